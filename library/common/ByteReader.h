@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace qln {
+
+// A cursor over a memory image that can only hand out bytes that are there.
+class ByteReader {
+ public:
+  explicit ByteReader(std::span<const std::uint8_t> bytes) noexcept : bytes_(bytes) {}
+
+  std::size_t Position() const noexcept { return position_; }
+  std::size_t Remaining() const noexcept { return bytes_.size() - position_; }
+  bool AtEnd() const noexcept { return position_ == bytes_.size(); }
+
+  // The next `count` bytes, consumed; an empty span, with nothing consumed,
+  // when fewer remain.
+  std::span<const std::uint8_t> Take(std::size_t count) noexcept {
+    if (count > Remaining()) {
+      return {};
+    }
+    const auto taken = bytes_.subspan(position_, count);
+    position_ += count;
+    return taken;
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::size_t position_ = 0;
+};
+
+}  // namespace qln

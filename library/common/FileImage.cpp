@@ -1,0 +1,97 @@
+#include "common/FileImage.h"
+
+#include <atomic>
+#include <cstdio>
+#include <limits>
+#include <new>
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#define QLN_FSEEK _fseeki64
+#define QLN_FTELL _ftelli64
+#else
+#include <unistd.h>
+#define QLN_FSEEK fseeko
+#define QLN_FTELL ftello
+#endif
+
+namespace qln {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE *file) const noexcept { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+std::uint64_t ProcessId() noexcept {
+#ifdef _WIN32
+  return GetCurrentProcessId();
+#else
+  return static_cast<std::uint64_t>(::getpid());
+#endif
+}
+
+bool ReplaceFile(const std::string &from, const char *to) noexcept {
+#ifdef _WIN32
+  return MoveFileExA(from.c_str(), to, MOVEFILE_REPLACE_EXISTING) != 0;
+#else
+  return std::rename(from.c_str(), to) == 0;
+#endif
+}
+
+}  // namespace
+
+FileImage::Result FileImage::Load(const char *path) noexcept {
+  bytes_.reset();
+  size_ = 0;
+  File file(std::fopen(path, "rb"));
+  if (!file || std::fgetc(file.get()) == EOF) {
+    return Result::NoBytes;
+  }
+  if (QLN_FSEEK(file.get(), 0, SEEK_END) != 0) {
+    return Result::NoBytes;
+  }
+  const auto end = QLN_FTELL(file.get());
+  if (end <= 0 || QLN_FSEEK(file.get(), 0, SEEK_SET) != 0) {
+    return Result::NoBytes;
+  }
+  if (static_cast<std::uint64_t>(end) > std::numeric_limits<std::size_t>::max()) {
+    return Result::OutOfMemory;
+  }
+  const auto size = static_cast<std::size_t>(end);
+  std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[size]);
+  if (!bytes) {
+    return Result::OutOfMemory;
+  }
+  // A file that shrinks while it is read is refused rather than parsed short.
+  if (std::fread(bytes.get(), 1, size, file.get()) != size) {
+    return Result::NoBytes;
+  }
+  bytes_ = std::move(bytes);
+  size_ = size;
+  return Result::Read;
+}
+
+bool WriteWholeFile(const char *path, std::span<const std::uint8_t> bytes) noexcept {
+  static std::atomic<std::uint64_t> counter{0};
+  try {
+    const std::string temporary = std::string(path) + ".~" + std::to_string(ProcessId()) + "-" +
+                                  std::to_string(counter.fetch_add(1)) + ".tmp";
+    std::FILE *raw = std::fopen(temporary.c_str(), "wb");
+    if (raw == nullptr) {
+      return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), raw) == bytes.size();
+    const bool closed = std::fclose(raw) == 0;
+    if (written && closed && ReplaceFile(temporary, path)) {
+      return true;
+    }
+    std::remove(temporary.c_str());
+    return false;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace qln

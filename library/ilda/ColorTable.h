@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace qln {
+
+// One colour of a colour table.
+class ColorEntry {
+ public:
+  // 0xRRGGBB; bits 24..31 are ignored.
+  void SetColor(std::uint32_t rgb) noexcept;
+  void SetRed(std::uint8_t value) noexcept { R = value; }
+  void SetGreen(std::uint8_t value) noexcept { G = value; }
+  void SetBlue(std::uint8_t value) noexcept { B = value; }
+  std::uint8_t GetRed() const noexcept { return R; }
+  std::uint8_t GetGreen() const noexcept { return G; }
+  std::uint8_t GetBlue() const noexcept { return B; }
+
+  // Black until something sets it, so no undefined colour is ever read.
+  std::uint8_t R = 0;
+  std::uint8_t G = 0;
+  std::uint8_t B = 0;
+};
+
+// The 256 colours an ILDA point's colour index selects from.
+class ColorTable {
+ public:
+  static constexpr int kEntries = 256;
+
+  // Palette-file results; on each failure the table holds the default palette.
+  static constexpr std::int32_t kPaletteRead = 0;
+  static constexpr std::int32_t kPaletteCannotOpen = -1;
+  static constexpr std::int32_t kPaletteOutOfSequence = -2;
+  static constexpr std::int32_t kPaletteTooManyEntries = -3;
+
+  // Only the low 8 bits of the index count.
+  ColorEntry &GetEntry(std::int32_t index) noexcept { return entries_[static_cast<std::uint8_t>(index)]; }
+  const ColorEntry &GetEntry(std::int32_t index) const noexcept {
+    return entries_[static_cast<std::uint8_t>(index)];
+  }
+
+  // The 64 colours of the ILDA standard's default palette; 64..255 repeat entry 63.
+  void SetDefaultPalette() noexcept;
+
+  // Reads a palette text file (one "index red green blue" line per entry).
+  std::int32_t ReadPaletteFile(const char *path) noexcept;
+
+  // The same over the text of such a file already in memory.
+  std::int32_t ReadPaletteText(std::string_view text) noexcept;
+
+ private:
+  std::array<ColorEntry, kEntries> entries_{};
+};
+
+}  // namespace qln

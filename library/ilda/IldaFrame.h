@@ -1,0 +1,42 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "ilda/IldaPoint.h"
+
+namespace qln {
+
+class IldaFrame {
+ public:
+  static constexpr std::size_t kNameLength = 8;
+
+  // Copies exactly 8 bytes of name and company and replaces the point array
+  // with `numberOfPoints` constructed points. False when the array cannot be
+  // allocated (a negative count cannot); the frame then holds no points.
+  bool Init(std::uint8_t dimensions, const char *name, const char *company, std::int16_t numberOfPoints,
+            std::int16_t frameNumber, std::int8_t scannerHead, std::uint8_t colorTableIndex) noexcept;
+
+  // The point, or null (after the frame's message while it shows errors)
+  // when the index is not below the number of points.
+  IldaPoint *GetPoint(std::uint16_t index) noexcept;
+
+  const char *GetFrameName() const noexcept { return name_; }
+  std::uint8_t GetNumOfDimensions() const noexcept { return dimensions_; }
+  std::int16_t GetNumOfPoints() const noexcept { return numberOfPoints_; }
+  std::uint8_t GetColorTableIndex() const noexcept { return colorTableIndex_; }
+
+ private:
+  char name_[kNameLength + 1] = {};
+  char company_[kNameLength + 1] = {};
+  std::int16_t numberOfPoints_ = 0;
+  std::int16_t frameNumber_ = 0;
+  std::int8_t scannerHead_ = 0;
+  std::uint8_t dimensions_ = 0;
+  std::uint8_t colorTableIndex_ = 0;
+  std::unique_ptr<IldaPoint[]> points_;
+  std::atomic<bool> showErrors_{true};
+};
+
+}  // namespace qln

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "ilda/ColorTable.h"
+#include "ilda/IldaFrame.h"
+
+namespace qln {
+
+class IldaMovie {
+ public:
+  static constexpr std::size_t kMaxNameLength = 254;
+  static constexpr int kMaxColorTables = 255;
+  // Failures of AddColorTable, apart from any count of tables (1..255).
+  static constexpr int TableFull = -1;
+  static constexpr int OutOfMemory = -2;
+
+  // The fetch cursor: the position fetched last. Moved by the point exports only.
+  std::int32_t CurrentFrame = 0;
+  std::int32_t CurrentPoint = 0;
+
+  // Keeps at most 254 characters of the path.
+  void SetMovieName(const char *path) noexcept;
+  const char *GetMovieName() const noexcept { return name_; }
+
+  // Creates `totalFrames` empty frames, once. False (nothing changed) when
+  // they cannot be allocated or the count is negative.
+  bool CreateFrames(std::int32_t totalFrames) noexcept;
+  std::int32_t GetNumOfFrames() const noexcept { return frameCount_; }
+
+  // The frame; out of range, the movie's message (while it shows errors) and
+  // the last frame, or null when the movie has no frames.
+  IldaFrame *GetFrame(std::int32_t index) noexcept;
+
+  // The new number of tables, or TableFull / OutOfMemory after the movie's message.
+  int AddColorTable() noexcept;
+  // Only the low 8 bits of the index count; null when no such table exists.
+  ColorTable *GetColorTable(std::int32_t index) noexcept;
+  std::uint8_t GetNumOfColorTables() const noexcept { return colorTableCount_; }
+
+  std::int32_t GetNumOfScannerHeads() const noexcept { return scannerHeads_; }
+  void SetNumOfScannerHeads(std::int32_t count) noexcept { scannerHeads_ = count; }
+
+  // Progress in percent; values outside 0..100 are refused (false).
+  std::int32_t GetLoadStatus() const noexcept { return loadStatus_.load(std::memory_order_relaxed); }
+  bool SetLoadStatus(std::int32_t percent) noexcept;
+
+  // Cleared from another thread to end a running read at its next section.
+  bool GetKeepLoading() const noexcept { return keepLoading_.load(std::memory_order_relaxed); }
+  bool SetKeepLoading(bool keepLoading) noexcept;
+
+ private:
+  std::unique_ptr<IldaFrame[]> frames_;
+  std::array<std::unique_ptr<ColorTable>, 256> colorTables_;
+  std::int32_t frameCount_ = 0;
+  std::uint8_t colorTableCount_ = 0;
+  std::int32_t scannerHeads_ = 0;
+  char name_[kMaxNameLength + 1] = {};
+  std::atomic<std::int32_t> loadStatus_{0};
+  std::atomic<bool> keepLoading_{true};
+  std::atomic<bool> showErrors_{true};
+};
+
+}  // namespace qln

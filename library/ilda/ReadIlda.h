@@ -1,0 +1,46 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "ilda/IldaMovie.h"
+
+namespace qln {
+
+// Reads ILDA Image Data Transfer Format files into an IldaMovie. One object
+// serves the whole library; each read keeps its working state to itself, so
+// reads on several threads share only the parsing-problem flag.
+class ReadIlda {
+ public:
+  // Record lengths in the file.
+  static constexpr std::size_t kSectionStartLength = 8;
+  static constexpr std::size_t kFrameHeaderLength = 24;
+  static constexpr std::size_t k2DPointLength = 6;
+  static constexpr std::size_t k3DPointLength = 8;
+  static constexpr std::size_t kPaletteHeaderLength = 24;
+  static constexpr std::size_t kPaletteEntryLength = 3;
+
+  // Results.
+  static constexpr std::int32_t kRead = 0;
+  static constexpr std::int32_t kNothingRead = -1;  // no byte in the file, or no frame
+  static constexpr std::int32_t kOutOfMemory = -2;
+
+  // The read with the default palette in colour table 0.
+  std::int32_t ReadMovie(const char *path, IldaMovie &movie, std::int32_t readingPriority, bool previewOnly) noexcept;
+
+  // An empty `paletteFile` gives colour table 0 the default palette.
+  std::int32_t ReadMovieFile(const char *path, const char *paletteFile, IldaMovie &movie,
+                             std::int32_t readingPriority, bool previewOnly) noexcept;
+
+  // The walk over the sections of a file image; the movie already holds
+  // colour table 0. Used by ReadMovieFile, and by tests and fuzzers directly.
+  std::int32_t ReadSections(std::span<const std::uint8_t> image, IldaMovie &movie, std::int32_t readingPriority,
+                            bool previewOnly) noexcept;
+
+ private:
+  std::atomic<bool> showErrors_{true};
+};
+
+}  // namespace qln

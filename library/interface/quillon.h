@@ -1,0 +1,180 @@
+/*
+ * Quillon: reads ILDA (.ild) and ZPM (.zpm) laser movies into five numbered
+ * slots and hands their points out one at a time.
+ *
+ * Every export is a plain C function; none lets an exception or a crash
+ * reach the caller. A non-negative result is success; failures are the small
+ * negative codes below, fixed per export. Texts returned by the library
+ * belong to it: copy them at once and never free them.
+ */
+#ifndef QUILLON_H
+#define QUILLON_H
+
+#include <stddef.h>
+#include <stdint.h>
+#ifndef __cplusplus
+#include <stdbool.h>
+#endif
+
+/* The calling convention of every export and of the message handler:
+ * stdcall on 32-bit Windows (the callee removes its arguments), the
+ * platform's default elsewhere. Callers' function-pointer types use it too. */
+#if defined(_WIN32) && !defined(_WIN64)
+#define QLN_CALL __stdcall
+#else
+#define QLN_CALL
+#endif
+
+#ifdef __cplusplus
+#define QLN_EXTERN_C extern "C"
+#else
+#define QLN_EXTERN_C extern
+#endif
+
+#if defined(_WIN32)
+#if defined(QLN_BUILDING_LIBRARY)
+#define QLN_API QLN_EXTERN_C __declspec(dllexport)
+#else
+#define QLN_API QLN_EXTERN_C __declspec(dllimport)
+#endif
+#else
+#define QLN_API QLN_EXTERN_C __attribute__((visibility("default")))
+#endif
+
+/* Result codes. Which ones an export can give is listed with it. */
+enum {
+  QLN_OK = 0,
+  QLN_FAILED = -1,        /* no movie in the slot, no empty slot, nothing readable, refused */
+  QLN_NO_MEMORY = -2,     /* a movie object or its data could not be allocated */
+  QLN_LOCKED = -3,        /* all movies are being deleted */
+  QLN_BAD_SLOT = -4,      /* QLN_ReadPalette: the slot holds no movie */
+  QLN_WRITE_FAILED = -5   /* QLN_SaveAsZPM: the file could not be written whole */
+};
+
+/* Codes of the palette-file reader, passed through by QLN_ReadPalette. On
+ * each of them colour table 0 holds the default palette. */
+enum {
+  QLN_PALETTE_CANNOT_OPEN = -1,
+  QLN_PALETTE_OUT_OF_SEQUENCE = -2,
+  QLN_PALETTE_TOO_MANY_ENTRIES = -3
+};
+
+/* FrameNr of the record that stands for "no point"; all other fields are 0. */
+#define QLN_NO_POINT_FRAME (-1)
+
+/* One point as it crosses the library boundary: 12 bytes, no padding. */
+typedef struct MoviePoint {
+  int16_t X;
+  int16_t Y;
+  int16_t Z;         /* 32767 for points of two-dimensional ILDA frames */
+  uint8_t Blanking;  /* 255 = beam off at this point, 0 = lit */
+  uint8_t R;
+  uint8_t G;
+  uint8_t B;
+  int16_t FrameNr;   /* the point's frame, cut to 16 bits; QLN_NO_POINT_FRAME for none */
+} MoviePoint;
+
+#ifdef __cplusplus
+#define QLN_STATIC_ASSERT(condition, message) static_assert(condition, message)
+#else
+#define QLN_STATIC_ASSERT(condition, message) _Static_assert(condition, message)
+#endif
+QLN_STATIC_ASSERT(sizeof(MoviePoint) == 12, "MoviePoint is 12 bytes");
+QLN_STATIC_ASSERT(offsetof(MoviePoint, X) == 0, "X at offset 0");
+QLN_STATIC_ASSERT(offsetof(MoviePoint, Y) == 2, "Y at offset 2");
+QLN_STATIC_ASSERT(offsetof(MoviePoint, Z) == 4, "Z at offset 4");
+QLN_STATIC_ASSERT(offsetof(MoviePoint, Blanking) == 6, "Blanking at offset 6");
+QLN_STATIC_ASSERT(offsetof(MoviePoint, R) == 7, "R at offset 7");
+QLN_STATIC_ASSERT(offsetof(MoviePoint, G) == 8, "G at offset 8");
+QLN_STATIC_ASSERT(offsetof(MoviePoint, B) == 9, "B at offset 9");
+QLN_STATIC_ASSERT(offsetof(MoviePoint, FrameNr) == 10, "FrameNr at offset 10");
+
+/* ---- Library information ---------------------------------------------- */
+
+/* Always 103. */
+QLN_API int32_t QLN_CALL QLN_GetDLLVersion(void);
+/* True for interface versions 101, 102 and 103. */
+QLN_API bool QLN_CALL QLN_DLLCompatibleWith(int32_t version);
+/* Information lines 0..5; "No info" for any other index. Library-owned text. */
+QLN_API const char *QLN_CALL QLN_GetDLLInfo(int32_t index);
+/* Pieces 0..3 of a file-dialog filter ("description|patterns|"); null after the last. */
+QLN_API const char *QLN_CALL QLN_GetSuppFormats(int32_t index);
+/* Always "Corvane"; the argument is ignored. */
+QLN_API const char *QLN_CALL QLN_GetCompanyName(int32_t unused);
+
+/* ---- Loading and deleting ---------------------------------------------- */
+
+/* Loads a movie into the lowest empty slot: ZPM when the path ends in "zpm"
+ * (case-sensitive), ILDA otherwise. Result: the slot 0..4, or QLN_FAILED (no
+ * empty slot, nothing readable, no frame), QLN_NO_MEMORY or QLN_LOCKED. */
+QLN_API int32_t QLN_CALL QLN_Readmovie(const char *path);
+/* As QLN_Readmovie for ILDA files, reading the first frame only. A path
+ * ending in "zpm" is refused with a message box and QLN_FAILED. */
+QLN_API int32_t QLN_CALL QLN_Previewmovie(const char *path);
+/* Empties one slot. QLN_OK, or QLN_FAILED for a slot outside 0..4, an empty
+ * slot, or a slot whose movie is still being built. */
+QLN_API int32_t QLN_CALL QLN_DeleteMovie(int32_t slot);
+/* Empties all slots. QLN_OK, or QLN_FAILED while a load or conversion runs. */
+QLN_API int32_t QLN_CALL QLN_DeleteAllmovies(void);
+
+/* ---- Points ----------------------------------------------------------- */
+
+/* The point by frame and point number (from 0), or the no-point record. */
+QLN_API MoviePoint QLN_CALL QLN_GetPoint(int32_t slot, int32_t frame, int32_t point);
+/* Advances the slot's cursor (ZPM slots share one) and gives the point there. */
+QLN_API MoviePoint QLN_CALL QLN_FetchNextMoviePoint(int32_t slot);
+/* Puts the cursor before point 0 of frame 0. False when the slot holds no movie. */
+QLN_API bool QLN_CALL QLN_RewindMovie(int32_t slot);
+/* Puts the cursor before point 0 of the frame. False, cursor unmoved, when the frame does not exist. */
+QLN_API bool QLN_CALL QLN_JumpToFrame(int32_t slot, int32_t frame);
+/* Number of points of the frame (empty ILDA points counted), or -1. */
+QLN_API int32_t QLN_CALL QLN_GetPointsOfFrame(int32_t slot, int32_t frame);
+/* 2 or 3 for an existing frame (always 3 for ZPM), or -1. */
+QLN_API int32_t QLN_CALL QLN_GetNumOfDimensions(int32_t slot, int32_t frame);
+/* Name of frame 0, or "Unknown". Valid until the slot is emptied. */
+QLN_API const char *QLN_CALL QLN_GetFrameName(int32_t slot);
+
+/* ---- Movie information and load steering ------------------------------ */
+
+/* ILDA: the load path; ZPM: the movie's name. Null when the slot holds no movie. */
+QLN_API const char *QLN_CALL QLN_GetMovieName(int32_t slot);
+/* Frames of the movie, frames without points included; -1 without a movie. */
+QLN_API int32_t QLN_CALL QLN_GetNumOfMovieFrames(int32_t slot);
+/* Colour tables of an ILDA movie (0 for ZPM); -1 without a movie. */
+QLN_API int32_t QLN_CALL QLN_GetNumOfColorTables(int32_t slot);
+/* Scanner heads of an ILDA movie (1 for ZPM); -1 without a movie. */
+QLN_API int32_t QLN_CALL QLN_GetMovieNumOfScannerHeads(int32_t slot);
+/* Loads that start afterwards pause 100 ms every `priority` sections; 0 never pauses. False for a negative value. */
+QLN_API bool QLN_CALL QLN_SetReadingPriority(int32_t priority);
+/* Progress in percent of the load of that path (see the documentation for ZPM slots), or -1. */
+QLN_API int32_t QLN_CALL QLN_GetLoadStatus(const char *name);
+/* Makes a running ILDA load of the slot end at its next section. */
+QLN_API bool QLN_CALL QLN_StopLoadingMovie(int32_t slot);
+/* Loads a palette file into colour table 0 of an ILDA movie; the empty path
+ * restores the default palette. QLN_OK, QLN_BAD_SLOT, or a QLN_PALETTE_ code. */
+QLN_API int32_t QLN_CALL QLN_ReadPalette(int32_t slot, const char *path);
+
+/* ---- Conversion --------------------------------------------------------- */
+
+/* Writes the slot's movie as a ZPM file. QLN_OK; QLN_FAILED (no movie, or no
+ * slot free for the copy); QLN_NO_MEMORY; QLN_LOCKED; QLN_WRITE_FAILED (an
+ * existing file at the path is then left as it was). */
+QLN_API int32_t QLN_CALL QLN_SaveAsZPM(int32_t slot, const char *path);
+
+/* ---- Messages ----------------------------------------------------------- */
+
+enum {
+  QLN_MESSAGE_OK = 0,     /* a message with an OK button */
+  QLN_MESSAGE_YES_NO = 1  /* a question with Yes and No buttons */
+};
+
+/* Shows one message of the library and answers 1 for Yes or OK, 0 for No.
+ * Called synchronously on the thread that raises the message. */
+typedef int32_t(QLN_CALL *QLN_MessageHandler)(const char *caption, const char *text,
+                                              int32_t kind, void *context);
+
+/* Installs the process-wide handler of every message the library shows;
+ * null restores the platform's own message boxes. */
+QLN_API void QLN_CALL QLN_SetMessageHandler(QLN_MessageHandler handler, void *context);
+
+#endif /* QUILLON_H */

@@ -1,0 +1,65 @@
+// Message boxes where the platform has none: the controlling terminal when
+// the process has one, standard error otherwise.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "platform/Messages.h"
+
+namespace qln::platform {
+namespace {
+
+std::mutex terminalLock;
+
+void WriteAll(int fd, const std::string &text) noexcept {
+  std::size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    if (n <= 0) {
+      return;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+}
+
+// The first character of the answer line; end of input counts as an empty line.
+char ReadAnswer(int fd) noexcept {
+  char first = '\0';
+  char c = '\0';
+  bool atStart = true;
+  while (::read(fd, &c, 1) == 1 && c != '\n') {
+    if (atStart) {
+      first = c;
+      atStart = false;
+    }
+  }
+  return first;
+}
+
+}  // namespace
+
+int32_t ShowPlatformMessage(const char *caption, const char *text, int32_t kind) noexcept {
+  try {
+    const bool question = kind == QLN_MESSAGE_YES_NO;
+    std::string prompt = std::string(caption) + "\n" + text + (question ? "\n[Y/n] " : "\n[Enter] ");
+
+    std::lock_guard guard(terminalLock);
+    const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (tty < 0) {
+      std::fprintf(stderr, "%s\n%s\n", caption, text);
+      return 1;
+    }
+    WriteAll(tty, prompt);
+    // Yes is the default button of such a box: only an explicit no says No.
+    const char answer = ReadAnswer(tty);
+    ::close(tty);
+    return question && (answer == 'n' || answer == 'N') ? 0 : 1;
+  } catch (...) {
+    return 1;
+  }
+}
+
+}  // namespace qln::platform

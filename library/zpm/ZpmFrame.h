@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "zpm/StableList.h"
+#include "zpm/ZpmName.h"
+#include "zpm/ZpmPoint.h"
+
+namespace qln {
+
+class ZpmFrame {
+ public:
+  static constexpr std::size_t kHeaderSize = 88;
+  static constexpr const char *kDefaultName = "Frame name is empty";
+
+  // Free words of the frame header, carried through unchanged.
+  std::uint16_t FrameWord1 = 0;
+  std::uint16_t FrameWord2 = 0;
+
+  // Indices use their low 16 bits only (0..32767). AddPoint appends unset
+  // points up to the index, then sets it. 0, or -1 (nothing changed) when
+  // the index is negative or memory runs out.
+  std::int16_t AddPoint(std::int16_t x, std::int16_t y, std::int16_t z, std::uint8_t r, std::uint8_t g,
+                        std::uint8_t b, std::uint8_t blanked, std::int32_t pointIndex) noexcept;
+  // Null for an index out of range or an unset point.
+  const ZpmPoint *GetPoint(std::int32_t pointIndex) const noexcept;
+  std::int32_t GetNumOfPoints() const noexcept { return static_cast<std::int32_t>(points_.Size()); }
+
+  const char *GetName() const noexcept { return name_.Text(); }
+  void SetName(const char *text) noexcept { name_.Set(text); }
+
+  void Clear() noexcept { points_.Clear(); }
+
+  std::uint64_t GetFileSize() const noexcept;
+  bool WriteToBuffer(std::span<std::uint8_t> buffer, std::size_t &position) const noexcept;
+  // False when the magic is not "FC", the point count is negative, or the
+  // records run past the image; the points read completely stay.
+  bool ReadFromBuffer(std::span<const std::uint8_t> image, std::size_t &position) noexcept;
+
+ private:
+  ZpmName name_{kDefaultName};
+  StableList<ZpmPoint> points_;
+};
+
+}  // namespace qln

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "zpm/StableList.h"
+#include "zpm/ZpmFrame.h"
+#include "zpm/ZpmName.h"
+
+namespace qln {
+
+class ZpmMovie {
+ public:
+  static constexpr std::size_t kHeaderSize = 154;
+  static constexpr const char *kDefaultName = "Movie name is empty";
+  // What the 16-bit counts of the file can carry without reading back differently.
+  static constexpr std::size_t kMaxFrames = 65535;
+  static constexpr std::size_t kMaxPointsPerFrame = 32767;
+
+  // Appends empty frames up to the frame index, then adds the point to it.
+  // 0, or -1 (nothing changed) for a negative index or when memory runs out.
+  std::int16_t AddPoint(std::int16_t x, std::int16_t y, std::int16_t z, std::uint8_t r, std::uint8_t g,
+                        std::uint8_t b, std::uint8_t blanked, std::int32_t frameIndex,
+                        std::int32_t pointIndex) noexcept;
+  const ZpmPoint *GetPoint(std::int32_t frameIndex, std::int32_t pointIndex) const noexcept;
+  std::int32_t GetNumOfFrames() const noexcept { return static_cast<std::int32_t>(frames_.Size()); }
+  // -1 for a frame index out of range.
+  std::int32_t GetPointsOfFrame(std::int32_t frameIndex) const noexcept;
+  // Null for a frame index out of range.
+  const char *GetFrameName(std::int32_t frameIndex) const noexcept;
+
+  const char *GetName() const noexcept { return name_.Text(); }
+  void SetName(const char *text) noexcept { name_.Set(text); }
+
+  // Raised frame by frame while a file is read, watched from other threads.
+  std::int32_t GetLoadStatus() const noexcept { return loadStatus_.load(std::memory_order_relaxed); }
+
+  void Clear() noexcept { frames_.Clear(); }
+
+  std::uint64_t GetFileSize() const noexcept;
+  // The whole file image in one new buffer of exactly GetFileSize() bytes.
+  // False, with no buffer, when it cannot be allocated or the movie has more
+  // frames or points than the file's counts can carry.
+  bool WriteToBuffer(std::unique_ptr<std::uint8_t[]> &buffer, std::uint64_t &length) const noexcept;
+  // Fills a new, empty movie from a whole file image, never reading past it.
+  // False when a magic does not match or the image ends early; what was read
+  // stays.
+  bool ReadFromBuffer(std::span<const std::uint8_t> image) noexcept;
+
+ private:
+  const ZpmFrame *FrameAt(std::int32_t frameIndex) const noexcept;
+
+  ZpmName name_{kDefaultName};
+  std::atomic<std::int32_t> loadStatus_{0};
+  StableList<ZpmFrame> frames_;
+};
+
+}  // namespace qln
