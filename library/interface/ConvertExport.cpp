@@ -1,0 +1,137 @@
+// Writing any loaded movie out as a ZPM file. The movie is copied point by
+// point, as a caller would see it, into a temporary ZPM movie in a slot of
+// its own, which the ZPM writer then turns into the file image.
+#include <memory>
+#include <mutex>
+
+#include "common/FileImage.h"
+#include "interface/Guarded.h"
+#include "interface/MovieTable.h"
+#include "interface/PointRecord.h"
+#include "quillon.h"
+
+namespace qln {
+namespace {
+
+constexpr std::uint8_t kBlankedByte = 255;
+
+// The copy takes TableLock for each look at the source, never for long: the
+// source may be served to other threads while it is copied.
+class SourceReader {
+ public:
+  explicit SourceReader(std::int32_t slot) noexcept : slot_(slot) {}
+
+  bool FrameExists(std::int32_t frame) const {
+    std::lock_guard guard(table_.Lock());
+    return table_.FrameExists(slot_, frame);
+  }
+
+  // The point, when it exists.
+  bool Point(std::int32_t frame, std::int32_t point, MoviePoint &record) const {
+    std::lock_guard guard(table_.Lock());
+    if (!table_.PointExists(slot_, frame, point)) {
+      return false;
+    }
+    record = PointRecord(table_[slot_], frame, point);
+    return true;
+  }
+
+  // The source's frame-0 name names the file's movie.
+  void CopyFrameZeroName(ZpmMovie &target) const {
+    std::lock_guard guard(table_.Lock());
+    if (table_.FrameExists(slot_, 0)) {
+      Slot &s = table_[slot_];
+      target.SetName(s.kind == MovieKind::Zpm ? s.zpm->GetFrameName(0) : s.ilda->GetFrame(0)->GetFrameName());
+    }
+  }
+
+ private:
+  MovieTable &table_ = Table();
+  std::int32_t slot_;
+};
+
+// Copies the frames that exist, each up to its first absent point.
+bool CopyMovie(const SourceReader &source, ZpmMovie &target) {
+  source.CopyFrameZeroName(target);
+  for (std::int32_t frame = 0; source.FrameExists(frame); ++frame) {
+    MoviePoint p{};
+    for (std::int32_t point = 0; source.Point(frame, point, p); ++point) {
+      const std::uint8_t blanked = p.Blanking == kBlankedByte ? 1 : 0;
+      if (target.AddPoint(p.X, p.Y, p.Z, p.R, p.G, p.B, blanked, frame, point) != 0) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// The conversion's own slot and its share of BusyCount, given back on every
+// path; normally before the file is written, which needs neither.
+class TemporarySlot {
+ public:
+  explicit TemporarySlot(std::int32_t slot) noexcept : slot_(slot) {}
+  TemporarySlot(const TemporarySlot &) = delete;
+  TemporarySlot &operator=(const TemporarySlot &) = delete;
+  ~TemporarySlot() { Release(); }
+
+  ZpmMovie &Movie() const noexcept { return *Table()[slot_].zpm; }
+
+  void Release() {
+    if (slot_ < 0) {
+      return;
+    }
+    MovieTable &table = Table();
+    std::lock_guard guard(table.Lock());
+    table.FreeSlot(slot_);
+    --table.BusyCount;
+    slot_ = -1;
+  }
+
+ private:
+  std::int32_t slot_;
+};
+
+std::int32_t SaveAsZpm(std::int32_t slot, const char *path) {
+  MovieTable &table = Table();
+  std::int32_t temporarySlot = 0;
+  {
+    std::lock_guard guard(table.Lock());
+    if (!table.SlotExists(slot)) {
+      return QLN_FAILED;
+    }
+    if (table.BusyCount < 0) {
+      return QLN_LOCKED;
+    }
+    // No slot for the copy means no file: that is a failure, not a success.
+    temporarySlot = table.AllocateSlot(MovieKind::Zpm);
+    if (temporarySlot < 0) {
+      return temporarySlot;
+    }
+    ++table.BusyCount;
+  }
+
+  // The temporary movie is out of every other export's reach, so it is built
+  // and written without the lock.
+  TemporarySlot temporary(temporarySlot);
+  std::unique_ptr<std::uint8_t[]> image;
+  std::uint64_t length = 0;
+  const bool serialised =
+      CopyMovie(SourceReader(slot), temporary.Movie()) && temporary.Movie().WriteToBuffer(image, length);
+  temporary.Release();
+  if (!serialised) {
+    return QLN_NO_MEMORY;
+  }
+  if (path == nullptr || !WriteWholeFile(path, {image.get(), static_cast<std::size_t>(length)})) {
+    return QLN_WRITE_FAILED;
+  }
+  return QLN_OK;
+}
+
+}  // namespace
+}  // namespace qln
+
+using namespace qln;
+
+QLN_API int32_t QLN_CALL QLN_SaveAsZPM(int32_t slot, const char *path) {
+  return Guarded(int32_t{QLN_FAILED}, [&] { return SaveAsZpm(slot, path); });
+}

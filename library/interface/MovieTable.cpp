@@ -1,0 +1,96 @@
+#include "interface/MovieTable.h"
+
+#include <new>
+
+namespace qln {
+
+MovieTable &Table() noexcept {
+  static MovieTable *const table = new MovieTable;
+  return *table;
+}
+
+ReadIlda &IldaReader() noexcept {
+  static ReadIlda reader;
+  return reader;
+}
+
+namespace {
+// Set up when the library is loaded, before any export can be called.
+[[maybe_unused]] const ReadIlda &readerAtLoad = IldaReader();
+}  // namespace
+
+std::int32_t MovieTable::AllocateSlot(MovieKind kind) noexcept {
+  for (std::int32_t number = 0; number < kSlots; ++number) {
+    Slot &slot = (*this)[number];
+    if (slot.HoldsMovie()) {
+      continue;
+    }
+    if (kind == MovieKind::Zpm) {
+      slot.zpm.reset(new (std::nothrow) ZpmMovie);
+    } else {
+      slot.ilda.reset(new (std::nothrow) IldaMovie);
+    }
+    if (!slot.HoldsMovie()) {
+      return -2;
+    }
+    slot.kind = kind;
+    slot.building = true;
+    return number;
+  }
+  return -1;
+}
+
+void MovieTable::FreeSlot(std::int32_t number) noexcept {
+  if (!IsSlotNumber(number)) {
+    return;
+  }
+  Slot &slot = (*this)[number];
+  if (slot.kind == MovieKind::Zpm) {
+    if (slot.zpm) {
+      slot.zpm->Clear();
+    }
+    slot.zpm.reset();
+  } else {
+    slot.ilda.reset();
+  }
+  slot.building = false;
+}
+
+void MovieTable::FreeAllSlots() noexcept {
+  for (std::int32_t number = 0; number < kSlots; ++number) {
+    FreeSlot(number);
+  }
+}
+
+bool MovieTable::SlotExists(std::int32_t number) const noexcept {
+  if (!IsSlotNumber(number)) {
+    return false;
+  }
+  const Slot &slot = slots_[static_cast<std::size_t>(number)];
+  return slot.HoldsMovie() && !slot.building;
+}
+
+bool MovieTable::FrameExists(std::int32_t number, std::int32_t frame) const noexcept {
+  if (!SlotExists(number) || frame < 0) {
+    return false;
+  }
+  const Slot &slot = slots_[static_cast<std::size_t>(number)];
+  if (slot.kind == MovieKind::Zpm) {
+    return frame < slot.zpm->GetNumOfFrames();
+  }
+  return frame < slot.ilda->GetNumOfFrames() && slot.ilda->GetFrame(frame)->GetNumOfPoints() > 0;
+}
+
+bool MovieTable::PointExists(std::int32_t number, std::int32_t frame, std::int32_t point) const noexcept {
+  if (!FrameExists(number, frame) || point < 0) {
+    return false;
+  }
+  const Slot &slot = slots_[static_cast<std::size_t>(number)];
+  if (slot.kind == MovieKind::Zpm) {
+    return point < slot.zpm->GetPointsOfFrame(frame) && slot.zpm->GetPoint(frame, point) != nullptr;
+  }
+  IldaFrame &ildaFrame = *slot.ilda->GetFrame(frame);
+  return point < ildaFrame.GetNumOfPoints() && !ildaFrame.GetPoint(static_cast<std::uint16_t>(point))->IsEmpty();
+}
+
+}  // namespace qln
