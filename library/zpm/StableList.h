@@ -11,30 +11,29 @@ namespace qln {
 // A list that only grows at its end and never moves what it holds, so an
 // element handed out stays where it is until the list is cleared. Elements
 // live in blocks: one of exactly the reserved size when the final length is
-// known (a file being read), doubling blocks when it is not (a movie built
-// point by point), never one heap allocation per element.
+// known (a file being read), growing blocks when it is not (a movie built
+// point by point), never one heap allocation per element. Every element of
+// a block is constructed with the block, so growing only moves the size.
 template <typename T>
 class StableList {
  public:
   std::size_t Size() const noexcept { return size_; }
 
   // Makes room for `count` elements in one block. False when out of memory.
-  bool Reserve(std::size_t count) noexcept {
-    return count <= capacity_ || AddBlock(count - capacity_);
-  }
+  bool Reserve(std::size_t count) noexcept { return count <= capacity_ || AddBlock(count - capacity_); }
 
-  // Appends a freshly constructed element. False when out of memory.
-  bool Append() noexcept {
-    if (size_ == capacity_ && !AddBlock(std::max(kFirstBlock, capacity_))) {
+  // Appends fresh elements until the list holds `count`; nothing when it
+  // already holds that many. False, with nothing appended, when out of memory.
+  bool GrowTo(std::size_t count) noexcept {
+    if (count > capacity_ && !AddBlock(std::max(count - capacity_, NextBlockSize()))) {
       return false;
     }
-    At(size_) = T();
-    ++size_;
+    size_ = std::max(size_, count);
     return true;
   }
 
-  T &operator[](std::size_t index) noexcept { return At(index); }
-  const T &operator[](std::size_t index) const noexcept { return const_cast<StableList &>(*this).At(index); }
+  T &operator[](std::size_t index) noexcept { return *Find(index); }
+  const T &operator[](std::size_t index) const noexcept { return *Find(index); }
 
   void Clear() noexcept {
     blocks_.clear();
@@ -50,11 +49,18 @@ class StableList {
     std::unique_ptr<T[]> items;
   };
 
+  // Each new block adds a quarter of what the list holds: the room left
+  // unused stays below a quarter of the elements (a 12-byte point costs at
+  // most 15 bytes), and a frame of 32768 points still has under 40 blocks.
+  std::size_t NextBlockSize() const noexcept { return std::max(kFirstBlock, capacity_ / 4); }
+
   bool AddBlock(std::size_t count) noexcept {
-    try {
-      blocks_.reserve(blocks_.size() + 1);
-    } catch (...) {
-      return false;
+    if (blocks_.size() == blocks_.capacity()) {
+      try {
+        blocks_.reserve(blocks_.empty() ? 1 : 2 * blocks_.size());
+      } catch (...) {
+        return false;
+      }
     }
     std::unique_ptr<T[]> items(new (std::nothrow) T[count]);
     if (!items) {
@@ -65,16 +71,16 @@ class StableList {
     return true;
   }
 
-  // Doubling keeps the number of blocks logarithmic in the length, and a
-  // list read from a file has a single block.
-  T &At(std::size_t index) noexcept {
+  // A list read from a file has a single block; one that grew searches its
+  // few blocks.
+  T *Find(std::size_t index) const noexcept {
     if (blocks_.size() == 1) {
-      return blocks_.front().items[index];
+      return &blocks_.front().items[index];
     }
     const auto block = std::upper_bound(blocks_.begin(), blocks_.end(), index,
                                         [](std::size_t i, const Block &b) { return i < b.begin; }) -
                        1;
-    return block->items[index - block->begin];
+    return &block->items[index - block->begin];
   }
 
   std::vector<Block> blocks_;

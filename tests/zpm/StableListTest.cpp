@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "zpm/StableList.h"
+
+namespace qln {
+namespace {
+
+struct Item {
+  std::size_t value = 42;
+};
+
+// Writes each element's index into it and checks every element still holds
+// its own index at the address it had when it was created.
+class StableListGrowth : public ::testing::Test {
+ protected:
+  void GrowAndMark(std::size_t count) {
+    ASSERT_TRUE(list_.GrowTo(count));
+    for (std::size_t i = addresses_.size(); i < list_.Size(); ++i) {
+      EXPECT_EQ(list_[i].value, 42u) << "element " << i << " is not fresh";
+      list_[i].value = i;
+      addresses_.push_back(&list_[i]);
+    }
+  }
+
+  void ExpectEveryElementInPlace() const {
+    ASSERT_EQ(list_.Size(), addresses_.size());
+    const StableList<Item> &constList = list_;
+    for (std::size_t i = 0; i < addresses_.size(); ++i) {
+      ASSERT_EQ(&constList[i], addresses_[i]) << "element " << i << " moved";
+      ASSERT_EQ(constList[i].value, i);
+    }
+  }
+
+  StableList<Item> list_;
+  std::vector<const Item *> addresses_;
+};
+
+TEST_F(StableListGrowth, ElementsStayInPlaceWhileGrowingOneByOne) {
+  for (std::size_t count = 1; count <= 40000; ++count) {
+    GrowAndMark(count);
+  }
+  ExpectEveryElementInPlace();
+}
+
+TEST_F(StableListGrowth, ElementsStayInPlaceAcrossJumpsAndReservedBlocks) {
+  GrowAndMark(3);
+  ASSERT_TRUE(list_.Reserve(100));
+  EXPECT_EQ(list_.Size(), 3u) << "reserving creates no elements";
+  GrowAndMark(5);
+  GrowAndMark(100);
+  GrowAndMark(101);
+  GrowAndMark(5000);
+  GrowAndMark(5001);
+  ExpectEveryElementInPlace();
+}
+
+TEST(StableList, NeverShrinksAndStartsFreshAfterClear) {
+  StableList<Item> list;
+  ASSERT_TRUE(list.Reserve(4));
+  ASSERT_TRUE(list.GrowTo(10));
+  list[9].value = 7;
+  ASSERT_TRUE(list.GrowTo(5));
+  EXPECT_EQ(list.Size(), 10u);
+  EXPECT_EQ(list[9].value, 7u);
+
+  list.Clear();
+  EXPECT_EQ(list.Size(), 0u);
+  ASSERT_TRUE(list.GrowTo(10));
+  EXPECT_EQ(list[9].value, 42u);
+}
+
+}  // namespace
+}  // namespace qln
