@@ -21,7 +21,8 @@ class ZpmMovie {
   static constexpr std::size_t kMaxPointsPerFrame = 32767;
 
   // Appends empty frames up to the frame index, then adds the point to it.
-  // 0, or -1 (nothing changed) for a negative index or when memory runs out.
+  // 0, or -1 for a negative index (nothing changed) or when memory runs out
+  // (the empty frames appended before stay).
   std::int16_t AddPoint(std::int16_t x, std::int16_t y, std::int16_t z, std::uint8_t r, std::uint8_t g,
                         std::uint8_t b, std::uint8_t blanked, std::int32_t frameIndex,
                         std::int32_t pointIndex) noexcept;

@@ -1,0 +1,87 @@
+#include "zpm/ZpmFrame.h"
+
+#include <cstring>
+
+#include "common/ByteOrder.h"
+#include "zpm/ZpmRecord.h"
+
+namespace qln {
+
+namespace {
+
+constexpr std::size_t kCountOffset = 2;
+constexpr std::size_t kWord1Offset = 4;
+constexpr std::size_t kWord2Offset = 6;
+constexpr std::size_t kNameOffset = 8;
+constexpr std::size_t kReservedOffset = kNameOffset + ZpmName::kLength;
+
+}  // namespace
+
+std::int16_t ZpmFrame::AddPoint(std::int16_t x, std::int16_t y, std::int16_t z, std::uint8_t r, std::uint8_t g,
+                                std::uint8_t b, std::uint8_t blanked, std::int32_t pointIndex) noexcept {
+  const std::int16_t index = zpm::Low16(pointIndex);
+  if (index < 0 || !points_.GrowTo(static_cast<std::size_t>(index) + 1)) {
+    return -1;
+  }
+  points_[static_cast<std::size_t>(index)].Set(x, y, z, r, g, b, blanked);
+  return 0;
+}
+
+const ZpmPoint *ZpmFrame::GetPoint(std::int32_t pointIndex) const noexcept {
+  const std::int16_t index = zpm::Low16(pointIndex);
+  if (index < 0 || static_cast<std::size_t>(index) >= points_.Size()) {
+    return nullptr;
+  }
+  return points_[static_cast<std::size_t>(index)].Get();
+}
+
+std::uint64_t ZpmFrame::GetFileSize() const noexcept {
+  return kHeaderSize + std::uint64_t{ZpmPoint::kFileSize} * points_.Size();
+}
+
+bool ZpmFrame::WriteToBuffer(std::span<std::uint8_t> buffer, std::size_t &position) const noexcept {
+  // Checked whole, so that no point record below can fall short.
+  if (!zpm::Fits(buffer.size(), position, GetFileSize())) {
+    return false;
+  }
+  const auto header = buffer.subspan(position, kHeaderSize);
+  zpm::PutMagic(header, 'F', 'C');
+  StoreLE16(header, kCountOffset, static_cast<std::uint16_t>(points_.Size()));
+  StoreLE16(header, kWord1Offset, FrameWord1);
+  StoreLE16(header, kWord2Offset, FrameWord2);
+  std::memcpy(header.data() + kNameOffset, name_.Bytes(), ZpmName::kLength);
+  std::memset(header.data() + kReservedOffset, 0, kHeaderSize - kReservedOffset);
+  position += kHeaderSize;
+  for (std::size_t i = 0; i < points_.Size(); ++i) {
+    points_[i].WriteToBuffer(buffer, position);
+  }
+  return true;
+}
+
+bool ZpmFrame::ReadFromBuffer(std::span<const std::uint8_t> image, std::size_t &position) noexcept {
+  if (!zpm::Fits(image.size(), position, kHeaderSize)) {
+    return false;
+  }
+  const auto header = image.subspan(position, kHeaderSize);
+  const auto count = static_cast<std::int16_t>(LoadLE16(header, kCountOffset));
+  if (!zpm::HasMagic(header, 'F', 'C') || count < 0) {
+    return false;
+  }
+  FrameWord1 = LoadLE16(header, kWord1Offset);
+  FrameWord2 = LoadLE16(header, kWord2Offset);
+  name_.SetBytes(header.data() + kNameOffset);
+  position += kHeaderSize;
+
+  const auto points = static_cast<std::size_t>(count);
+  if (!points_.Reserve(points) || !points_.GrowTo(points)) {
+    return false;
+  }
+  for (std::size_t i = 0; i < points; ++i) {
+    if (!points_[i].ReadFromBuffer(image, position)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace qln
