@@ -1,0 +1,356 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/ZpmBuilder.h"
+#include "zpm/ZpmMovie.h"
+
+namespace qln {
+namespace {
+
+using test::ZpmBuilder;
+
+constexpr std::size_t kMovieHeader = 154;
+constexpr std::size_t kFrameHeader = 88;
+
+std::vector<std::uint8_t> Write(const ZpmMovie &movie) {
+  std::unique_ptr<std::uint8_t[]> buffer;
+  std::uint64_t length = 0;
+  EXPECT_TRUE(movie.WriteToBuffer(buffer, length));
+  EXPECT_EQ(length, movie.GetFileSize());
+  if (!buffer) {
+    return {};
+  }
+  return {buffer.get(), buffer.get() + length};
+}
+
+void ExpectPoint(const ZpmPoint *point, std::int16_t x, std::int16_t y, std::int16_t z, std::uint8_t r,
+                 std::uint8_t g, std::uint8_t b, std::uint8_t blanked) {
+  ASSERT_NE(point, nullptr);
+  EXPECT_EQ(point->IsSet, 1);
+  EXPECT_EQ(point->X, x);
+  EXPECT_EQ(point->Y, y);
+  EXPECT_EQ(point->Z, z);
+  EXPECT_EQ(point->R, r);
+  EXPECT_EQ(point->G, g);
+  EXPECT_EQ(point->B, b);
+  EXPECT_EQ(point->Blanked, blanked);
+}
+
+TEST(ZpmWriter, EmptyMovieIsTheHeaderAlone) {
+  std::vector<std::uint8_t> expected(kMovieHeader, 0);
+  std::memcpy(expected.data(), "MC", 2);
+  std::memcpy(expected.data() + 4, "Movie name is empty", 19);
+  EXPECT_EQ(Write(ZpmMovie()), expected);
+}
+
+TEST(ZpmWriter, OneFrameOfTwoPointsByteForByte) {
+  ZpmMovie movie;
+  movie.SetName(std::string(45, 'x').append("Show!+").c_str());  // cut after "Show!"
+  ASSERT_EQ(movie.AddPoint(-2, 0x1234, -32768, 1, 0x80, 255, 0, 0, 0), 0);
+  ASSERT_EQ(movie.AddPoint(32767, -1, 0, 0, 0, 0, 7, 0, 1), 0);
+  const std::vector<std::uint8_t> image = Write(movie);
+  ASSERT_EQ(image.size(), 262u);
+
+  std::vector<std::uint8_t> expected(262, 0);
+  const auto put = [&expected](std::size_t offset, std::initializer_list<std::uint8_t> bytes) {
+    std::copy(bytes.begin(), bytes.end(), expected.begin() + static_cast<std::ptrdiff_t>(offset));
+  };
+  put(0, {'M', 'C', 1, 0});
+  std::memset(expected.data() + 4, 'x', 45);
+  put(49, {'S', 'h', 'o', 'w', '!'});
+  put(154, {'F', 'C', 2, 0, 0, 0, 0, 0});
+  std::memcpy(expected.data() + 162, "Frame name is empty", 19);
+  put(242, {0xFE, 0xFF, 0x34, 0x12, 0x00, 0x80, 1, 0x80, 0xFF, 0});
+  put(252, {0xFF, 0x7F, 0xFF, 0xFF, 0, 0, 0, 0, 0, 1});
+  EXPECT_EQ(image, expected);
+
+  ZpmBuilder built;
+  built.Movie(1, std::string(45, 'x') + "Show!")
+      .Frame(2, "Frame name is empty")
+      .Point(-2, 0x1234, -32768, 1, 0x80, 255, 0)
+      .Point(32767, -1, 0, 0, 0, 0, 1);
+  EXPECT_EQ(built.Bytes(), expected) << "the test builder disagrees with the writer";
+}
+
+TEST(ZpmWriter, NameAreaIsZeroFilledBehindAShorterName) {
+  ZpmMovie movie;
+  movie.SetName(std::string(60, 'q').c_str());
+  movie.SetName("ab");
+  EXPECT_EQ(Write(movie), ZpmBuilder().Movie(0, "ab").Bytes());
+}
+
+TEST(ZpmWriter, UnsetPointsGoOutAsNewPoints) {
+  ZpmMovie movie;
+  ASSERT_EQ(movie.AddPoint(5, 6, 7, 8, 9, 10, 0, 0, 2), 0);
+  ZpmBuilder expected;
+  expected.Movie(1, "Movie name is empty")
+      .Frame(3, "Frame name is empty")
+      .Point(0, 0, 0, 0, 0, 0, 1)
+      .Point(0, 0, 0, 0, 0, 0, 1)
+      .Point(5, 6, 7, 8, 9, 10, 0);
+  EXPECT_EQ(Write(movie), expected.Bytes());
+
+  ZpmMovie back;
+  ASSERT_TRUE(back.ReadFromBuffer(expected.Image()));
+  ExpectPoint(back.GetPoint(0, 0), 0, 0, 0, 0, 0, 0, 1);
+  ExpectPoint(back.GetPoint(0, 1), 0, 0, 0, 0, 0, 0, 1);
+}
+
+TEST(ZpmPoint, UnsetPointIgnoresItsFieldsAndRecordsMustFit) {
+  ZpmPoint point;
+  point.X = 5;
+  point.R = 9;
+  point.Blanked = 0;
+  std::uint8_t record[10];
+  std::size_t position = 0;
+  ASSERT_TRUE(point.WriteToBuffer(record, position));
+  EXPECT_EQ(position, 10u);
+  EXPECT_EQ(std::vector<std::uint8_t>(record, record + 10), std::vector<std::uint8_t>({0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+
+  for (std::size_t start : {std::size_t{1}, std::size_t{10}, std::size_t{11}, SIZE_MAX}) {
+    position = start;
+    EXPECT_FALSE(point.WriteToBuffer(record, position)) << start;
+    EXPECT_FALSE(point.ReadFromBuffer(record, position)) << start;
+    EXPECT_EQ(position, start);
+  }
+  EXPECT_EQ(point.IsSet, 0) << "a refused read changes nothing";
+}
+
+TEST(ZpmWriter, RefusesAFrameItsCountCannotCarry) {
+  ZpmMovie movie;
+  ASSERT_EQ(movie.AddPoint(1, 1, 1, 1, 1, 1, 0, 0, 32766), 0);
+  const std::vector<std::uint8_t> image = Write(movie);
+  ZpmMovie back;
+  ASSERT_TRUE(back.ReadFromBuffer(image));
+  EXPECT_EQ(back.GetPointsOfFrame(0), 32767);
+
+  ASSERT_EQ(movie.AddPoint(1, 1, 1, 1, 1, 1, 0, 0, 32767), 0);
+  auto buffer = std::make_unique<std::uint8_t[]>(1);
+  std::uint64_t length = 1;
+  EXPECT_FALSE(movie.WriteToBuffer(buffer, length)) << "32768 points would read back as a negative count";
+  EXPECT_EQ(buffer, nullptr);
+  EXPECT_EQ(length, 0u);
+}
+
+TEST(ZpmRoundTrip, BuiltMovieReadsBackWithEveryPointSet) {
+  ZpmMovie movie;
+  movie.SetName("Round trip");
+  ASSERT_EQ(movie.AddPoint(-100, 200, -300, 10, 20, 30, 0, 0, 0), 0);
+  ASSERT_EQ(movie.AddPoint(400, -500, 600, 40, 50, 60, 5, 0, 1), 0);
+  ASSERT_EQ(movie.AddPoint(-32768, 32767, -1, 255, 254, 253, 1, 2, 3), 0);
+  const std::vector<std::uint8_t> image = Write(movie);
+  ASSERT_EQ(image.size(), kMovieHeader + (kFrameHeader + 20) + kFrameHeader + (kFrameHeader + 40));
+
+  ZpmMovie back;
+  ASSERT_TRUE(back.ReadFromBuffer(image));
+  EXPECT_EQ(back.GetLoadStatus(), 100);
+  EXPECT_STREQ(back.GetName(), "Round trip");
+  ASSERT_EQ(back.GetNumOfFrames(), 3);
+  EXPECT_EQ(back.GetPointsOfFrame(0), 2);
+  EXPECT_EQ(back.GetPointsOfFrame(1), 0);
+  EXPECT_EQ(back.GetPointsOfFrame(2), 4);
+  EXPECT_STREQ(back.GetFrameName(1), "Frame name is empty");
+  ExpectPoint(back.GetPoint(0, 0), -100, 200, -300, 10, 20, 30, 0);
+  ExpectPoint(back.GetPoint(0, 1), 400, -500, 600, 40, 50, 60, 1);
+  ExpectPoint(back.GetPoint(2, 1), 0, 0, 0, 0, 0, 0, 1);
+  ExpectPoint(back.GetPoint(2, 3), -32768, 32767, -1, 255, 254, 253, 1);
+  EXPECT_EQ(Write(back), image);
+}
+
+TEST(ZpmRoundTrip, FrameWordsNamesAndNameBytesAreCarriedThrough) {
+  const std::string fullName(50, 'N');
+  ZpmBuilder file;
+  file.Movie(2, std::string("ab\0cd", 5))
+      .Frame(1, fullName, 7, 9)
+      .Point(1, 2, 3, 4, 5, 6, 0)
+      .Frame(0, std::string("x\0\x7f\xff", 4), 0xFFFF, 0x8000);
+  ZpmMovie movie;
+  ASSERT_TRUE(movie.ReadFromBuffer(file.Image()));
+  EXPECT_STREQ(movie.GetName(), "ab");
+  EXPECT_EQ(std::string(movie.GetFrameName(0)), fullName) << "a full name is handed out terminated";
+  EXPECT_EQ(Write(movie), file.Bytes());
+}
+
+TEST(ZpmReader, IgnoresReservedBytesAndFlagBitsAboveBit0) {
+  struct Flags {
+    std::uint8_t flags;
+    std::uint8_t blanked;
+  };
+  constexpr Flags kRows[] = {{0xFE, 0}, {0x03, 1}, {0x00, 0}, {0x01, 1}, {0xFF, 1}, {0x80, 0}};
+  ZpmBuilder file;
+  ZpmBuilder clean;
+  file.Movie(1).Frame(std::size(kRows));
+  clean.Movie(1).Frame(std::size(kRows));
+  for (const Flags &row : kRows) {
+    file.Point(1, 2, 3, 4, 5, 6, row.flags);
+    clean.Point(1, 2, 3, 4, 5, 6, row.blanked);
+  }
+  std::fill(file.Bytes().begin() + 54, file.Bytes().begin() + kMovieHeader, 0xAA);
+  std::fill(file.Bytes().begin() + kMovieHeader + 58, file.Bytes().begin() + kMovieHeader + kFrameHeader, 0x55);
+
+  ZpmMovie movie;
+  ASSERT_TRUE(movie.ReadFromBuffer(file.Image()));
+  for (std::size_t i = 0; i < std::size(kRows); ++i) {
+    SCOPED_TRACE(testing::Message() << "flags " << int{kRows[i].flags});
+    ExpectPoint(movie.GetPoint(0, static_cast<std::int32_t>(i)), 1, 2, 3, 4, 5, 6, kRows[i].blanked);
+  }
+  EXPECT_EQ(Write(movie), clean.Bytes());
+}
+
+TEST(ZpmReader, RejectedHeadersLeaveTheMovieAsConstructed) {
+  const std::vector<std::uint8_t> header = ZpmBuilder().Movie(0, "Taken").Bytes();
+  std::vector<std::vector<std::uint8_t>> images = {
+      {}, {'M'}, {header.begin(), header.end() - 1}, header, header, header};
+  images[3][0] = 'm';
+  images[4][1] = 'D';
+  std::swap(images[5][0], images[5][1]);
+  for (const auto &image : images) {
+    SCOPED_TRACE(testing::Message() << image.size() << " bytes");
+    ZpmMovie movie;
+    EXPECT_FALSE(movie.ReadFromBuffer(image));
+    EXPECT_EQ(movie.GetNumOfFrames(), 0);
+    EXPECT_STREQ(movie.GetName(), "Movie name is empty");
+    EXPECT_EQ(movie.GetLoadStatus(), 0);
+  }
+}
+
+TEST(ZpmReader, MovieOfNoFramesIsComplete) {
+  ZpmMovie movie;
+  ASSERT_TRUE(movie.ReadFromBuffer(ZpmBuilder().Movie(0, "Laser").Image()));
+  EXPECT_EQ(movie.GetNumOfFrames(), 0);
+  EXPECT_STREQ(movie.GetName(), "Laser");
+  EXPECT_EQ(movie.GetLoadStatus(), 100);
+}
+
+// Four frames of one point each; the second header is damaged.
+TEST(ZpmReader, BadSecondFrameHeaderStopsAfterTheFirstFrame) {
+  struct Damage {
+    std::size_t offset;  // in the frame header
+    std::uint8_t value;
+  };
+  constexpr Damage kRows[] = {{0, 'X'}, {1, 'F'}, {3, 0x80}, {3, 0xFF}};
+  for (const Damage &row : kRows) {
+    SCOPED_TRACE(testing::Message() << "offset " << row.offset);
+    ZpmBuilder file;
+    file.Movie(4, "Four");
+    for (std::int16_t frame = 0; frame < 4; ++frame) {
+      file.Frame(1, "Named " + std::to_string(frame), 3, 4).Point(frame, 1, 1, 1, 1, 1, 0);
+    }
+    file.Bytes()[kMovieHeader + kFrameHeader + 10 + row.offset] = row.value;
+
+    ZpmMovie movie;
+    EXPECT_FALSE(movie.ReadFromBuffer(file.Image()));
+    ASSERT_EQ(movie.GetNumOfFrames(), 4);
+    EXPECT_EQ(movie.GetLoadStatus(), 25);
+    EXPECT_STREQ(movie.GetFrameName(0), "Named 0");
+    ExpectPoint(movie.GetPoint(0, 0), 0, 1, 1, 1, 1, 1, 0);
+    for (std::int32_t frame = 1; frame < 4; ++frame) {
+      EXPECT_EQ(movie.GetPointsOfFrame(frame), 0);
+      EXPECT_STREQ(movie.GetFrameName(frame), "Frame name is empty");
+    }
+  }
+}
+
+TEST(ZpmReader, LoadStatusIsTheDoubleQuotientTruncated) {
+  ZpmBuilder file;
+  file.Movie(50);
+  for (int frame = 0; frame < 50; ++frame) {
+    file.Frame(0);
+  }
+  file.Bytes()[kMovieHeader + 29 * kFrameHeader] = 'X';
+  ZpmMovie movie;
+  EXPECT_FALSE(movie.ReadFromBuffer(file.Image()));
+  EXPECT_EQ(movie.GetLoadStatus(), 57) << "29 / 50 * 100 is just below 58 in double precision";
+}
+
+TEST(ZpmReader, ImageEndingInsideAFrameHeaderKeepsTheFramesBefore) {
+  ZpmBuilder file;
+  file.Movie(3).Frame(1, "First").Point(1, 1, 1, 1, 1, 1, 0).Frame(0, "Second");
+  file.Bytes().pop_back();
+  ZpmMovie movie;
+  EXPECT_FALSE(movie.ReadFromBuffer(file.Image()));
+  ASSERT_EQ(movie.GetNumOfFrames(), 3);
+  EXPECT_EQ(movie.GetLoadStatus(), 33);
+  EXPECT_STREQ(movie.GetFrameName(0), "First");
+  EXPECT_STREQ(movie.GetFrameName(1), "Frame name is empty");
+}
+
+TEST(ZpmReader, ImageEndingInsideAPointKeepsTheCompletePoints) {
+  ZpmBuilder file;
+  file.Movie(2).Frame(0).Frame(3, "Cut").Point(1, 2, 3, 4, 5, 6, 0).Point(7, 8, 9, 10, 11, 12, 0);
+  file.Bytes().insert(file.Bytes().end(), 9, 0x11);
+  ZpmMovie movie;
+  EXPECT_FALSE(movie.ReadFromBuffer(file.Image()));
+  ASSERT_EQ(movie.GetNumOfFrames(), 2);
+  EXPECT_EQ(movie.GetLoadStatus(), 50);
+  EXPECT_STREQ(movie.GetFrameName(1), "Cut");
+  EXPECT_EQ(movie.GetPointsOfFrame(1), 3);
+  ExpectPoint(movie.GetPoint(1, 1), 7, 8, 9, 10, 11, 12, 0);
+  EXPECT_EQ(movie.GetPoint(1, 2), nullptr);
+}
+
+std::vector<std::uint8_t> SmallFile() {
+  ZpmBuilder file;
+  file.Movie(3, "Small")
+      .Frame(2, "A", 7, 9)
+      .Point(1, 2, 3, 4, 5, 6, 0)
+      .Point(-1, -2, -3, 7, 8, 9, 1)
+      .Frame(0, "B")
+      .Frame(3, "C")
+      .Point(10, 20, 30, 40, 50, 60, 0)
+      .Point(11, 21, 31, 41, 51, 61, 1)
+      .Point(12, 22, 32, 42, 52, 62, 0);
+  return file.Bytes();
+}
+
+bool SamePoint(const ZpmPoint &a, const ZpmPoint &b) {
+  return a.X == b.X && a.Y == b.Y && a.Z == b.Z && a.R == b.R && a.G == b.G && a.B == b.B && a.Blanked == b.Blanked;
+}
+
+// Each prefix is copied into a block of its own size, so that any read past
+// its end is caught.
+TEST(ZpmReader, EveryTruncationFailsSafelyAndKeepsOnlyTrueValues) {
+  const std::vector<std::uint8_t> whole = SmallFile();
+  ZpmMovie full;
+  ASSERT_TRUE(full.ReadFromBuffer(whole));
+  for (std::size_t length = 0; length <= whole.size(); ++length) {
+    SCOPED_TRACE(testing::Message() << length << " bytes");
+    const std::vector<std::uint8_t> prefix(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
+    ZpmMovie movie;
+    ASSERT_EQ(movie.ReadFromBuffer(prefix), length == whole.size());
+    ASSERT_EQ(movie.GetNumOfFrames(), length < kMovieHeader ? 0 : 3);
+    for (std::int32_t frame = 0; frame < movie.GetNumOfFrames(); ++frame) {
+      ASSERT_LE(movie.GetPointsOfFrame(frame), full.GetPointsOfFrame(frame));
+      for (std::int32_t point = 0; point < movie.GetPointsOfFrame(frame); ++point) {
+        const ZpmPoint *read = movie.GetPoint(frame, point);
+        ASSERT_TRUE(read == nullptr || SamePoint(*read, *full.GetPoint(frame, point)));
+      }
+    }
+  }
+}
+
+TEST(ZpmReader, DamageAtAnyByteNeitherCrashesNorMakesAMovieThatCannotBeWritten) {
+  const std::vector<std::uint8_t> whole = SmallFile();
+  for (std::size_t offset = 0; offset < whole.size(); ++offset) {
+    for (const std::uint8_t value : std::initializer_list<std::uint8_t>{0x00, 0x7F, 0x80, 0xFF}) {
+      std::vector<std::uint8_t> damaged = whole;
+      damaged[offset] = value;
+      ZpmMovie movie;
+      movie.ReadFromBuffer(damaged);
+      std::unique_ptr<std::uint8_t[]> buffer;
+      std::uint64_t length = 0;
+      ASSERT_TRUE(movie.WriteToBuffer(buffer, length)) << "offset " << offset << " value " << int{value};
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qln
