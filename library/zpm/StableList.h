@@ -35,6 +35,19 @@ class StableList {
   T &operator[](std::size_t index) noexcept { return *Find(index); }
   const T &operator[](std::size_t index) const noexcept { return *Find(index); }
 
+  // Visits the elements in index order, walking the blocks instead of
+  // looking each element up.
+  template <typename Visit>
+  void ForEach(Visit &&visit) const {
+    for (std::size_t b = 0; b < blocks_.size() && blocks_[b].begin < size_; ++b) {
+      const std::size_t end = std::min(size_, b + 1 < blocks_.size() ? blocks_[b + 1].begin : capacity_);
+      const T *items = blocks_[b].items.get();
+      for (std::size_t i = 0; i < end - blocks_[b].begin; ++i) {
+        visit(items[i]);
+      }
+    }
+  }
+
   void Clear() noexcept {
     blocks_.clear();
     size_ = 0;
@@ -71,11 +84,13 @@ class StableList {
     return true;
   }
 
-  // A list read from a file has a single block; one that grew searches its
-  // few blocks.
+  // The last block serves a list read from a file (its only block) and a
+  // list being built (where the appends land); other lookups search the few
+  // blocks.
   T *Find(std::size_t index) const noexcept {
-    if (blocks_.size() == 1) {
-      return &blocks_.front().items[index];
+    const Block &last = blocks_.back();
+    if (index >= last.begin) {
+      return &last.items[index - last.begin];
     }
     const auto block = std::upper_bound(blocks_.begin(), blocks_.end(), index,
                                         [](std::size_t i, const Block &b) { return i < b.begin; }) -

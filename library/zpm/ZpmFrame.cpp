@@ -52,9 +52,7 @@ bool ZpmFrame::WriteToBuffer(std::span<std::uint8_t> buffer, std::size_t &positi
   std::memcpy(header.data() + kNameOffset, name_.Bytes(), ZpmName::kLength);
   std::memset(header.data() + kReservedOffset, 0, kHeaderSize - kReservedOffset);
   position += kHeaderSize;
-  for (std::size_t i = 0; i < points_.Size(); ++i) {
-    points_[i].WriteToBuffer(buffer, position);
-  }
+  points_.ForEach([&](const ZpmPoint &point) { point.WriteToBuffer(buffer, position); });
   return true;
 }
 

@@ -54,9 +54,7 @@ const char *ZpmMovie::GetFrameName(std::int32_t frameIndex) const noexcept {
 
 std::uint64_t ZpmMovie::GetFileSize() const noexcept {
   std::uint64_t size = kHeaderSize;
-  for (std::size_t i = 0; i < frames_.Size(); ++i) {
-    size += frames_[i].GetFileSize();
-  }
+  frames_.ForEach([&size](const ZpmFrame &frame) { size += frame.GetFileSize(); });
   return size;
 }
 
@@ -66,10 +64,12 @@ bool ZpmMovie::WriteToBuffer(std::unique_ptr<std::uint8_t[]> &buffer, std::uint6
   if (frames_.Size() > kMaxFrames) {
     return false;
   }
-  for (std::size_t i = 0; i < frames_.Size(); ++i) {
-    if (static_cast<std::size_t>(frames_[i].GetNumOfPoints()) > kMaxPointsPerFrame) {
-      return false;
-    }
+  bool countsFit = true;
+  frames_.ForEach([&countsFit](const ZpmFrame &frame) {
+    countsFit = countsFit && static_cast<std::size_t>(frame.GetNumOfPoints()) <= kMaxPointsPerFrame;
+  });
+  if (!countsFit) {
+    return false;
   }
   const std::uint64_t size = GetFileSize();
   if (size > std::numeric_limits<std::size_t>::max()) {
@@ -85,9 +85,7 @@ bool ZpmMovie::WriteToBuffer(std::unique_ptr<std::uint8_t[]> &buffer, std::uint6
   std::memcpy(bytes.data() + kNameOffset, name_.Bytes(), ZpmName::kLength);
   std::memset(bytes.data() + kReservedOffset, 0, kHeaderSize - kReservedOffset);
   std::size_t position = kHeaderSize;
-  for (std::size_t i = 0; i < frames_.Size(); ++i) {
-    frames_[i].WriteToBuffer(bytes, position);
-  }
+  frames_.ForEach([&](const ZpmFrame &frame) { frame.WriteToBuffer(bytes, position); });
   buffer = std::move(image);
   length = position;
   return true;

@@ -13,7 +13,8 @@ struct Item {
 };
 
 // Writes each element's index into it and checks every element still holds
-// its own index at the address it had when it was created.
+// its own index at the address it had when it was created, by index and in
+// a walk.
 class StableListGrowth : public ::testing::Test {
  protected:
   void GrowAndMark(std::size_t count) {
@@ -32,6 +33,13 @@ class StableListGrowth : public ::testing::Test {
       ASSERT_EQ(&constList[i], addresses_[i]) << "element " << i << " moved";
       ASSERT_EQ(constList[i].value, i);
     }
+    std::size_t visited = 0;
+    constList.ForEach([&](const Item &item) {
+      ASSERT_LT(visited, addresses_.size());
+      EXPECT_EQ(&item, addresses_[visited]) << "visit " << visited << " is out of order";
+      ++visited;
+    });
+    EXPECT_EQ(visited, addresses_.size());
   }
 
   StableList<Item> list_;
