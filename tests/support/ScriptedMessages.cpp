@@ -4,9 +4,17 @@
 
 namespace qln::test {
 
-ScriptedMessages::ScriptedMessages() { platform::SetMessageHandler(&ScriptedMessages::Handle, this); }
+namespace {
+void QLN_CALL InstallInPlatformLayer(QLN_MessageHandler handler, void *context) {
+  platform::SetMessageHandler(handler, context);
+}
+}  // namespace
 
-ScriptedMessages::~ScriptedMessages() { platform::SetMessageHandler(nullptr, nullptr); }
+ScriptedMessages::ScriptedMessages() : ScriptedMessages(&InstallInPlatformLayer) {}
+
+ScriptedMessages::ScriptedMessages(Installer install) : install_(install) { install_(&ScriptedMessages::Handle, this); }
+
+ScriptedMessages::~ScriptedMessages() { install_(nullptr, nullptr); }
 
 void ScriptedMessages::Answer(std::vector<bool> answers) {
   std::lock_guard guard(lock_);
@@ -33,7 +41,7 @@ void ScriptedMessages::Forget() {
   messages_.clear();
 }
 
-std::int32_t ScriptedMessages::Handle(const char *caption, const char *text, std::int32_t kind, void *context) {
+std::int32_t QLN_CALL ScriptedMessages::Handle(const char *caption, const char *text, std::int32_t kind, void *context) {
   auto &self = *static_cast<ScriptedMessages *>(context);
   std::lock_guard guard(self.lock_);
   self.messages_.push_back({caption, text, kind});

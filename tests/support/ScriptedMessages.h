@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "quillon.h"
+
 namespace qln::test {
 
 // Installs itself as the library's message handler for its lifetime, records
@@ -19,7 +21,12 @@ class ScriptedMessages {
     std::int32_t kind;
   };
 
+  using Installer = void(QLN_CALL *)(QLN_MessageHandler handler, void *context);
+
+  // By default the handler goes into the platform layer linked into the
+  // test; a test of the shared library passes its QLN_SetMessageHandler.
   ScriptedMessages();
+  explicit ScriptedMessages(Installer install);
   ~ScriptedMessages();
   ScriptedMessages(const ScriptedMessages &) = delete;
   ScriptedMessages &operator=(const ScriptedMessages &) = delete;
@@ -34,7 +41,9 @@ class ScriptedMessages {
   void Forget();
 
  private:
-  static std::int32_t Handle(const char *caption, const char *text, std::int32_t kind, void *context);
+  static std::int32_t QLN_CALL Handle(const char *caption, const char *text, std::int32_t kind, void *context);
+
+  Installer install_;
 
   mutable std::mutex lock_;
   std::vector<Message> messages_;

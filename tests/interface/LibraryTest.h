@@ -1,0 +1,53 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "interface/LoadedLibrary.h"
+#include "support/IldaBuilder.h"
+#include "support/ScriptedMessages.h"
+#include "support/TempDir.h"
+#include "support/ZpmBuilder.h"
+
+namespace qln::test {
+
+// Every test starts from an empty table, with the library's messages
+// answered by script and a folder of its own for movie files.
+class LibraryTest : public ::testing::Test {
+ protected:
+  LibraryTest() : q(Library()), messages(q.SetMessageHandler) {}
+
+  void SetUp() override {
+    ASSERT_EQ(q.DeleteAllmovies(), QLN_OK);
+    ASSERT_TRUE(q.SetReadingPriority(0));
+  }
+  void TearDown() override { EXPECT_EQ(q.DeleteAllmovies(), QLN_OK) << "a load or conversion is still counted as busy"; }
+
+  std::string Write(const std::string &name, std::span<const std::uint8_t> bytes) const { return dir.Write(name, bytes); }
+  int32_t Load(const std::string &name, std::span<const std::uint8_t> bytes) const {
+    return q.Readmovie(Write(name, bytes).c_str());
+  }
+
+  const Quillon &q;
+  ScriptedMessages messages;
+  TempDir dir;
+};
+
+// Points p0..p(n-1) of a frame, each distinct and never all zero.
+std::vector<IldaBuilder::Point> DistinctPoints(int count, int frame, std::uint8_t status = 0);
+
+// A 3D ILDA movie of frames with these point counts, numbered from 0, with
+// its end header.
+IldaBuilder IldaMovieOf(const std::vector<int> &pointsPerFrame);
+
+// A ZPM movie of frames with these point counts; point p of frame f is at
+// (f, p, f + p), coloured (p, f, 7), blanked when p is odd.
+ZpmBuilder ZpmMovieOf(const std::vector<int> &pointsPerFrame, std::string_view name = "zpm movie");
+
+bool IsNoPoint(const MoviePoint &p);
+
+}  // namespace qln::test
