@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <span>
 
+#include "common/ByteOrder.h"
+#include "zpm/ZpmRecord.h"
+
 namespace qln {
 
 // One point of a ZPM movie, its colour carried directly.
@@ -32,5 +35,62 @@ class ZpmPoint {
   bool WriteToBuffer(std::span<std::uint8_t> buffer, std::size_t &position) const noexcept;
   bool ReadFromBuffer(std::span<const std::uint8_t> image, std::size_t &position) noexcept;
 };
+
+namespace zpm {
+
+// An unset point goes to the file as a new point, whatever was put in its
+// fields since.
+inline constexpr ZpmPoint kNewPoint{};
+
+inline constexpr std::uint8_t kBlankedFlag = 0x01;
+
+}  // namespace zpm
+
+// Defined here so that the loops over a frame's points inline them.
+inline void ZpmPoint::Set(std::int16_t x, std::int16_t y, std::int16_t z, std::uint8_t r, std::uint8_t g,
+                          std::uint8_t b, std::uint8_t blanked) noexcept {
+  X = x;
+  Y = y;
+  Z = z;
+  R = r;
+  G = g;
+  B = b;
+  Blanked = blanked;
+  IsSet = 1;
+}
+
+inline bool ZpmPoint::WriteToBuffer(std::span<std::uint8_t> buffer, std::size_t &position) const noexcept {
+  if (!zpm::Fits(buffer.size(), position, kFileSize)) {
+    return false;
+  }
+  const ZpmPoint &values = IsSet != 0 ? *this : zpm::kNewPoint;
+  const auto record = buffer.subspan(position, kFileSize);
+  StoreLE16(record, 0, static_cast<std::uint16_t>(values.X));
+  StoreLE16(record, 2, static_cast<std::uint16_t>(values.Y));
+  StoreLE16(record, 4, static_cast<std::uint16_t>(values.Z));
+  record[6] = values.R;
+  record[7] = values.G;
+  record[8] = values.B;
+  record[9] = values.Blanked != 0 ? zpm::kBlankedFlag : 0;
+  position += kFileSize;
+  return true;
+}
+
+inline bool ZpmPoint::ReadFromBuffer(std::span<const std::uint8_t> image, std::size_t &position) noexcept {
+  if (!zpm::Fits(image.size(), position, kFileSize)) {
+    return false;
+  }
+  const auto record = image.subspan(position, kFileSize);
+  X = static_cast<std::int16_t>(LoadLE16(record, 0));
+  Y = static_cast<std::int16_t>(LoadLE16(record, 2));
+  Z = static_cast<std::int16_t>(LoadLE16(record, 4));
+  R = record[6];
+  G = record[7];
+  B = record[8];
+  Blanked = record[9] & zpm::kBlankedFlag;
+  IsSet = 1;
+  position += kFileSize;
+  return true;
+}
 
 }  // namespace qln
