@@ -9,12 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include "ZpmTesting.h"
 #include "support/ZpmBuilder.h"
 #include "zpm/ZpmMovie.h"
 
 namespace qln {
 namespace {
 
+using test::ExpectPoint;
 using test::ZpmBuilder;
 
 constexpr std::size_t kMovieHeader = 154;
@@ -29,19 +31,6 @@ std::vector<std::uint8_t> Write(const ZpmMovie &movie) {
     return {};
   }
   return {buffer.get(), buffer.get() + length};
-}
-
-void ExpectPoint(const ZpmPoint *point, std::int16_t x, std::int16_t y, std::int16_t z, std::uint8_t r,
-                 std::uint8_t g, std::uint8_t b, std::uint8_t blanked) {
-  ASSERT_NE(point, nullptr);
-  EXPECT_EQ(point->IsSet, 1);
-  EXPECT_EQ(point->X, x);
-  EXPECT_EQ(point->Y, y);
-  EXPECT_EQ(point->Z, z);
-  EXPECT_EQ(point->R, r);
-  EXPECT_EQ(point->G, g);
-  EXPECT_EQ(point->B, b);
-  EXPECT_EQ(point->Blanked, blanked);
 }
 
 TEST(ZpmWriter, EmptyMovieIsTheHeaderAlone) {

@@ -4,26 +4,16 @@
 #include <cstring>
 #include <string>
 
+#include "ZpmTesting.h"
 #include "zpm/ZpmMovie.h"
 #include "zpm/ZpmName.h"
 
 namespace qln {
 namespace {
 
-constexpr const char *kNewFrameName = "Frame name is empty";
+using test::ExpectPoint;
 
-void ExpectPoint(const ZpmPoint *point, std::int16_t x, std::int16_t y, std::int16_t z, std::uint8_t r,
-                 std::uint8_t g, std::uint8_t b, std::uint8_t blanked) {
-  ASSERT_NE(point, nullptr);
-  EXPECT_EQ(point->IsSet, 1);
-  EXPECT_EQ(point->X, x);
-  EXPECT_EQ(point->Y, y);
-  EXPECT_EQ(point->Z, z);
-  EXPECT_EQ(point->R, r);
-  EXPECT_EQ(point->G, g);
-  EXPECT_EQ(point->B, b);
-  EXPECT_EQ(point->Blanked, blanked);
-}
+constexpr const char *kNewFrameName = "Frame name is empty";
 
 TEST(ZpmMovieModel, NewMovieHasNothingToHandOut) {
   const ZpmMovie movie;
