@@ -12,6 +12,8 @@ class IldaFrame {
  public:
   static constexpr std::size_t kNameLength = 8;
 
+  virtual ~IldaFrame() = default;
+
   // Copies exactly 8 bytes of name and company and replaces the point array
   // with `numberOfPoints` constructed points. False when the array cannot be
   // allocated (a negative count cannot); the frame then holds no points.
@@ -19,8 +21,14 @@ class IldaFrame {
             std::int16_t frameNumber, std::int8_t scannerHead, std::uint8_t colorTableIndex) noexcept;
 
   // The point, or null (after the frame's message while it shows errors)
-  // when the index is not below the number of points.
-  IldaPoint *GetPoint(std::uint16_t index) noexcept;
+  // when the index is not below the number of points. Inline: the reader
+  // and the point exports look points up one at a time.
+  IldaPoint *GetPoint(std::uint16_t index) noexcept {
+    if (index < numberOfPoints_) {
+      return &points_[index];
+    }
+    return ReportMissingPoint();
+  }
 
   const char *GetFrameName() const noexcept { return name_; }
   std::uint8_t GetNumOfDimensions() const noexcept { return dimensions_; }
@@ -28,6 +36,8 @@ class IldaFrame {
   std::uint8_t GetColorTableIndex() const noexcept { return colorTableIndex_; }
 
  private:
+  IldaPoint *ReportMissingPoint() noexcept;
+
   char name_[kNameLength + 1] = {};
   char company_[kNameLength + 1] = {};
   std::int16_t numberOfPoints_ = 0;

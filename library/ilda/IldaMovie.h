@@ -18,6 +18,8 @@ class IldaMovie {
   static constexpr int TableFull = -1;
   static constexpr int OutOfMemory = -2;
 
+  virtual ~IldaMovie() = default;
+
   // The fetch cursor: the position fetched last. Moved by the point exports only.
   std::int32_t CurrentFrame = 0;
   std::int32_t CurrentPoint = 0;

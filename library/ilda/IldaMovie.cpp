@@ -1,0 +1,90 @@
+#include "ilda/IldaMovie.h"
+
+#include <new>
+
+#include "ilda/ParsingProblem.h"
+
+namespace qln {
+namespace {
+
+constexpr const char *kFrameOutOfRangeQuestion =
+    "Error:Requested frame number is higher than total number of frames, please check fileformat.\n"
+    "Do you want error messages from the movie object in the future?";
+constexpr const char *kTableFullQuestion =
+    "Error:Color table is full, please check fileformat.\n"
+    "Do you want error messages from the movie object in the future?";
+constexpr const char *kOutOfMemoryQuestion =
+    "Error:Memory failure, please close other programs, please check fileformat.\n"
+    "Do you want error messages from the movie object in the future?";
+
+}  // namespace
+
+void IldaMovie::SetMovieName(const char *path) noexcept {
+  std::size_t length = 0;
+  while (path != nullptr && length < kMaxNameLength && path[length] != '\0') {
+    name_[length] = path[length];
+    ++length;
+  }
+  name_[length] = '\0';
+}
+
+bool IldaMovie::CreateFrames(std::int32_t totalFrames) noexcept {
+  if (totalFrames < 0) {
+    return false;
+  }
+  std::unique_ptr<IldaFrame[]> frames;
+  if (totalFrames > 0) {
+    frames.reset(new (std::nothrow) IldaFrame[static_cast<std::size_t>(totalFrames)]);
+    if (!frames) {
+      return false;
+    }
+  }
+  frames_ = std::move(frames);
+  frameCount_ = totalFrames;
+  return true;
+}
+
+IldaFrame *IldaMovie::GetFrame(std::int32_t index) noexcept {
+  if (index >= 0 && index < frameCount_) {
+    return &frames_[static_cast<std::size_t>(index)];
+  }
+  ReportParsingProblem(showErrors_, kFrameOutOfRangeQuestion);
+  // Out of range is answered with the last frame, so a file with a frame
+  // number beyond its total still loads.
+  return frameCount_ > 0 ? &frames_[static_cast<std::size_t>(frameCount_ - 1)] : nullptr;
+}
+
+int IldaMovie::AddColorTable() noexcept {
+  if (colorTableCount_ >= kMaxColorTables) {
+    ReportParsingProblem(showErrors_, kTableFullQuestion);
+    return TableFull;
+  }
+  auto &slot = colorTables_[colorTableCount_];
+  slot.reset(new (std::nothrow) ColorTable);
+  if (!slot) {
+    ReportParsingProblem(showErrors_, kOutOfMemoryQuestion);
+    return OutOfMemory;
+  }
+  ++colorTableCount_;
+  return colorTableCount_;
+}
+
+ColorTable *IldaMovie::GetColorTable(std::int32_t index) noexcept {
+  const auto table = static_cast<std::uint8_t>(index);
+  return table < colorTableCount_ ? colorTables_[table].get() : nullptr;
+}
+
+bool IldaMovie::SetLoadStatus(std::int32_t percent) noexcept {
+  if (percent < 0 || percent > 100) {
+    return false;
+  }
+  loadStatus_.store(percent, std::memory_order_relaxed);
+  return true;
+}
+
+bool IldaMovie::SetKeepLoading(bool keepLoading) noexcept {
+  keepLoading_.store(keepLoading, std::memory_order_relaxed);
+  return true;
+}
+
+}  // namespace qln
