@@ -27,6 +27,8 @@ class ReadIlda {
   static constexpr std::int32_t kNothingRead = -1;  // no byte in the file, or no frame
   static constexpr std::int32_t kOutOfMemory = -2;
 
+  virtual ~ReadIlda() = default;
+
   // The read with the default palette in colour table 0.
   std::int32_t ReadMovie(const char *path, IldaMovie &movie, std::int32_t readingPriority, bool previewOnly) noexcept;
 

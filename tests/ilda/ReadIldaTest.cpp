@@ -1,0 +1,530 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CaseName.h"
+#include "ColourTesting.h"
+#include "IldaTesting.h"
+#include "PauseRecorder.h"
+#include "ilda/ReadIlda.h"
+#include "support/IldaBuilder.h"
+#include "support/ScriptedMessages.h"
+
+namespace qln {
+namespace {
+
+using test::IldaBuilder;
+using test::NewMovie;
+
+constexpr const char *kNotIldaQuestion =
+    "Error:Reading a unknown Format code (2D,3D or color table expected), please check fileformat.\n"
+    "Do you want error messages from the ReadIlda object in the future?";
+constexpr const char *kFrameQuestion =
+    "Error:Requested frame number is higher than total number of frames, please check fileformat.\n"
+    "Do you want error messages from the movie object in the future?";
+constexpr const char *kTableFullQuestion =
+    "Error:Color table is full, please check fileformat.\n"
+    "Do you want error messages from the movie object in the future?";
+
+void ExpectTestPoints(IldaFrame &frame, int f, int count) {
+  ASSERT_EQ(frame.GetNumOfPoints(), count);
+  for (int j = 0; j < count; ++j) {
+    const IldaBuilder::Point expected = test::TestPoint(f, j);
+    const IldaPoint &point = *frame.GetPoint(static_cast<std::uint16_t>(j));
+    EXPECT_EQ(point.GetX(), expected.x) << "point " << j;
+    EXPECT_EQ(point.GetY(), expected.y) << "point " << j;
+    EXPECT_EQ(point.GetZ(), expected.z) << "point " << j;
+    EXPECT_EQ(point.GetBlanking(), 0) << "point " << j;
+    EXPECT_EQ(point.GetColorIndex(), expected.colorIndex) << "point " << j;
+  }
+}
+
+class ReadSections : public testing::Test {
+ protected:
+  std::int32_t Read(const IldaBuilder &file, std::int32_t readingPriority = 0, bool previewOnly = false) {
+    return reader.ReadSections(file.Bytes(), *movie, readingPriority, previewOnly);
+  }
+
+  test::ScriptedMessages messages;
+  ReadIlda reader;
+  std::unique_ptr<IldaMovie> movie = NewMovie();
+};
+
+TEST_F(ReadSections, ThreeDimensionalFramesWithEndHeader) {
+  IldaBuilder file;
+  test::AddTestFrames(file, 3, 4).EndHeader();
+
+  EXPECT_EQ(Read(file), ReadIlda::kRead);
+  ASSERT_EQ(movie->GetNumOfFrames(), 3);
+  for (int f = 0; f < 3; ++f) {
+    IldaFrame &frame = *movie->GetFrame(f);
+    EXPECT_EQ(frame.GetNumOfDimensions(), 3);
+    EXPECT_EQ(frame.GetColorTableIndex(), 0);
+    EXPECT_STREQ(frame.GetFrameName(), "frame");
+    ExpectTestPoints(frame, f, 4);
+  }
+  EXPECT_EQ(movie->GetLoadStatus(), 100);
+  EXPECT_EQ(movie->GetNumOfScannerHeads(), 1);
+  EXPECT_EQ(movie->GetNumOfColorTables(), 1);
+  EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(ReadSections, TwoDimensionalFrameGetsGreatestDepth) {
+  IldaBuilder file;
+  file.Frame2D({.totalFrames = 1}, {{-5, 6, 0, 0x40, 3}, {0x7F00, -0x7F00, 0, 0x80, 255}}).EndHeader();
+
+  EXPECT_EQ(Read(file), ReadIlda::kRead);
+  IldaFrame &frame = *movie->GetFrame(0);
+  EXPECT_EQ(frame.GetNumOfDimensions(), 2);
+  ASSERT_EQ(frame.GetNumOfPoints(), 2);
+  const IldaPoint &first = *frame.GetPoint(0);
+  const IldaPoint &second = *frame.GetPoint(1);
+  EXPECT_EQ(first.GetX(), -5);
+  EXPECT_EQ(first.GetY(), 6);
+  EXPECT_EQ(first.GetZ(), 32767);
+  EXPECT_EQ(first.GetBlanking(), 255);
+  EXPECT_EQ(first.GetColorIndex(), 3);
+  EXPECT_EQ(second.GetX(), 0x7F00);
+  EXPECT_EQ(second.GetY(), -0x7F00);
+  EXPECT_EQ(second.GetZ(), 32767);
+  EXPECT_EQ(second.GetBlanking(), 0);
+  EXPECT_EQ(second.GetColorIndex(), 255);
+}
+
+TEST_F(ReadSections, LastPointBitDoesNotEndTheFrame) {
+  IldaBuilder file;
+  file.Frame3D({}, {{1, 1, 1, 0x00, 1}, {2, 2, 2, 0x80, 2}, {3, 3, 3, 0xC0, 3}, {4, 4, 4, 0x3F, 4}}).EndHeader();
+
+  EXPECT_EQ(Read(file), ReadIlda::kRead);
+  IldaFrame &frame = *movie->GetFrame(0);
+  ASSERT_EQ(frame.GetNumOfPoints(), 4);
+  EXPECT_EQ(frame.GetPoint(1)->GetBlanking(), 0);
+  EXPECT_EQ(frame.GetPoint(2)->GetBlanking(), 255);
+  EXPECT_EQ(frame.GetPoint(3)->GetBlanking(), 0);
+  EXPECT_EQ(frame.GetPoint(3)->GetX(), 4);
+}
+
+TEST_F(ReadSections, FrameNamesAreCopiedAsEightBytes) {
+  IldaBuilder file;
+  file.Frame3D({.name = "ABCDEFGH", .company = "COMPANY1"}, test::TestPoints(0, 1)).EndHeader();
+  EXPECT_EQ(Read(file), ReadIlda::kRead);
+  EXPECT_STREQ(movie->GetFrame(0)->GetFrameName(), "ABCDEFGH");
+}
+
+TEST_F(ReadSections, PreviewReadsUpToTheFirstFrame) {
+  IldaBuilder file;
+  file.Palette({{1, 2, 3}});
+  test::AddTestFrames(file, 3, 2).EndHeader();
+
+  EXPECT_EQ(Read(file, 0, true), ReadIlda::kRead);
+  ASSERT_EQ(movie->GetNumOfFrames(), 3);
+  ExpectTestPoints(*movie->GetFrame(0), 0, 2);
+  EXPECT_EQ(movie->GetFrame(1)->GetNumOfPoints(), 0);
+  EXPECT_EQ(movie->GetFrame(2)->GetNumOfPoints(), 0);
+  EXPECT_EQ(movie->GetNumOfColorTables(), 2) << "a palette before the first frame is read";
+  EXPECT_EQ(movie->GetLoadStatus(), 0);
+}
+
+TEST_F(ReadSections, FirstFrameNumberIsIndexZero) {
+  IldaBuilder file;
+  test::AddTestFrames(file, 3, 1, 1).EndHeader();
+
+  EXPECT_EQ(Read(file), ReadIlda::kRead);
+  for (int f = 0; f < 3; ++f) {
+    ExpectTestPoints(*movie->GetFrame(f), f, 1);
+  }
+}
+
+TEST_F(ReadSections, FrameNumberBeyondTheTotalGoesToTheLastFrameAskingForEveryPoint) {
+  IldaBuilder file;
+  test::AddTestFrames(file, 2, 1);
+  file.Frame3D({.frameNumber = 9, .totalFrames = 2}, test::TestPoints(9, 3)).EndHeader();
+
+  EXPECT_EQ(Read(file), ReadIlda::kRead);
+  ExpectTestPoints(*movie->GetFrame(1), 9, 3);
+  ExpectTestPoints(*movie->GetFrame(0), 0, 1);
+  ASSERT_EQ(messages.Count(), 4u) << "once for the header, once for each of the 3 points";
+  EXPECT_EQ(messages.Messages()[3].text, kFrameQuestion);
+}
+
+TEST_F(ReadSections, FrameNumberBelowTheFirstAsksUntilSilenced) {
+  IldaBuilder file;
+  test::AddTestFrames(file, 2, 1, 5);
+  file.Frame3D({.frameNumber = 3, .totalFrames = 2}, test::TestPoints(3, 3)).EndHeader();
+  messages.Answer({true, false});
+
+  EXPECT_EQ(Read(file), ReadIlda::kRead);
+  EXPECT_EQ(messages.Count(), 2u);
+  ExpectTestPoints(*movie->GetFrame(1), 3, 3);
+}
+
+TEST_F(ReadSections, RepeatedFrameNumberKeepsTheNewerPoints) {
+  IldaBuilder file;
+  file.Frame3D({.totalFrames = 2}, test::TestPoints(0, 5));
+  file.Frame2D({.totalFrames = 2}, {{7, 8, 0, 0, 1}});
+  file.EndHeader();
+
+  EXPECT_EQ(Read(file), ReadIlda::kRead);
+  IldaFrame &frame = *movie->GetFrame(0);
+  EXPECT_EQ(frame.GetNumOfDimensions(), 2);
+  ASSERT_EQ(frame.GetNumOfPoints(), 1);
+  EXPECT_EQ(frame.GetPoint(0)->GetX(), 7);
+  EXPECT_EQ(movie->GetFrame(1)->GetNumOfPoints(), 0);
+}
+
+TEST_F(ReadSections, PaletteBeforeTheFirstFrameColoursEveryFrame) {
+  IldaBuilder file;
+  file.Palette({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
+  test::AddTestFrames(file, 2, 1).EndHeader();
+
+  EXPECT_EQ(Read(file), ReadIlda::kRead);
+  ASSERT_EQ(movie->GetNumOfColorTables(), 2);
+  const ColorTable &table = *movie->GetColorTable(1);
+  EXPECT_EQ(test::ColourOf(table.GetEntry(0)), (test::Rgb{1, 2, 3}));
+  EXPECT_EQ(test::ColourOf(table.GetEntry(2)), (test::Rgb{7, 8, 9}));
+  EXPECT_EQ(test::ColourOf(table.GetEntry(3)), (test::Rgb{0, 0, 0})) << "entries the file does not list";
+  EXPECT_EQ(test::FirstNonDefaultEntry(*movie->GetColorTable(0)), -1);
+  EXPECT_EQ(movie->GetFrame(0)->GetColorTableIndex(), 1);
+  EXPECT_EQ(movie->GetFrame(1)->GetColorTableIndex(), 1);
+}
+
+TEST_F(ReadSections, PaletteBetweenFramesColoursTheLaterFrames) {
+  IldaBuilder file;
+  file.Frame3D({.frameNumber = 0, .totalFrames = 3}, test::TestPoints(0, 1));
+  file.Palette({{1, 2, 3}});
+  file.Frame3D({.frameNumber = 1, .totalFrames = 3}, test::TestPoints(1, 1));
+  file.Frame3D({.frameNumber = 2, .totalFrames = 3}, test::TestPoints(2, 1));
+  file.EndHeader();
+
+  EXPECT_EQ(Read(file), ReadIlda::kRead);
+  EXPECT_EQ(movie->GetFrame(0)->GetColorTableIndex(), 0);
+  EXPECT_EQ(movie->GetFrame(1)->GetColorTableIndex(), 1);
+  EXPECT_EQ(movie->GetFrame(2)->GetColorTableIndex(), 1);
+}
+
+TEST_F(ReadSections, ColoursBeyond256WrapOntoTheSameTable) {
+  std::vector<IldaBuilder::Rgb> colours;
+  for (int k = 0; k < 300; ++k) {
+    colours.push_back({static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(k / 256), 9});
+  }
+  IldaBuilder file;
+  file.Palette(colours);
+  test::AddTestFrames(file, 1, 1).EndHeader();
+
+  EXPECT_EQ(Read(file), ReadIlda::kRead);
+  ASSERT_EQ(movie->GetNumOfColorTables(), 2);
+  const ColorTable &table = *movie->GetColorTable(1);
+  EXPECT_EQ(test::ColourOf(table.GetEntry(0)), (test::Rgb{0, 1, 9})) << "colour 256";
+  EXPECT_EQ(test::ColourOf(table.GetEntry(43)), (test::Rgb{43, 1, 9})) << "colour 299";
+  EXPECT_EQ(test::ColourOf(table.GetEntry(44)), (test::Rgb{44, 0, 9})) << "colour 44";
+  EXPECT_EQ(test::ColourOf(table.GetEntry(255)), (test::Rgb{255, 0, 9}));
+}
+
+TEST_F(ReadSections, TheTwoHundredFiftySixthTableFailsTheRead) {
+  IldaBuilder file;
+  for (int i = 0; i < 255; ++i) {
+    file.Palette({});
+  }
+  test::AddTestFrames(file, 1, 1).EndHeader();
+
+  EXPECT_EQ(Read(file), ReadIlda::kOutOfMemory);
+  EXPECT_EQ(movie->GetNumOfColorTables(), 255);
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Messages()[0].text, kTableFullQuestion);
+}
+
+struct ScannerHeadCase {
+  const char *name;
+  std::vector<std::int8_t> frameHeads;
+  std::int8_t endHead;
+  std::int32_t expected;
+};
+
+class ScannerHeads : public testing::TestWithParam<ScannerHeadCase> {};
+
+TEST_P(ScannerHeads, CountIsTheHighestHeadPlusOne) {
+  const ScannerHeadCase &c = GetParam();
+  IldaBuilder file;
+  for (std::size_t f = 0; f < c.frameHeads.size(); ++f) {
+    file.Frame3D({.frameNumber = static_cast<std::int16_t>(f),
+                  .totalFrames = static_cast<std::int16_t>(c.frameHeads.size()),
+                  .scannerHead = c.frameHeads[f]},
+                 test::TestPoints(0, 1));
+  }
+  file.EndHeader(c.endHead);
+  ReadIlda reader;
+  auto movie = NewMovie();
+  EXPECT_EQ(reader.ReadSections(file.Bytes(), *movie, 0, false), ReadIlda::kRead);
+  EXPECT_EQ(movie->GetNumOfScannerHeads(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScannerHeads,
+                         testing::Values(ScannerHeadCase{"AllZero", {0, 0}, 0, 1},
+                                         ScannerHeadCase{"HighestOfTheFrames", {2, 0, 1}, 0, 3},
+                                         ScannerHeadCase{"EndHeaderCountsToo", {0}, 3, 4},
+                                         ScannerHeadCase{"NegativeHeadAddsNone", {-1}, -128, 0}),
+                         test::CaseName());
+
+TEST_F(ReadSections, LoadStatusDividesFirstAndRefusesValuesAbove100) {
+  IldaBuilder file;
+  test::AddTestFrames(file, 3, 1).EndHeader();
+  std::vector<std::int32_t> seen;
+  test::PauseRecorder pauses([&](int) { seen.push_back(movie->GetLoadStatus()); });
+
+  EXPECT_EQ(Read(file, 1), ReadIlda::kRead);
+  // Each pause sees what the sections before it left: none computed in the
+  // first (no frames yet), then 2/3 and 3/3; the end header's 133 is refused.
+  EXPECT_EQ(seen, (std::vector<std::int32_t>{0, 66, 100}));
+  EXPECT_EQ(movie->GetLoadStatus(), 100);
+}
+
+TEST_F(ReadSections, SingleFrameMovieKeepsLoadStatusZero) {
+  IldaBuilder file;
+  test::AddTestFrames(file, 1, 1).EndHeader();
+  EXPECT_EQ(Read(file), ReadIlda::kRead);
+  EXPECT_EQ(movie->GetLoadStatus(), 0);
+}
+
+TEST_F(ReadSections, SectionCountWrapsAtSixteenBitsAndTruncates) {
+  // One frame of a declared 100, then sections with an unknown format code
+  // (8 bytes each) until the end header is section 65536 + 29: its count
+  // reads as 29, and 29 / 100 * 100 truncates to 28.
+  IldaBuilder file;
+  file.Frame3D({.totalFrames = 100}, test::TestPoints(0, 1));
+  for (int section = 2; section < 65536 + 29; ++section) {
+    file.SectionStart(5);
+  }
+  file.EndHeader();
+
+  EXPECT_EQ(Read(file), ReadIlda::kRead);
+  EXPECT_EQ(movie->GetLoadStatus(), 28);
+}
+
+struct PriorityCase {
+  std::int32_t readingPriority;
+  int sections;
+  int pauses;
+};
+
+void PrintTo(const PriorityCase &c, std::ostream *os) {
+  *os << "priority " << c.readingPriority << ", " << c.sections << " sections";
+}
+
+class ReadingPriority : public testing::TestWithParam<PriorityCase> {};
+
+TEST_P(ReadingPriority, PausesBeforeEveryPthPlusOneSection) {
+  const PriorityCase &c = GetParam();
+  IldaBuilder file;
+  test::AddTestFrames(file, c.sections - 1, 1).EndHeader();
+  test::PauseRecorder pauses;
+  ReadIlda reader;
+  auto movie = NewMovie();
+  EXPECT_EQ(reader.ReadSections(file.Bytes(), *movie, c.readingPriority, false), ReadIlda::kRead);
+  EXPECT_EQ(pauses.Count(), c.pauses);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadingPriority,
+                         testing::Values(PriorityCase{0, 6, 0}, PriorityCase{1, 2, 1}, PriorityCase{1, 6, 5},
+                                         PriorityCase{3, 3, 0}, PriorityCase{3, 4, 1}, PriorityCase{3, 6, 1},
+                                         PriorityCase{3, 7, 2}, PriorityCase{3, 10, 3}));
+
+TEST_F(ReadSections, ClearedKeepLoadingEndsTheReadAfterTheCurrentFrame) {
+  IldaBuilder file;
+  test::AddTestFrames(file, 10, 2).EndHeader();
+  // With priority 1 pause n comes just before section n + 1, which holds
+  // frame n: clearing the flag there lets that frame finish.
+  test::PauseRecorder pauses([&](int pause) {
+    if (pause == 5) {
+      movie->SetKeepLoading(false);
+    }
+  });
+
+  EXPECT_EQ(Read(file, 1), ReadIlda::kRead);
+  for (int f = 0; f <= 5; ++f) {
+    ExpectTestPoints(*movie->GetFrame(f), f, 2);
+  }
+  for (int f = 6; f < 10; ++f) {
+    EXPECT_EQ(movie->GetFrame(f)->GetNumOfPoints(), 0) << "frame " << f;
+  }
+  EXPECT_EQ(pauses.Count(), 5);
+}
+
+TEST_F(ReadSections, ReadStoppedBeforeItBeginsHasNoFrames) {
+  IldaBuilder file;
+  test::AddTestFrames(file, 2, 1).EndHeader();
+  movie->SetKeepLoading(false);
+  EXPECT_EQ(Read(file), ReadIlda::kNothingRead);
+  EXPECT_EQ(movie->GetNumOfFrames(), 0);
+}
+
+TEST_F(ReadSections, UnknownFormatCodeTakesItsNextEightBytesAsASection) {
+  IldaBuilder file;
+  file.Frame3D({.frameNumber = 0, .totalFrames = 3}, test::TestPoints(0, 1));
+  file.Frame3D({.frameNumber = 1, .totalFrames = 3}, test::TestPoints(1, 1));
+  file.SectionStart(4);
+  file.Frame3D({.frameNumber = 2, .totalFrames = 3}, test::TestPoints(2, 1)).EndHeader();
+
+  EXPECT_EQ(Read(file), ReadIlda::kRead);
+  ExpectTestPoints(*movie->GetFrame(2), 2, 1);
+  EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(ReadSections, UnknownFormatCodeFollowedByOtherBytesEndsTheRead) {
+  IldaBuilder file;
+  test::AddTestFrames(file, 2, 1).SectionStart(4).Raw({1, 2, 3, 4, 5, 6, 7, 8});
+  file.Frame3D({.frameNumber = 1, .totalFrames = 2}, test::TestPoints(7, 1)).EndHeader();
+
+  EXPECT_EQ(Read(file), ReadIlda::kRead);
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Messages()[0].caption, "Parsing problem");
+  EXPECT_EQ(messages.Messages()[0].text, kNotIldaQuestion);
+  EXPECT_EQ(messages.Messages()[0].kind, QLN_MESSAGE_YES_NO);
+  ExpectTestPoints(*movie->GetFrame(1), 1, 1);
+}
+
+TEST_F(ReadSections, ReaderSilencedOnceStaysSilentForLaterReads) {
+  IldaBuilder bad;
+  bad.SectionStart(0, "ilda");
+  messages.Answer({false});
+  EXPECT_EQ(Read(bad), ReadIlda::kNothingRead);
+  auto second = NewMovie();
+  EXPECT_EQ(reader.ReadSections(bad.Bytes(), *second, 0, false), ReadIlda::kNothingRead);
+  EXPECT_EQ(messages.Count(), 1u);
+
+  // The flag belongs to the reader, not to the movies, nor to every reader.
+  IldaBuilder outOfRange;
+  outOfRange.Frame3D({.frameNumber = 0, .totalFrames = 0}, test::TestPoints(0, 1)).EndHeader();
+  auto third = NewMovie();
+  EXPECT_EQ(reader.ReadSections(outOfRange.Bytes(), *third, 0, false), ReadIlda::kNothingRead);
+  EXPECT_EQ(messages.Count(), 2u);
+  EXPECT_EQ(messages.Messages()[1].text, kFrameQuestion);
+  ReadIlda other;
+  auto fourth = NewMovie();
+  EXPECT_EQ(other.ReadSections(bad.Bytes(), *fourth, 0, false), ReadIlda::kNothingRead);
+  EXPECT_EQ(messages.Count(), 3u);
+}
+
+// Files that end early or hold impossible counts. Each truncated section
+// contributes nothing; the frames before it stay.
+struct DamagedCase {
+  const char *name;
+  std::vector<std::uint8_t> bytes;
+  std::int32_t result;
+  std::size_t messages;
+  std::vector<std::int16_t> pointsPerFrame;  // one count for each frame of the movie
+  std::int32_t scannerHeads;
+  std::uint8_t colorTables;
+};
+
+void PrintTo(const DamagedCase &c, std::ostream *os) { *os << c.name; }
+
+std::vector<std::uint8_t> Image(const IldaBuilder &file, std::size_t cut = 0) {
+  const auto bytes = file.BytesWithout(cut);
+  return {bytes.begin(), bytes.end()};
+}
+
+IldaBuilder TwoFrames() {
+  IldaBuilder file;
+  test::AddTestFrames(file, 2, 3);
+  return file;
+}
+
+std::vector<DamagedCase> DamagedCases() {
+  std::vector<DamagedCase> cases;
+  cases.push_back({"CleanEndWithoutEndHeader", Image(TwoFrames()), 0, 0, {3, 3}, 1, 1});
+  cases.push_back({"PartialSectionStart", Image(TwoFrames().Raw({'I', 'L', 'D'})), 0, 1, {3, 3}, 1, 1});
+  {
+    IldaBuilder file = TwoFrames();
+    file.SectionStart(0).Raw({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    cases.push_back({"PartialFrameHeader", Image(file), 0, 1, {3, 3}, 1, 1});
+  }
+  {
+    IldaBuilder file;
+    file.Frame3D({.frameNumber = 0, .totalFrames = 2}, test::TestPoints(0, 3));
+    file.Frame3D({.frameNumber = 1, .totalFrames = 2, .scannerHead = 6}, test::TestPoints(1, 3));
+    cases.push_back({"PointsCutShortAddNothing", Image(file, 1), 0, 1, {3, 0}, 1, 1});
+  }
+  {
+    IldaBuilder file;
+    file.Frame3D({.totalFrames = 2}, test::TestPoints(0, 3));
+    cases.push_back({"FirstFrameCutShortCreatesNoFrames", Image(file, 5), -1, 1, {}, 0, 1});
+  }
+  {
+    IldaBuilder file = TwoFrames();
+    file.Palette({{1, 2, 3}, {4, 5, 6}});
+    cases.push_back({"PaletteCutShortAddsNoTable", Image(file, 1), 0, 1, {3, 3}, 1, 1});
+  }
+  {
+    IldaBuilder file = TwoFrames();
+    file.SectionStart(2).Raw({0, 0, 0});
+    cases.push_back({"PartialPaletteHeader", Image(file), 0, 1, {3, 3}, 1, 1});
+  }
+  {
+    IldaBuilder file;
+    file.SectionStart(0, "ILDa");
+    cases.push_back({"MagicIsCaseSensitive", Image(file), -1, 1, {}, 0, 1});
+  }
+  {
+    IldaBuilder file;
+    file.SectionStart(0).Header({.numberOfPoints = -1, .totalFrames = 2});
+    cases.push_back({"NegativeNumberOfPoints", Image(file), -2, 0, {0, 0}, 1, 1});
+  }
+  {
+    IldaBuilder file;
+    file.SectionStart(0).Header({.numberOfPoints = -1, .totalFrames = 0});
+    cases.push_back({"NegativeNumberOfPointsWithoutFrames", Image(file), -2, 1, {}, 1, 1});
+  }
+  {
+    IldaBuilder file;
+    file.Frame3D({.totalFrames = -1}, test::TestPoints(0, 1)).EndHeader();
+    cases.push_back({"NegativeTotalFrames", Image(file), -2, 0, {}, 1, 1});
+  }
+  {
+    IldaBuilder file;
+    file.EndHeader();
+    cases.push_back({"OnlyAnEndHeader", Image(file), -1, 0, {}, 1, 1});
+  }
+  {
+    IldaBuilder file;
+    file.Frame3D({.totalFrames = 0}, test::TestPoints(0, 2)).Frame2D({.totalFrames = 0}, test::TestPoints(1, 2));
+    file.EndHeader();
+    cases.push_back({"PointsWithoutFramesArePassedOver", Image(file), -1, 2, {}, 1, 1});
+  }
+  {
+    IldaBuilder file;
+    file.Raw({0});
+    cases.push_back({"SingleByte", Image(file), -1, 1, {}, 0, 1});
+  }
+  return cases;
+}
+
+class DamagedFile : public testing::TestWithParam<DamagedCase> {};
+
+TEST_P(DamagedFile, EndsAsExpected) {
+  const DamagedCase &c = GetParam();
+  test::ScriptedMessages messages;
+  ReadIlda reader;
+  auto movie = NewMovie();
+  EXPECT_EQ(reader.ReadSections(c.bytes, *movie, 0, false), c.result);
+  EXPECT_EQ(messages.Count(), c.messages);
+  ASSERT_EQ(movie->GetNumOfFrames(), static_cast<std::int32_t>(c.pointsPerFrame.size()));
+  for (std::size_t f = 0; f < c.pointsPerFrame.size(); ++f) {
+    EXPECT_EQ(movie->GetFrame(static_cast<std::int32_t>(f))->GetNumOfPoints(), c.pointsPerFrame[f]) << "frame " << f;
+  }
+  EXPECT_EQ(movie->GetNumOfScannerHeads(), c.scannerHeads);
+  EXPECT_EQ(movie->GetNumOfColorTables(), c.colorTables);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedFile, testing::ValuesIn(DamagedCases()), test::CaseName());
+
+TEST(ReadSectionsEmpty, EmptyImageReadsNothing) {
+  test::ScriptedMessages messages;
+  ReadIlda reader;
+  auto movie = NewMovie();
+  EXPECT_EQ(reader.ReadSections({}, *movie, 0, false), ReadIlda::kNothingRead);
+  EXPECT_EQ(messages.Count(), 0u);
+}
+
+}  // namespace
+}  // namespace qln
