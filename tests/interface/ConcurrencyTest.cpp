@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kFrames = 40;
 constexpr int kPointsPerFrame = 150;
-constexpr int kRounds = 25;
+constexpr int kRounds = 60;
 
 using Concurrency = LibraryTest;
 
