@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -517,6 +518,73 @@ TEST_P(DamagedFile, EndsAsExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedFile, testing::ValuesIn(DamagedCases()), test::CaseName());
+
+TEST(ReadSectionsCut, EveryCutKeepsExactlyTheSectionsBeforeIt) {
+  IldaBuilder file;
+  std::vector<std::size_t> ends;  // where each section ends
+  file.Palette({{1, 2, 3}, {4, 5, 6}});
+  ends.push_back(file.Size());
+  file.Frame3D({.frameNumber = 0, .totalFrames = 3}, test::TestPoints(0, 3));
+  ends.push_back(file.Size());
+  file.Frame2D({.frameNumber = 1, .totalFrames = 3}, test::TestPoints(1, 2));
+  ends.push_back(file.Size());
+  file.SectionStart(3);
+  ends.push_back(file.Size());
+  file.Frame3D({.frameNumber = 2, .totalFrames = 3}, test::TestPoints(2, 1));
+  ends.push_back(file.Size());
+  file.EndHeader();
+  ends.push_back(file.Size());
+  const std::size_t paletteEnd = ends[0];
+  const std::size_t frameEnds[3] = {ends[1], ends[2], ends[4]};
+  const std::int16_t frameSizes[3] = {3, 2, 1};
+
+  for (std::size_t length = 0; length <= file.Size(); ++length) {
+    SCOPED_TRACE("image cut to " + std::to_string(length) + " bytes");
+    test::ScriptedMessages messages;
+    ReadIlda reader;
+    auto movie = NewMovie();
+    const std::int32_t result = reader.ReadSections(file.Bytes().first(length), *movie, 0, false);
+
+    const bool atBoundary = length == 0 || std::find(ends.begin(), ends.end(), length) != ends.end();
+    EXPECT_EQ(messages.Count(), atBoundary ? 0u : 1u);
+    EXPECT_EQ(movie->GetNumOfColorTables(), length >= paletteEnd ? 2 : 1);
+    if (length < frameEnds[0]) {
+      EXPECT_EQ(result, ReadIlda::kNothingRead);
+      EXPECT_EQ(movie->GetNumOfFrames(), 0);
+      continue;
+    }
+    EXPECT_EQ(result, ReadIlda::kRead);
+    ASSERT_EQ(movie->GetNumOfFrames(), 3);
+    for (int f = 0; f < 3; ++f) {
+      EXPECT_EQ(movie->GetFrame(f)->GetNumOfPoints(), length >= frameEnds[f] ? frameSizes[f] : 0) << "frame " << f;
+    }
+  }
+}
+
+TEST(ReadSectionsCut, AnyDamagedByteEndsInAKnownResult) {
+  IldaBuilder file;
+  file.Palette({{1, 2, 3}});
+  file.Frame3D({.frameNumber = 0, .totalFrames = 2}, test::TestPoints(0, 2));
+  file.Frame2D({.frameNumber = 1, .totalFrames = 2}, test::TestPoints(1, 2));
+  file.EndHeader();
+  test::ScriptedMessages messages;
+  messages.AlwaysAnswerNo();
+  ReadIlda reader;
+  for (std::size_t at = 0; at < file.Size(); ++at) {
+    for (const int value : {0x00, 0x01, 0x02, 0x7F, 0x80, 0xFF}) {
+      std::vector<std::uint8_t> damaged(file.Bytes().begin(), file.Bytes().end());
+      damaged[at] = static_cast<std::uint8_t>(value);
+      auto movie = NewMovie();
+      const std::int32_t result = reader.ReadSections(damaged, *movie, 0, false);
+      ASSERT_TRUE(result == 0 || result == -1 || result == -2) << "byte " << at << " = " << value;
+      if (result != ReadIlda::kOutOfMemory) {
+        EXPECT_EQ(result == ReadIlda::kRead, movie->GetNumOfFrames() > 0) << "byte " << at << " = " << value;
+      }
+      EXPECT_GE(movie->GetLoadStatus(), 0);
+      EXPECT_LE(movie->GetLoadStatus(), 100);
+    }
+  }
+}
 
 TEST(ReadSectionsEmpty, EmptyImageReadsNothing) {
   test::ScriptedMessages messages;
