@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ilda/IldaMovie.h"
-#include "support/IldaBuilder.h"
+#include "fixtures/IldaBuilder.h"
 
 namespace qln::test {
 

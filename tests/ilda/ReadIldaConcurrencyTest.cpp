@@ -8,7 +8,7 @@
 #include "IldaTesting.h"
 #include "PauseRecorder.h"
 #include "ilda/ReadIlda.h"
-#include "support/IldaBuilder.h"
+#include "fixtures/IldaBuilder.h"
 #include "support/ScriptedMessages.h"
 
 namespace qln {

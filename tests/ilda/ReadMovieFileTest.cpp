@@ -6,7 +6,7 @@
 #include "ColourTesting.h"
 #include "IldaTesting.h"
 #include "ilda/ReadIlda.h"
-#include "support/IldaBuilder.h"
+#include "fixtures/IldaBuilder.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 

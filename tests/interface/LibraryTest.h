@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "interface/LoadedLibrary.h"
-#include "support/IldaBuilder.h"
+#include "fixtures/IldaBuilder.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
-#include "support/ZpmBuilder.h"
+#include "fixtures/ZpmBuilder.h"
 
 namespace qln::test {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ZpmTesting.h"
-#include "support/ZpmBuilder.h"
+#include "fixtures/ZpmBuilder.h"
 #include "zpm/ZpmMovie.h"
 
 namespace qln {

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/ZpmBuilder.h"
+#include "fixtures/ZpmBuilder.h"
 #include "zpm/ZpmMovie.h"
 
 namespace qln {
