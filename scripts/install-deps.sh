@@ -4,11 +4,13 @@
 # 32-bit Windows build and wine), fuzz (clang's libFuzzer).
 set -euo pipefail
 
+needs_i386=0
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev xvfb xauth)
 for group in "$@"; do
   case "$group" in
     base) ;;
+    cross) packages+=(g++-mingw-w64-i686-posix wine wine32:i386); needs_i386=1 ;;
     fuzz) packages+=(clang libclang-rt-dev) ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
   esac
@@ -24,5 +26,9 @@ done
 as_root=()
 [[ $(id -u) -eq 0 ]] || as_root=(sudo)
 echo "Installing: ${missing[*]}"
+# 32-bit wine comes from the i386 archive, which apt must know about first.
+if [[ $needs_i386 -eq 1 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${as_root[@]}" dpkg --add-architecture i386
+fi
 "${as_root[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
