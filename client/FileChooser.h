@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace qln::client {
+
+// Asks the user for a movie file, so that tests can choose one instead.
+class FileChooser {
+ public:
+  virtual ~FileChooser() = default;
+
+  // The full path of the chosen file, or nothing when the user cancelled.
+  // `nameFilters` are in Qt's form: "Description (*.a *.b)".
+  virtual std::optional<QString> ChooseFile(const QStringList &nameFilters) = 0;
+};
+
+}  // namespace qln::client

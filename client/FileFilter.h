@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace qln::client {
+
+// Turns a filter in pair form ("Description|*.a;*.b|Other|*.c") into Qt's
+// name filters ("Description (*.a *.b)", "Other (*.c)"). A description
+// without a pattern after it is dropped.
+QStringList ToNameFilters(const QString &pairFilter);
+
+}  // namespace qln::client

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+
+#include "FileChooser.h"
+
+namespace qln::client::test {
+
+// Stands in for the file-open dialog: hands out the scripted choices in
+// order (cancel once they have run out) and keeps the filters it was offered.
+class ScriptedChooser final : public FileChooser {
+ public:
+  std::optional<QString> ChooseFile(const QStringList &nameFilters) override {
+    offered_.append(nameFilters);
+    const QString choice = choices_.isEmpty() ? QString() : choices_.takeFirst();
+    if (choice.isNull()) {
+      return std::nullopt;
+    }
+    return choice;
+  }
+
+  void Choose(const QString &path) { choices_.append(path); }
+  // A null choice stands for Cancel.
+  void Cancel() { choices_.append(QString()); }
+  const QList<QStringList> &Offered() const { return offered_; }
+
+ private:
+  QStringList choices_;
+  QList<QStringList> offered_;
+};
+
+}  // namespace qln::client::test
