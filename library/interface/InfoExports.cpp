@@ -21,7 +21,7 @@ constexpr std::array<const char *, 6> kInfoLines{
     "Vistrel Movie Reader",
     "Copyright (C) 2003-2026 Corvane",
     "Release date 17-06-2003  02:15",
-    "Reads ILDA Image Data Transfer Format (.ild) and ZPM (.zpm) laser movies",
+    "Reads ILDA (.ild) and ZPM (.zpm) laser movies",
     "Holds up to five movies at once, in slots 0 to 4",
     "Writes any loaded movie out as a ZPM file",
 };
