@@ -100,9 +100,11 @@ QLN_API int32_t QLN_CALL QLN_GetPointsOfFrame(int32_t slot, int32_t frame) {
     if (!table.SlotExists(slot) || frame < 0) {
       return -1;
     }
+    // Checked on the whole number here: the ZPM model itself would use only
+    // the low 16 bits of the frame number.
     Slot &s = table[slot];
     if (s.kind == MovieKind::Zpm) {
-      return s.zpm->GetPointsOfFrame(frame);
+      return frame < s.zpm->GetNumOfFrames() ? s.zpm->GetPointsOfFrame(frame) : -1;
     }
     return frame < s.ilda->GetNumOfFrames() ? s.ilda->GetFrame(frame)->GetNumOfPoints() : -1;
   });

@@ -113,6 +113,8 @@ TEST_F(PointAccess, FrameNameIsFrameZerosOrUnknown) {
   zpm.Movie(1).Frame(0, "zpm frame zero");
   ASSERT_EQ(Load("named.zpm", zpm.Image()), 2);
   EXPECT_STREQ(q.GetFrameName(2), "zpm frame zero");
+  EXPECT_EQ(q.GetPointsOfFrame(2, 0), 0);
+  EXPECT_EQ(q.GetPointsOfFrame(2, 65536), -1) << "frame numbers are not cut to 16 bits here";
   EXPECT_EQ(q.GetNumOfDimensions(2, 0), 3) << "ZPM frames are 3D, also without points";
 }
 
