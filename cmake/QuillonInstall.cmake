@@ -18,5 +18,8 @@ write_basic_package_version_file(${config_dir}/QuillonConfigVersion.cmake
 install(FILES ${config_dir}/QuillonConfig.cmake ${config_dir}/QuillonConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Quillon)
 
+# The prefix is found from where the file lies, so an installed tree can be moved.
+file(RELATIVE_PATH QLN_PC_PREFIX_FROM_PCFILEDIR "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
+string(REGEX REPLACE "/$" "" QLN_PC_PREFIX_FROM_PCFILEDIR "${QLN_PC_PREFIX_FROM_PCFILEDIR}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/quillon.pc.in ${config_dir}/quillon.pc @ONLY)
 install(FILES ${config_dir}/quillon.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
