@@ -1,0 +1,82 @@
+// The ZPM reader over any bytes. Whatever it builds must write out; what it
+// writes must read back completely and write out byte for byte the same.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
+
+#include "fuzz/FuzzSupport.h"
+#include "zpm/ZpmMovie.h"
+
+namespace {
+
+using qln::ZpmMovie;
+using qln::fuzz::Require;
+
+constexpr std::int32_t kLargestRoundTrip = 1024;
+
+struct Image {
+  std::unique_ptr<std::uint8_t[]> bytes;
+  std::uint64_t length = 0;
+
+  std::span<const std::uint8_t> Bytes() const { return {bytes.get(), static_cast<std::size_t>(length)}; }
+};
+
+void CheckMovie(const ZpmMovie &movie, bool complete, std::span<const std::uint8_t> image) {
+  const bool hasHeader = image.size() >= ZpmMovie::kHeaderSize && image[0] == 'M' && image[1] == 'C';
+  Require(hasHeader || (!complete && movie.GetNumOfFrames() == 0), "a rejected header leaves the movie empty");
+  Require(static_cast<std::size_t>(movie.GetNumOfFrames()) <= ZpmMovie::kMaxFrames, "at most 65535 frames");
+  Require(!complete || movie.GetLoadStatus() == 100, "a complete read ends at 100 %");
+  Require(movie.GetLoadStatus() >= 0 && movie.GetLoadStatus() <= 100, "load status within 0..100");
+  // Frames before the one where the image broke off are whole, those after
+  // it are as constructed.
+  bool brokenOff = false;
+  // Frame indices keep their low 16 bits, so frames from 32768 on are
+  // carried through the file but reach no caller.
+  for (std::int32_t f = 32768; f < movie.GetNumOfFrames(); ++f) {
+    Require(movie.GetPointsOfFrame(f) == -1, "frames from 32768 on answer as absent");
+  }
+  for (std::int32_t f = 0; f < std::min(movie.GetNumOfFrames(), 32768); ++f) {
+    const std::int32_t points = movie.GetPointsOfFrame(f);
+    Require(points >= 0 && static_cast<std::size_t>(points) <= ZpmMovie::kMaxPointsPerFrame,
+            "a frame holds 0..32767 points");
+    for (std::int32_t p = 0; p < points; ++p) {
+      const qln::ZpmPoint *point = movie.GetPoint(f, p);
+      Require(point != nullptr || !complete, "a complete read sets every point");
+      Require(point == nullptr || !brokenOff, "nothing is set behind the point where the image broke off");
+      Require(point == nullptr || point->Blanked <= 1, "a point read is blanked (1) or visible (0)");
+      brokenOff = brokenOff || point == nullptr;
+    }
+  }
+}
+
+Image Write(const ZpmMovie &movie) {
+  Image image;
+  Require(movie.WriteToBuffer(image.bytes, image.length), "every movie the reader builds writes out");
+  Require(image.length == movie.GetFileSize(), "the image is as long as the movie's file size");
+  return image;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  const std::span<const std::uint8_t> input(data, size);
+  ZpmMovie movie;
+  const bool complete = movie.ReadFromBuffer(input);
+  CheckMovie(movie, complete, input);
+
+  const Image first = Write(movie);
+  Require(!complete || first.length <= size, "a complete read consumed what it writes");
+  // Reading back thousands of empty frames adds time, not cases.
+  if (movie.GetNumOfFrames() > kLargestRoundTrip) {
+    return 0;
+  }
+  ZpmMovie again;
+  Require(again.ReadFromBuffer(first.Bytes()), "what the writer writes reads back completely");
+  const Image second = Write(again);
+  Require(second.length == first.length && std::memcmp(second.bytes.get(), first.bytes.get(), first.length) == 0,
+          "writing what was read back gives the same image");
+  return 0;
+}

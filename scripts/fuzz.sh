@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Fuzzes every target for a bounded time, all targets at once, and fails on
+# any crash, leak, hang or oversized allocation.
+#
+#   scripts/fuzz.sh [SECONDS [WORKERS]]
+#
+# SECONDS per target (default 60); WORKERS fuzzing processes per target
+# (default 1). A long run, for instance half an hour with two workers each:
+#
+#   scripts/fuzz.sh 1800 2
+#
+# With clang the targets are built with libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer in $FUZZ_BUILD_DIR (default build/fuzz). New
+# inputs go to $FUZZ_BUILD_DIR/fuzz-runs/TARGET/corpus, findings beside it;
+# the committed corpus in fuzz/corpus is read, never written. A finding that
+# is kept belongs in fuzz/corpus/TARGET, where every build replays it.
+#
+# Without clang the committed corpus is replayed by the sanitizer build's
+# tests instead.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-60}
+workers=${2:-1}
+build=${FUZZ_BUILD_DIR:-build/fuzz}
+# Target name and corpus folder.
+targets=(ilda_sections:ilda zpm_buffer:zpm palette_text:palette library:library)
+
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "fuzz: no clang, replaying the committed corpus under the sanitizers"
+  cmake --preset sanitize >/dev/null
+  cmake --build --preset sanitize --target fuzz_ilda_sections fuzz_zpm_buffer fuzz_palette_text fuzz_library
+  ctest --preset sanitize -L fuzz
+  exit 0
+fi
+
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQLN_SANITIZE=address,undefined -DQLN_LIBFUZZER=ON >/dev/null
+cmake --build "$build" --target fuzz_ilda_sections fuzz_zpm_buffer fuzz_palette_text fuzz_library
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+runs="$build/fuzz-runs"
+pids=()
+for entry in "${targets[@]}"; do
+  target=${entry%%:*}
+  corpus=${entry##*:}
+  work="$runs/$corpus"
+  mkdir -p "$work/corpus"
+  rm -f "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*
+  parallel=()
+  # Fork mode passes over timeouts and running out of memory unless told not to.
+  [[ "$workers" -gt 1 ]] && parallel=(-fork="$workers" -ignore_timeouts=0 -ignore_ooms=0)
+  # A movie of a few KB may cost the fixed frame arrays (a few MB), never
+  # more; any single allocation above the limit is a finding.
+  "$build/fuzz/fuzz_$target" "${parallel[@]}" \
+    -max_total_time="$seconds" -timeout=10 -malloc_limit_mb=64 -max_len=4096 \
+    -print_final_stats=1 -dict="fuzz/$corpus.dict" -artifact_prefix="$work/" \
+    "$work/corpus" "fuzz/corpus/$corpus" >"$work/log.txt" 2>&1 &
+  pids+=($!)
+done
+
+failed=0
+for i in "${!targets[@]}"; do
+  entry=${targets[$i]}
+  corpus=${entry##*:}
+  work="$runs/$corpus"
+  status=0
+  wait "${pids[$i]}" || status=$?
+  executions=$(grep -Eo '^#[0-9]+' "$work/log.txt" | tail -n 1 | tr -d '#')
+  findings=$(find "$work" -maxdepth 1 \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
+  echo "fuzz_${entry%%:*}: ${executions:-0} executions, $findings findings, exit $status"
+  if [[ $status -ne 0 || $findings -ne 0 ]]; then
+    failed=1
+    grep -E 'ERROR|SUMMARY|broken invariant|Test unit written' "$work/log.txt" | head -n 20 || true
+    echo "  log: $work/log.txt"
+  fi
+done
+exit $failed
