@@ -33,7 +33,9 @@
 
 #if defined(_WIN32)
 #if defined(QLN_BUILDING_LIBRARY)
-#define QLN_API QLN_EXTERN_C __declspec(dllexport)
+/* The library's module-definition file exports the names undecorated at
+ * fixed ordinals; dllexport would add the decorated names beside them. */
+#define QLN_API QLN_EXTERN_C
 #else
 #define QLN_API QLN_EXTERN_C __declspec(dllimport)
 #endif
