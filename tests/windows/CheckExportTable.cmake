@@ -1,0 +1,84 @@
+cmake_minimum_required(VERSION 3.25)
+# Reads the export and import tables of the built DLL with objdump and fails
+# unless it exports exactly the listed names at their ordinals, and nothing
+# else, and imports from system DLLs only.
+#   cmake -DOBJDUMP=... -DLIBRARY=Quillon.dll -DEXPORT_LIST=exports.txt -P CheckExportTable.cmake
+set(system_dlls KERNEL32.DLL MSVCRT.DLL USER32.DLL)
+
+execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE dump RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} -p ${LIBRARY} failed: ${status}")
+endif()
+
+set(problems "")
+
+file(STRINGS ${EXPORT_LIST} listed_lines REGEX "^[0-9]+ ")
+set(listed "")
+foreach(line IN LISTS listed_lines)
+  string(REGEX REPLACE "^([0-9]+) ([A-Za-z_]+) [0-9]+$" "\\1 \\2" entry "${line}")
+  list(APPEND listed "${entry}")
+endforeach()
+list(LENGTH listed listed_count)
+
+if(NOT dump MATCHES "Ordinal Base[ \t]+([0-9]+)")
+  message(FATAL_ERROR "${LIBRARY} has no export table")
+endif()
+set(ordinal_base ${CMAKE_MATCH_1})
+
+# Every slot of the address table is an export; one without a name, or a
+# forwarder, would show here as a count above the listed one.
+if(dump MATCHES "Number in:\n[ \t]*Export Address Table[ \t]+([0-9a-fA-F]+)\n[ \t]*\\[Name Pointer/Ordinal\\] Table[ \t]+([0-9a-fA-F]+)\n")
+  math(EXPR address_count "0x${CMAKE_MATCH_1}")
+  math(EXPR name_count "0x${CMAKE_MATCH_2}")
+  if(NOT address_count EQUAL listed_count OR NOT name_count EQUAL listed_count)
+    string(APPEND problems
+      "${address_count} addresses and ${name_count} names exported, ${listed_count} listed\n")
+  endif()
+else()
+  string(APPEND problems "no counts of the export tables\n")
+endif()
+
+# "[Ordinal/Name Pointer] Table" lines: the name's slot in the address table
+# (its ordinal less the base) and the name.
+set(exported "")
+if(dump MATCHES "\\[Ordinal/Name Pointer\\] Table\n(.*)")
+  string(REGEX REPLACE "\n\n.*" "" name_table "${CMAKE_MATCH_1}")
+  string(REPLACE "\n" ";" name_lines "${name_table}")
+  foreach(line IN LISTS name_lines)
+    if(line MATCHES "^[ \t]*\\[ *([0-9]+)\\] (.+)$")
+      math(EXPR ordinal "${CMAKE_MATCH_1} + ${ordinal_base}")
+      list(APPEND exported "${ordinal} ${CMAKE_MATCH_2}")
+    else()
+      string(APPEND problems "unreadable name table line: ${line}\n")
+    endif()
+  endforeach()
+endif()
+
+foreach(entry IN LISTS listed)
+  if(NOT entry IN_LIST exported)
+    string(APPEND problems "missing: ${entry}\n")
+  endif()
+endforeach()
+foreach(entry IN LISTS exported)
+  if(NOT entry IN_LIST listed)
+    string(APPEND problems "not listed: ${entry}\n")
+  endif()
+endforeach()
+
+string(REGEX MATCHALL "DLL Name: [^\n]+" import_lines "${dump}")
+set(imports "")
+foreach(import IN LISTS import_lines)
+  string(REGEX REPLACE "DLL Name: " "" dll "${import}")
+  list(APPEND imports ${dll})
+  string(TOUPPER "${dll}" dll_upper)
+  if(NOT dll_upper IN_LIST system_dlls)
+    string(APPEND problems "imports from ${dll}, which Windows does not bring\n")
+  endif()
+endforeach()
+
+if(problems)
+  message(FATAL_ERROR "The export table of ${LIBRARY}:\n${problems}")
+endif()
+list(LENGTH exported exported_count)
+list(JOIN imports ", " import_names)
+message(STATUS "${exported_count} exports at their ordinals; imports from ${import_names}")

@@ -1,0 +1,269 @@
+// Quillon.dll as a 32-bit Windows caller sees it: loaded by file name, every
+// export bound by name and by ordinal, every call made through a stdcall
+// pointer of the export's declared type and checked for the argument bytes
+// it removes, and the results checked on small movies written for the run.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BoundExports.h"
+#include "Check.h"
+#include "StackProbe.h"
+#include "fixtures/IldaBuilder.h"
+#include "fixtures/ZpmBuilder.h"
+#include "support/TempDir.h"
+
+namespace qln::wintest {
+namespace {
+
+using test::IldaBuilder;
+using test::TempDir;
+using test::ZpmBuilder;
+
+struct Message {
+  std::string caption;
+  std::string text;
+  std::int32_t kind;
+  void *context;
+};
+
+// Stands in for the message boxes, so that nothing waits for a person.
+std::int32_t QLN_CALL RecordMessage(const char *caption, const char *text, std::int32_t kind, void *context) {
+  static_cast<std::vector<Message> *>(context)->push_back({caption, text, kind, context});
+  return 1;
+}
+
+struct PointFields {
+  int x, y, z, blanking, r, g, b, frame;
+  bool operator==(const PointFields &) const = default;
+};
+
+void CheckPoint(const MoviePoint &point, const PointFields &expected, int line) {
+  const PointFields actual{point.X, point.Y, point.Z, point.Blanking, point.R, point.G, point.B, point.FrameNr};
+  const auto shown = [](const PointFields &p) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%d, %d, %d) blanking %d rgb (%d, %d, %d) frame %d", p.x, p.y, p.z,
+                  p.blanking, p.r, p.g, p.b, p.frame);
+    return std::string(text);
+  };
+  Record(actual == expected, __FILE__, line, "point " + shown(actual) + ", expected " + shown(expected));
+}
+
+// The names of the files in the folder, sorted, joined by spaces.
+std::string Listing(const TempDir &folder) {
+  std::vector<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(folder.Path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  std::string listing;
+  for (const std::string &name : names) {
+    listing += (listing.empty() ? "" : " ") + name;
+  }
+  return listing;
+}
+
+constexpr PointFields kNoPoint{0, 0, 0, 0, 0, 0, 0, -1};
+
+template <typename Pointer, typename Function>
+Pointer Probed(Function *function, std::uint32_t callerBytes) {
+  return ThroughProbe<Pointer>(reinterpret_cast<void (*)()>(function), callerBytes);
+}
+
+std::int32_t __stdcall StdcallDifference(std::int32_t a, std::int32_t b) { return a - b; }
+std::int32_t __cdecl CdeclDifference(std::int32_t a, std::int32_t b) { return a - b; }
+std::int32_t __stdcall StdcallSum(std::int32_t a, std::int32_t b, std::int32_t c) { return a + b + c; }
+MoviePoint __stdcall StdcallPoint(std::int32_t x) { return {static_cast<std::int16_t>(x), 0, 0, 0, 0, 0, 0, 0}; }
+
+// The probe itself, on functions of this program whose conventions are
+// known: it must see a callee that removes too few or too many bytes, or
+// every check of the library below would prove nothing.
+void TheProbeMeasuresWhatACalleeRemoves() {
+  std::puts("== the stack probe");
+  using Pair = std::int32_t(__stdcall *)(std::int32_t, std::int32_t);
+  QLN_CHECK_EQ(Probed<Pair>(StdcallDifference, 8)(7, 3), 4);
+  QLN_CHECK_EQ(RemovedBytes(), 8);
+  QLN_CHECK_EQ(Probed<Pair>(CdeclDifference, 8)(7, 3), 4);
+  QLN_CHECK_EQ(RemovedBytes(), 0);
+  // It reads a third word the caller never pushed, from the caller's frame.
+  Probed<Pair>(StdcallSum, 8)(1, 2);
+  QLN_CHECK_EQ(RemovedBytes(), 12);
+
+  using Point = MoviePoint(__stdcall *)(std::int32_t);
+  QLN_CHECK_EQ(Probed<Point>(StdcallPoint, 8)(-9).X, -9);
+  QLN_CHECK_EQ(RemovedBytes(), 8);
+  QLN_CHECK(ReturnedFirstArgument());
+  Probed<Pair>(StdcallDifference, 8)(5, 6);
+  QLN_CHECK(!ReturnedFirstArgument());
+}
+
+void InformationExports(Quillon &q) {
+  std::puts("== information");
+  QLN_CHECK_EQ(q.GetDLLVersion(), 103);
+  QLN_CHECK(q.DLLCompatibleWith(101));
+  QLN_CHECK(q.DLLCompatibleWith(103));
+  QLN_CHECK(!q.DLLCompatibleWith(104));
+  QLN_CHECK_TEXT(q.GetDLLInfo(0), "Vistrel Movie Reader");
+  QLN_CHECK_TEXT(q.GetDLLInfo(6), "No info");
+  std::string filter;
+  for (std::int32_t index = 0; index < 8 && q.GetSuppFormats(index) != nullptr; ++index) {
+    filter += q.GetSuppFormats(index);
+  }
+  QLN_CHECK_TEXT(filter.c_str(),
+                 "All Laser Formats |*.ild;*.zpm|ILDA Image Data Transfer Format (*.ild)|*.ild|"
+                 "ZPM Laser Format (*.zpm)|*.zpm|All files |*.*");
+  QLN_CHECK_TEXT(q.GetSuppFormats(4), nullptr);
+  QLN_CHECK_TEXT(q.GetCompanyName(-7), "Corvane");
+  QLN_CHECK(!q.SetReadingPriority(-1));
+  QLN_CHECK(q.SetReadingPriority(0));
+}
+
+// Frame 0 takes the default colour table; the palette section between the
+// frames becomes table 1, which frame 1 takes.
+IldaBuilder TwoFrameIlda() {
+  IldaBuilder movie;
+  movie.Frame3D({.name = "Opening1", .totalFrames = 2, .scannerHead = 2},
+                {{-5, 7, 300, 0x40, 40}, {1, 2, 3, 0x80, 0}, {6, -8, 9, 0, 40}})
+      .Palette({{10, 20, 30}, {40, 50, 60}})
+      .Frame2D({.frameNumber = 1, .totalFrames = 2}, {{-4, 5, 0, 0, 0}, {6, 7, 0, 0x40, 1}})
+      .EndHeader();
+  return movie;
+}
+
+void IldaMovie(Quillon &q, const TempDir &folder) {
+  std::puts("== an ILDA movie");
+  const std::string path = folder.Write("show.ild", TwoFrameIlda().Bytes());
+  const std::int32_t slot = q.Readmovie(path.c_str());
+  QLN_CHECK_EQ(slot, 0);
+  QLN_CHECK_TEXT(q.GetMovieName(slot), path.c_str());
+  QLN_CHECK_EQ(q.GetNumOfMovieFrames(slot), 2);
+  QLN_CHECK_EQ(q.GetNumOfColorTables(slot), 2);
+  QLN_CHECK_EQ(q.GetMovieNumOfScannerHeads(slot), 3);
+  QLN_CHECK_EQ(q.GetLoadStatus(path.c_str()), 100);
+  QLN_CHECK_TEXT(q.GetFrameName(slot), "Opening1");
+  QLN_CHECK_EQ(q.GetPointsOfFrame(slot, 0), 3);
+  QLN_CHECK_EQ(q.GetPointsOfFrame(slot, 1), 2);
+  QLN_CHECK_EQ(q.GetPointsOfFrame(slot, 2), -1);
+  QLN_CHECK_EQ(q.GetNumOfDimensions(slot, 0), 3);
+  QLN_CHECK_EQ(q.GetNumOfDimensions(slot, 1), 2);
+
+  CheckPoint(q.GetPoint(slot, 0, 0), {-5, 7, 300, 255, 0, 0, 255, 0}, __LINE__);
+  CheckPoint(q.GetPoint(slot, 1, 1), {6, 7, 32767, 255, 40, 50, 60, 1}, __LINE__);
+  CheckPoint(q.GetPoint(slot, 0, 3), kNoPoint, __LINE__);
+  CheckPoint(q.GetPoint(5, 0, 0), kNoPoint, __LINE__);
+
+  CheckPoint(q.FetchNextMoviePoint(slot), {1, 2, 3, 0, 255, 0, 0, 0}, __LINE__);
+  CheckPoint(q.FetchNextMoviePoint(slot), {6, -8, 9, 0, 0, 0, 255, 0}, __LINE__);
+  CheckPoint(q.FetchNextMoviePoint(slot), {-4, 5, 32767, 0, 10, 20, 30, 1}, __LINE__);
+  CheckPoint(q.FetchNextMoviePoint(slot), {6, 7, 32767, 255, 40, 50, 60, 1}, __LINE__);
+  CheckPoint(q.FetchNextMoviePoint(slot), kNoPoint, __LINE__);
+  QLN_CHECK(q.RewindMovie(slot));
+  CheckPoint(q.FetchNextMoviePoint(slot), {-5, 7, 300, 255, 0, 0, 255, 0}, __LINE__);
+  QLN_CHECK(q.JumpToFrame(slot, 1));
+  CheckPoint(q.FetchNextMoviePoint(slot), {-4, 5, 32767, 0, 10, 20, 30, 1}, __LINE__);
+  QLN_CHECK(!q.JumpToFrame(slot, 2));
+  QLN_CHECK(!q.RewindMovie(4));
+
+  QLN_CHECK_EQ(q.ReadPalette(slot, folder.WriteText("palette.txt", "0 1 2 3\n1 10 20 30\n").c_str()), QLN_OK);
+  CheckPoint(q.GetPoint(slot, 0, 1), {1, 2, 3, 0, 1, 2, 3, 0}, __LINE__);
+  QLN_CHECK_EQ(q.ReadPalette(slot, folder.File("missing.txt").c_str()), QLN_PALETTE_CANNOT_OPEN);
+  QLN_CHECK_EQ(q.ReadPalette(3, ""), QLN_BAD_SLOT);
+  QLN_CHECK(q.StopLoadingMovie(slot));
+
+  const std::int32_t preview = q.Previewmovie(path.c_str());
+  QLN_CHECK_EQ(preview, 1);
+  QLN_CHECK_EQ(q.GetPointsOfFrame(preview, 0), 3);
+  QLN_CHECK_EQ(q.GetPointsOfFrame(preview, 1), 0);
+
+  // Pausing after every section goes through the platform's own pause.
+  QLN_CHECK(q.SetReadingPriority(1));
+  const std::int32_t paused = q.Readmovie(path.c_str());
+  QLN_CHECK(q.SetReadingPriority(0));
+  QLN_CHECK_EQ(paused, 2);
+  QLN_CHECK_EQ(q.GetPointsOfFrame(paused, 1), 2);
+  QLN_CHECK_EQ(q.DeleteMovie(paused), QLN_OK);
+}
+
+void ZpmMovieAndConversion(Quillon &q, const TempDir &folder) {
+  std::puts("== a ZPM movie and the conversion to ZPM");
+  ZpmBuilder zpm;
+  zpm.Movie(2, "Zpm Name").Frame(2, "zpm frame zero").Point(1, 2, 3, 9, 8, 7, 1).Point(-1, -2, -3, 4, 5, 6, 0).Frame(0);
+  const std::int32_t slot = q.Readmovie(folder.Write("show.zpm", zpm.Image()).c_str());
+  QLN_CHECK_EQ(slot, 2);
+  QLN_CHECK_TEXT(q.GetMovieName(slot), "Zpm Name");
+  QLN_CHECK_TEXT(q.GetFrameName(slot), "zpm frame zero");
+  QLN_CHECK_EQ(q.GetNumOfColorTables(slot), 0);
+  QLN_CHECK_EQ(q.GetNumOfDimensions(slot, 1), 3);
+  CheckPoint(q.GetPoint(slot, 0, 0), {1, 2, 3, 255, 9, 8, 7, 0}, __LINE__);
+  CheckPoint(q.FetchNextMoviePoint(slot), {-1, -2, -3, 0, 4, 5, 6, 0}, __LINE__);
+
+  // The second conversion replaces the file the first one wrote.
+  const std::string target = folder.File("copy.zpm");
+  QLN_CHECK_EQ(q.SaveAsZPM(0, target.c_str()), QLN_OK);
+  QLN_CHECK_EQ(q.SaveAsZPM(slot, target.c_str()), QLN_OK);
+  const std::int32_t copy = q.Readmovie(target.c_str());
+  QLN_CHECK_EQ(copy, 3);
+  QLN_CHECK_EQ(q.GetNumOfMovieFrames(copy), 1);  // the empty last frame is not written
+  CheckPoint(q.GetPoint(copy, 0, 1), {-1, -2, -3, 0, 4, 5, 6, 0}, __LINE__);
+  QLN_CHECK_TEXT(Listing(folder).c_str(), "copy.zpm palette.txt show.ild show.zpm");
+  QLN_CHECK_EQ(q.SaveAsZPM(4, target.c_str()), QLN_FAILED);
+
+  QLN_CHECK_EQ(q.DeleteMovie(copy), QLN_OK);
+  QLN_CHECK_EQ(q.DeleteMovie(copy), QLN_FAILED);
+  QLN_CHECK_EQ(q.DeleteAllmovies(), QLN_OK);
+  QLN_CHECK_EQ(q.GetNumOfMovieFrames(0), -1);
+}
+
+void MessagesReachTheHandler(Quillon &q, const TempDir &folder, const std::vector<Message> &shown) {
+  std::puts("== messages");
+  QLN_CHECK_EQ(q.Previewmovie(folder.Write("refused.zpm", ZpmBuilder().Movie(0).Image()).c_str()), QLN_FAILED);
+  const std::vector<std::uint8_t> junk{'J', 'U', 'N', 'K', 0, 0, 0, 0};
+  QLN_CHECK_EQ(q.Readmovie(folder.Write("junk.ild", junk).c_str()), QLN_FAILED);
+  QLN_CHECK_EQ(shown.size(), 2u);
+  if (shown.size() != 2) {
+    return;
+  }
+  QLN_CHECK_TEXT(shown[0].caption.c_str(), "ILDA/ZPM reader");
+  QLN_CHECK_TEXT(shown[0].text.c_str(), "Action is not implemented in this version");
+  QLN_CHECK_EQ(shown[0].kind, QLN_MESSAGE_OK);
+  QLN_CHECK_TEXT(shown[1].caption.c_str(), "Parsing problem");
+  QLN_CHECK_EQ(shown[1].kind, QLN_MESSAGE_YES_NO);
+  QLN_CHECK(shown[1].context == &shown);
+  // Answered Yes, the reader goes on asking.
+  QLN_CHECK_EQ(q.Readmovie(folder.File("junk.ild").c_str()), QLN_FAILED);
+  QLN_CHECK_EQ(shown.size(), 3u);
+}
+
+}  // namespace
+}  // namespace qln::wintest
+
+int main() {
+  using namespace qln::wintest;
+  TheProbeMeasuresWhatACalleeRemoves();
+
+  // By file name, from the program's own folder, as the client loads it.
+  const HMODULE library = LoadLibraryA("Quillon.dll");
+  QLN_CHECK(library != nullptr);
+  if (library == nullptr) {
+    return Summary();
+  }
+  Quillon q;
+  Bind(library, q);
+  std::vector<Message> shown;
+  q.SetMessageHandler(&RecordMessage, &shown);
+
+  InformationExports(q);
+  {
+    TempDir folder;
+    IldaMovie(q, folder);
+    ZpmMovieAndConversion(q, folder);
+    MessagesReachTheHandler(q, folder, shown);
+  }
+  q.SetMessageHandler(nullptr, nullptr);
+  CheckEveryExportCalled(q);
+  return Summary();
+}
