@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "bench/Movies.h"
+#include "bench/Summary.h"
+
+namespace qln::bench {
+
+// What every group of benchmarks is registered with: the movies, made at
+// start in a folder of their own, and the table of figures.
+struct Session {
+  std::filesystem::path folder;
+  std::vector<Movie> movies;
+  // One-frame movies a fresh process loads first, so that what it measures
+  // afterwards is the movie and not the first touch of the library's code.
+  std::string warmUpIlda;
+  std::string warmUpZpm;
+  Summary summary;
+};
+
+// A movie held in a slot for the length of one benchmark run; the slot is
+// emptied again when it goes. An unloadable movie marks the run as failed.
+class LoadedMovie {
+ public:
+  LoadedMovie(benchmark::State &state, const Movie &movie);
+  ~LoadedMovie();
+  LoadedMovie(const LoadedMovie &) = delete;
+  LoadedMovie &operator=(const LoadedMovie &) = delete;
+
+  std::int32_t Slot() const { return slot_; }
+  bool Ok() const { return slot_ >= 0; }
+
+ private:
+  std::int32_t slot_;
+};
+
+void RegisterLoadBenchmarks(Session &session);
+void RegisterPointBenchmarks(Session &session);
+void RegisterThreadBenchmarks(Session &session);
+void RegisterConvertBenchmarks(Session &session);
+void RegisterMemoryBenchmarks(Session &session);
+
+}  // namespace qln::bench

@@ -1,0 +1,53 @@
+// Conversion to ZPM, beside the QLN_GetPoint calls it makes: one look at
+// each frame and one call for each point plus the miss that ends the frame.
+#include "bench/Bench.h"
+#include "quillon.h"
+
+namespace qln::bench {
+namespace {
+
+void SaveAsZpm(benchmark::State &state, const Movie *movie, std::string target) {
+  const LoadedMovie loaded(state, *movie);
+  for (auto _ : state) {
+    if (QLN_SaveAsZPM(loaded.Slot(), target.c_str()) != QLN_OK) {
+      state.SkipWithError("QLN_SaveAsZPM failed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * movie->Points());
+}
+
+void GetPointCalls(benchmark::State &state, const Movie *movie) {
+  const LoadedMovie loaded(state, *movie);
+  const std::int32_t slot = loaded.Slot();
+  for (auto _ : state) {
+    std::int64_t served = 0;
+    for (std::int32_t frame = 0; QLN_GetPointsOfFrame(slot, frame) > 0; ++frame) {
+      for (std::int32_t point = 0; QLN_GetPoint(slot, frame, point).FrameNr != QLN_NO_POINT_FRAME; ++point) {
+        ++served;
+      }
+    }
+    if (served != movie->Points()) {
+      state.SkipWithError("the movie does not serve all its points");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * movie->Points());
+}
+
+}  // namespace
+
+void RegisterConvertBenchmarks(Session &session) {
+  for (const Movie &movie : session.movies) {
+    const std::string &name = movie.shape.name;
+    const std::string save = "Convert/SaveAsZPM/" + name;
+    const std::string calls = "Convert/GetPointCalls/" + name;
+    const std::string target = (session.folder / ("converted-" + name + ".zpm")).string();
+    benchmark::RegisterBenchmark(save.c_str(), SaveAsZpm, &movie, target)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(calls.c_str(), GetPointCalls, &movie)->Unit(benchmark::kMillisecond);
+    session.summary.AddRatio("SaveAsZPM " + name + " / its GetPoint calls", save, calls, 3.0,
+                             {static_cast<double>(movie.Points()), 1e6, "M points/s"});
+  }
+}
+
+}  // namespace qln::bench

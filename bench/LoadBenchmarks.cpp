@@ -1,0 +1,162 @@
+// Loading a whole movie, beside what the machine needs at least to do it:
+// read the file into memory, and touch every 16-bit field once.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <utility>
+
+#include "bench/Bench.h"
+#include "quillon.h"
+
+namespace qln::bench {
+namespace {
+
+struct Image {
+  std::unique_ptr<std::uint8_t[]> bytes;
+  std::size_t size = 0;
+};
+
+// Plain POSIX calls into a fresh buffer, as the library must allocate one too.
+Image ReadWholeFile(const std::string &path) {
+  Image image;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0) {
+    return image;
+  }
+  image.size = static_cast<std::size_t>(info.st_size);
+  image.bytes.reset(new std::uint8_t[image.size]);
+  std::size_t done = 0;
+  while (done < image.size) {
+    const ssize_t n = ::read(fd, image.bytes.get() + done, image.size - done);
+    if (n <= 0) {
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  image.size = done;
+  return image;
+}
+
+inline void Swap16(std::uint8_t *field) { std::swap(field[0], field[1]); }
+
+inline std::size_t Count16(const std::uint8_t *field, bool bigEndian) {
+  return bigEndian ? std::size_t{field[0]} << 8 | field[1] : std::size_t{field[1]} << 8 | field[0];
+}
+
+// The least any parser does: walk the records and turn every 16-bit field
+// into host order, in place. Counts are read before they are turned.
+void SwapIldaFields(std::uint8_t *bytes, std::size_t size) {
+  std::size_t at = 0;
+  while (at + 32 <= size) {
+    const std::uint8_t format = bytes[at + 7];
+    const std::size_t count = Count16(bytes + at + 24, true);
+    for (std::size_t field = 24; field < 30; field += 2) {
+      Swap16(bytes + at + field);
+    }
+    at += 32;
+    const std::size_t record = format == 0 ? 8 : format == 1 ? 6 : 3;
+    const std::size_t fields = format == 0 ? 3 : format == 1 ? 2 : 0;
+    if (count == 0 || at + count * record > size) {
+      break;
+    }
+    for (std::size_t i = 0; i < count; ++i, at += record) {
+      for (std::size_t f = 0; f < fields; ++f) {
+        Swap16(bytes + at + 2 * f);
+      }
+    }
+  }
+}
+
+void SwapZpmFields(std::uint8_t *bytes, std::size_t size) {
+  if (size < 154) {
+    return;
+  }
+  const std::size_t frames = Count16(bytes + 2, false);
+  Swap16(bytes + 2);
+  std::size_t at = 154;
+  for (std::size_t frame = 0; frame < frames && at + 88 <= size; ++frame) {
+    const std::size_t count = Count16(bytes + at + 2, false);
+    for (std::size_t field = 2; field < 8; field += 2) {
+      Swap16(bytes + at + field);
+    }
+    at += 88;
+    if (at + count * 10 > size) {
+      break;
+    }
+    for (std::size_t i = 0; i < count; ++i, at += 10) {
+      Swap16(bytes + at);
+      Swap16(bytes + at + 2);
+      Swap16(bytes + at + 4);
+    }
+  }
+}
+
+void FileRead(benchmark::State &state, const Movie *movie) {
+  for (auto _ : state) {
+    Image image = ReadWholeFile(movie->path);
+    if (image.size != movie->fileBytes) {
+      state.SkipWithError("the movie file cannot be read");
+      break;
+    }
+    benchmark::DoNotOptimize(image.bytes.get());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(movie->fileBytes));
+}
+
+void FileReadAndSwap(benchmark::State &state, const Movie *movie) {
+  for (auto _ : state) {
+    Image image = ReadWholeFile(movie->path);
+    if (image.size != movie->fileBytes) {
+      state.SkipWithError("the movie file cannot be read");
+      break;
+    }
+    if (movie->IsZpm()) {
+      SwapZpmFields(image.bytes.get(), image.size);
+    } else {
+      SwapIldaFields(image.bytes.get(), image.size);
+    }
+    benchmark::DoNotOptimize(image.bytes.get());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(movie->fileBytes));
+}
+
+void Readmovie(benchmark::State &state, const Movie *movie) {
+  for (auto _ : state) {
+    const std::int32_t slot = QLN_Readmovie(movie->path.c_str());
+    state.PauseTiming();
+    if (slot < 0) {
+      state.SkipWithError("QLN_Readmovie failed");
+      break;
+    }
+    QLN_DeleteMovie(slot);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(movie->fileBytes));
+}
+
+}  // namespace
+
+void RegisterLoadBenchmarks(Session &session) {
+  for (const Movie &movie : session.movies) {
+    const std::string &name = movie.shape.name;
+    const std::string load = "Load/Readmovie/" + name;
+    const std::string read = "Load/FileRead/" + name;
+    const std::string floor = "Load/FileReadAndSwap/" + name;
+    benchmark::RegisterBenchmark(load.c_str(), Readmovie, &movie)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(read.c_str(), FileRead, &movie)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(floor.c_str(), FileReadAndSwap, &movie)->Unit(benchmark::kMillisecond);
+    const double bytes = static_cast<double>(movie.fileBytes);
+    const char *kind = movie.IsZpm() ? "ZPM" : "ILDA";
+    const Rate rate{bytes, 1e6, "MB/s"};
+    session.summary.AddRatio(std::string(kind) + " load " + name + " / file read + parse floor", load, floor,
+                             movie.IsZpm() ? 3.0 : 2.0, rate);
+    session.summary.AddRatio(std::string(kind) + " load " + name + " / file read", load, read, 0, rate);
+  }
+}
+
+}  // namespace qln::bench

@@ -1,0 +1,96 @@
+// What a loaded movie costs in memory, and the most a load needs on its way:
+// each measurement in a process of its own (quillon-load-footprint).
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "bench/Bench.h"
+
+extern char **environ;
+
+namespace qln::bench {
+namespace {
+
+constexpr double kMiB = 1024.0 * 1024.0;
+
+struct Footprint {
+  bool ok = false;
+  double before = 0;
+  double after = 0;
+  double peak = 0;
+};
+
+Footprint MeasureInChild(const std::string &warmUp, const std::string &movie) {
+  Footprint footprint;
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) {
+    return footprint;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  std::string program = QLN_FOOTPRINT_PROGRAM;
+  std::string warmUpArg = warmUp;
+  std::string movieArg = movie;
+  char *argv[] = {program.data(), warmUpArg.data(), movieArg.data(), nullptr};
+  pid_t child = 0;
+  const int spawned = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeEnds[1]);
+  std::string output;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+    output.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(pipeEnds[0]);
+  if (spawned != 0) {
+    return footprint;
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  std::istringstream values(output);
+  values >> footprint.before >> footprint.after >> footprint.peak;
+  footprint.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && static_cast<bool>(values);
+  return footprint;
+}
+
+void LoadFootprint(benchmark::State &state, const Movie *movie, const std::string *warmUp) {
+  Footprint footprint;
+  for (auto _ : state) {
+    footprint = MeasureInChild(*warmUp, movie->path);
+    if (!footprint.ok) {
+      state.SkipWithError("the footprint of the load could not be measured");
+      return;
+    }
+  }
+  const double points = static_cast<double>(movie->Points());
+  const double held = footprint.after - footprint.before;
+  const double peak = footprint.peak - footprint.before;
+  state.counters["held_B_per_point"] = held / points;
+  state.counters["peak_B_per_point"] = peak / points;
+  state.counters["peak_MiB"] = peak / kMiB;
+  // The file image, the finished movie and 1 MiB for everything else.
+  state.counters["peak_limit_MiB"] = (static_cast<double>(movie->fileBytes) + held) / kMiB + 1.0;
+}
+
+}  // namespace
+
+void RegisterMemoryBenchmarks(Session &session) {
+  for (const Movie &movie : session.movies) {
+    const std::string &name = movie.shape.name;
+    const std::string bench = "Memory/Load/" + name;
+    const std::string reported = bench + "/iterations:1";
+    const std::string *warmUp = movie.IsZpm() ? &session.warmUpZpm : &session.warmUpIlda;
+    benchmark::RegisterBenchmark(bench.c_str(), LoadFootprint, &movie, warmUp)->Iterations(1);
+    session.summary.AddLimit(Summary::Limit{"Memory held " + name, reported, "held_B_per_point", "",
+                                       movie.IsZpm() ? 16.0 : 9.0, "B/point"});
+    session.summary.AddLimit(
+        Summary::Limit{"Peak during load " + name, reported, "peak_MiB", "peak_limit_MiB", 0, "MiB"});
+  }
+}
+
+}  // namespace qln::bench

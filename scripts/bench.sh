@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the benchmark suite in its own optimised build folder (build-bench)
+# and runs it; the table of figures against their baselines comes last.
+#
+#   bash scripts/bench.sh                 the 4 MB movies
+#   bash scripts/bench.sh --large         the 64 MB movies as well
+#   bash scripts/bench.sh --benchmark_filter='Points/'   any option of the suite
+#
+# Every benchmark runs 5 times, interleaved in random order with the others,
+# and the figures are the medians: a baseline and its measurement see the
+# same machine, however busy it is.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=build-bench
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQLN_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" --target quillon-bench
+
+args=()
+for arg in "$@"; do
+  [[ $arg == --large ]] && arg=--qln_large
+  args+=("$arg")
+done
+exec "$build/bench/quillon-bench" \
+  --benchmark_repetitions=5 \
+  --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true \
+  "${args[@]}"
