@@ -1,4 +1,6 @@
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -11,7 +13,12 @@ namespace {
 
 constexpr int kFrames = 40;
 constexpr int kPointsPerFrame = 150;
-constexpr int kRounds = 60;
+// Rounds, not time, bound the test: each loader does this many loads.
+constexpr int kRounds = 150;
+// Loads pause once, after this many sections, while the priority is set;
+// so the watchers find loads half done.
+constexpr int32_t kPausingPriority = 20;
+constexpr int32_t kSlots = 5;
 
 using Concurrency = LibraryTest;
 
@@ -34,25 +41,41 @@ void ExpectConsistent(const Quillon &q, int32_t slot) {
   }
 }
 
-TEST_F(Concurrency, LoadsDeletionsConversionsAndReadersNeverSeeAHalfBuiltMovie) {
-  std::vector<int> shape(kFrames, kPointsPerFrame);
-  const std::string ilda = Write("movie.ild", IldaMovieOf(shape).Bytes());
-  auto zpmImage = ZpmMovieOf(shape);
+// The ZPM image of the ILDA movie's shape, with the ILDA movie's X values,
+// so that one check fits both.
+ZpmBuilder ZpmTwin(const std::vector<int> &shape) {
+  ZpmBuilder image = ZpmMovieOf(shape);
   for (int f = 0; f < kFrames; ++f) {
-    // Give the ZPM movie the ILDA movie's X values, so one check fits both.
     for (int p = 0; p < kPointsPerFrame; ++p) {
-      const std::size_t at = 154 + static_cast<std::size_t>(f + 1) * 88 +
-                             static_cast<std::size_t>(f * kPointsPerFrame + p) * 10;
+      const std::size_t at =
+          154 + static_cast<std::size_t>(f + 1) * 88 + static_cast<std::size_t>(f * kPointsPerFrame + p) * 10;
       const auto x = static_cast<std::uint16_t>(100 * f + p + 1);
-      zpmImage.Bytes()[at] = static_cast<std::uint8_t>(x & 0xFF);
-      zpmImage.Bytes()[at + 1] = static_cast<std::uint8_t>(x >> 8);
+      image.Bytes()[at] = static_cast<std::uint8_t>(x & 0xFF);
+      image.Bytes()[at + 1] = static_cast<std::uint8_t>(x >> 8);
     }
   }
+  return image;
+}
+
+// Eight threads use every export at once: three load, preview, convert and
+// delete; one loads damaged files; two read points; one steers and watches
+// the loads; one deletes everything whenever nothing is busy. Afterwards
+// every slot is empty or holds a whole movie, and nothing is left busy.
+TEST_F(Concurrency, EveryExportAtOnceNeverServesAHalfBuiltMovieNorLeavesTheTableBusy) {
+  const std::vector<int> shape(kFrames, kPointsPerFrame);
+  const IldaBuilder ildaImage = IldaMovieOf(shape);
+  const ZpmBuilder zpmImage = ZpmTwin(shape);
+  const std::string ilda = Write("movie.ild", ildaImage.Bytes());
   const std::string zpm = Write("movie.zpm", zpmImage.Image());
-  const std::string palette = dir.WriteText("palette.txt", "0 1 2 3\n");
+  const std::vector<std::string> damaged = {
+      Write("cut.ild", ildaImage.Bytes().first(ildaImage.Size() / 2)),
+      Write("cut.zpm", zpmImage.Image().first(zpmImage.Image().size() / 3)),
+      Write("short.zpm", zpmImage.Image().first(100)),
+      Write("not-ilda.ild", zpmImage.Image()),
+  };
+  const std::string palette = dir.WriteText("palette.txt", "0 1 2 3\n1 4 5 6\n");
 
   std::atomic<bool> loadsRunning{true};
-  std::vector<std::thread> threads;
   std::vector<std::thread> loaders;
   for (int t = 0; t < 3; ++t) {
     loaders.emplace_back([&, t] {
@@ -69,51 +92,90 @@ TEST_F(Concurrency, LoadsDeletionsConversionsAndReadersNeverSeeAHalfBuiltMovie) 
           const int32_t result = q.SaveAsZPM(slot, target.c_str());
           EXPECT_TRUE(result == QLN_OK || result == QLN_FAILED || result == QLN_LOCKED) << result;
         }
-        if (random() % 2 == 0) {
+        // Each loader holds one movie at a time, so that the slots do not
+        // stay full; the last one stays for the check at the end.
+        if (round + 1 < kRounds) {
           q.DeleteMovie(slot);
         }
       }
     });
   }
-  threads.emplace_back([&] {
-    std::mt19937 random(7);
-    while (loadsRunning) {
-      q.GetLoadStatus(ilda.c_str());
-      q.StopLoadingMovie(static_cast<int32_t>(random() % 6));
-      q.SetReadingPriority(random() % 2 == 0 ? 0 : 1000);
-      q.ReadPalette(static_cast<int32_t>(random() % 5), palette.c_str());
-    }
-  });
-  threads.emplace_back([&] {
-    while (loadsRunning) {
-      for (int32_t slot = 0; slot < 5; ++slot) {
-        q.GetPoint(slot, 1, 2);
-        q.FetchNextMoviePoint(slot);
-        q.GetPointsOfFrame(slot, 3);
-        q.GetNumOfDimensions(slot, 0);
-        q.GetNumOfMovieFrames(slot);
-        q.GetNumOfColorTables(slot);
-        q.JumpToFrame(slot, 2);
+  loaders.emplace_back([&] {
+    for (int round = 0; round < kRounds; ++round) {
+      const std::string &path = damaged[static_cast<std::size_t>(round) % damaged.size()];
+      const int32_t slot = q.Readmovie(path.c_str());
+      EXPECT_TRUE(slot == QLN_FAILED || slot == QLN_LOCKED || (slot >= 0 && slot < kSlots)) << slot;
+      // Its own movie never stays: what is left at the end must be whole.
+      if (slot >= 0) {
+        q.DeleteMovie(slot);
       }
     }
   });
-  threads.emplace_back([&] {
-    while (loadsRunning) {
-      const int32_t result = q.DeleteAllmovies();
-      EXPECT_TRUE(result == QLN_OK || result == QLN_FAILED) << result;
-      std::this_thread::yield();
-    }
-  });
+
+  std::vector<std::thread> others;
+  auto whileLoading = [&](std::function<void(std::mt19937 &)> step, unsigned seed) {
+    others.emplace_back([&loadsRunning, step = std::move(step), seed] {
+      std::mt19937 random(seed);
+      while (loadsRunning) {
+        step(random);
+      }
+    });
+  };
+  whileLoading(
+      [&](std::mt19937 &random) {
+        const int32_t status = q.GetLoadStatus(ilda.c_str());
+        EXPECT_TRUE(status >= -1 && status <= 100) << status;
+        q.GetLoadStatus(zpm.c_str());
+        q.StopLoadingMovie(static_cast<int32_t>(random() % 6));
+        q.SetReadingPriority(random() % 2 == 0 ? 0 : kPausingPriority);
+        const int32_t result = q.ReadPalette(static_cast<int32_t>(random() % kSlots), palette.c_str());
+        EXPECT_TRUE(result == QLN_OK || result == QLN_BAD_SLOT) << result;
+      },
+      7);
+  whileLoading(
+      [&](std::mt19937 &) {
+        for (int32_t slot = 0; slot < kSlots; ++slot) {
+          q.GetPoint(slot, 1, 2);
+          q.FetchNextMoviePoint(slot);
+          q.GetPointsOfFrame(slot, 3);
+          q.GetNumOfDimensions(slot, 0);
+          q.GetNumOfMovieFrames(slot);
+          q.GetNumOfColorTables(slot);
+          q.JumpToFrame(slot, 2);
+        }
+      },
+      8);
+  whileLoading(
+      [&](std::mt19937 &random) {
+        const auto slot = static_cast<int32_t>(random() % kSlots);
+        q.RewindMovie(slot);
+        const MoviePoint p = q.FetchNextMoviePoint(slot);
+        EXPECT_TRUE(p.FrameNr == QLN_NO_POINT_FRAME || (p.FrameNr >= 0 && p.FrameNr < kFrames)) << p.FrameNr;
+        // The names are not read: they live only as long as the movie,
+        // which another thread may delete at once.
+        q.GetMovieName(slot);
+        EXPECT_NE(q.GetFrameName(slot), nullptr);
+        q.GetMovieNumOfScannerHeads(slot);
+      },
+      9);
+  whileLoading(
+      [&](std::mt19937 &) {
+        const int32_t result = q.DeleteAllmovies();
+        EXPECT_TRUE(result == QLN_OK || result == QLN_FAILED) << result;
+        // Paced, so that loads are mostly not refused as locked.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      },
+      10);
 
   for (auto &loader : loaders) {
     loader.join();
   }
   loadsRunning = false;
-  for (auto &thread : threads) {
+  for (auto &thread : others) {
     thread.join();
   }
 
-  for (int32_t slot = 0; slot < 5; ++slot) {
+  for (int32_t slot = 0; slot < kSlots; ++slot) {
     ExpectConsistent(q, slot);
   }
   EXPECT_EQ(q.DeleteAllmovies(), QLN_OK) << "every load and conversion gave its busy count back";
