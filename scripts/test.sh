@@ -19,3 +19,6 @@ echo "== thread-sanitizer build (concurrent tests)"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
 ctest --preset tsan -j "$jobs"
+
+echo "== 32-bit Windows build (mingw-w64, interface tested under wine)"
+bash scripts/test-windows.sh

@@ -32,7 +32,7 @@ std::uint64_t ProcessId() noexcept {
 #endif
 }
 
-bool ReplaceFile(const std::string &from, const char *to) noexcept {
+bool MoveOver(const std::string &from, const char *to) noexcept {
 #ifdef _WIN32
   return MoveFileExA(from.c_str(), to, MOVEFILE_REPLACE_EXISTING) != 0;
 #else
@@ -84,7 +84,7 @@ bool WriteWholeFile(const char *path, std::span<const std::uint8_t> bytes) noexc
     }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), raw) == bytes.size();
     const bool closed = std::fclose(raw) == 0;
-    if (written && closed && ReplaceFile(temporary, path)) {
+    if (written && closed && MoveOver(temporary, path)) {
       return true;
     }
     std::remove(temporary.c_str());
