@@ -44,10 +44,7 @@ bool IldaMovie::CreateFrames(std::int32_t totalFrames) noexcept {
   return true;
 }
 
-IldaFrame *IldaMovie::GetFrame(std::int32_t index) noexcept {
-  if (index >= 0 && index < frameCount_) {
-    return &frames_[static_cast<std::size_t>(index)];
-  }
+IldaFrame *IldaMovie::FrameOutOfRange() noexcept {
   ReportParsingProblem(showErrors_, kFrameOutOfRangeQuestion);
   // Out of range is answered with the last frame, so a file with a frame
   // number beyond its total still loads.
@@ -67,11 +64,6 @@ int IldaMovie::AddColorTable() noexcept {
   }
   ++colorTableCount_;
   return colorTableCount_;
-}
-
-ColorTable *IldaMovie::GetColorTable(std::int32_t index) noexcept {
-  const auto table = static_cast<std::uint8_t>(index);
-  return table < colorTableCount_ ? colorTables_[table].get() : nullptr;
 }
 
 bool IldaMovie::SetLoadStatus(std::int32_t percent) noexcept {

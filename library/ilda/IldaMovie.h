@@ -34,13 +34,22 @@ class IldaMovie {
   std::int32_t GetNumOfFrames() const noexcept { return frameCount_; }
 
   // The frame; out of range, the movie's message (while it shows errors) and
-  // the last frame, or null when the movie has no frames.
-  IldaFrame *GetFrame(std::int32_t index) noexcept;
+  // the last frame, or null when the movie has no frames. Inline: every
+  // point served looks its frame up.
+  IldaFrame *GetFrame(std::int32_t index) noexcept {
+    if (index >= 0 && index < frameCount_) {
+      return &frames_[static_cast<std::size_t>(index)];
+    }
+    return FrameOutOfRange();
+  }
 
   // The new number of tables, or TableFull / OutOfMemory after the movie's message.
   int AddColorTable() noexcept;
   // Only the low 8 bits of the index count; null when no such table exists.
-  ColorTable *GetColorTable(std::int32_t index) noexcept;
+  ColorTable *GetColorTable(std::int32_t index) noexcept {
+    const auto table = static_cast<std::uint8_t>(index);
+    return table < colorTableCount_ ? colorTables_[table].get() : nullptr;
+  }
   std::uint8_t GetNumOfColorTables() const noexcept { return colorTableCount_; }
 
   std::int32_t GetNumOfScannerHeads() const noexcept { return scannerHeads_; }
@@ -55,6 +64,8 @@ class IldaMovie {
   bool SetKeepLoading(bool keepLoading) noexcept;
 
  private:
+  IldaFrame *FrameOutOfRange() noexcept;
+
   std::unique_ptr<IldaFrame[]> frames_;
   std::array<std::unique_ptr<ColorTable>, 256> colorTables_;
   std::int32_t frameCount_ = 0;

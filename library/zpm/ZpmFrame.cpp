@@ -27,14 +27,6 @@ std::int16_t ZpmFrame::AddPoint(std::int16_t x, std::int16_t y, std::int16_t z, 
   return 0;
 }
 
-const ZpmPoint *ZpmFrame::GetPoint(std::int32_t pointIndex) const noexcept {
-  const std::int16_t index = zpm::Low16(pointIndex);
-  if (index < 0 || static_cast<std::size_t>(index) >= points_.Size()) {
-    return nullptr;
-  }
-  return points_[static_cast<std::size_t>(index)].Get();
-}
-
 std::uint64_t ZpmFrame::GetFileSize() const noexcept {
   return kHeaderSize + std::uint64_t{ZpmPoint::kFileSize} * points_.Size();
 }

@@ -7,6 +7,7 @@
 #include "zpm/StableList.h"
 #include "zpm/ZpmName.h"
 #include "zpm/ZpmPoint.h"
+#include "zpm/ZpmRecord.h"
 
 namespace qln {
 
@@ -24,8 +25,15 @@ class ZpmFrame {
   // the index is negative or memory runs out.
   std::int16_t AddPoint(std::int16_t x, std::int16_t y, std::int16_t z, std::uint8_t r, std::uint8_t g,
                         std::uint8_t b, std::uint8_t blanked, std::int32_t pointIndex) noexcept;
-  // Null for an index out of range or an unset point.
-  const ZpmPoint *GetPoint(std::int32_t pointIndex) const noexcept;
+  // Null for an index out of range or an unset point. Inline: every point
+  // served is looked up here.
+  const ZpmPoint *GetPoint(std::int32_t pointIndex) const noexcept {
+    const std::int16_t index = zpm::Low16(pointIndex);
+    if (index < 0 || static_cast<std::size_t>(index) >= points_.Size()) {
+      return nullptr;
+    }
+    return points_[static_cast<std::size_t>(index)].Get();
+  }
   std::int32_t GetNumOfPoints() const noexcept { return static_cast<std::int32_t>(points_.Size()); }
 
   const char *GetName() const noexcept { return name_.Text(); }

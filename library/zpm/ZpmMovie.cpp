@@ -29,26 +29,18 @@ std::int16_t ZpmMovie::AddPoint(std::int16_t x, std::int16_t y, std::int16_t z, 
   return frames_[static_cast<std::size_t>(frame)].AddPoint(x, y, z, r, g, b, blanked, pointIndex);
 }
 
-const ZpmFrame *ZpmMovie::FrameAt(std::int32_t frameIndex) const noexcept {
-  const std::int16_t index = zpm::Low16(frameIndex);
-  if (index < 0 || static_cast<std::size_t>(index) >= frames_.Size()) {
-    return nullptr;
-  }
-  return &frames_[static_cast<std::size_t>(index)];
-}
-
 const ZpmPoint *ZpmMovie::GetPoint(std::int32_t frameIndex, std::int32_t pointIndex) const noexcept {
-  const ZpmFrame *frame = FrameAt(frameIndex);
+  const ZpmFrame *frame = GetFrame(frameIndex);
   return frame != nullptr ? frame->GetPoint(pointIndex) : nullptr;
 }
 
 std::int32_t ZpmMovie::GetPointsOfFrame(std::int32_t frameIndex) const noexcept {
-  const ZpmFrame *frame = FrameAt(frameIndex);
+  const ZpmFrame *frame = GetFrame(frameIndex);
   return frame != nullptr ? frame->GetNumOfPoints() : -1;
 }
 
 const char *ZpmMovie::GetFrameName(std::int32_t frameIndex) const noexcept {
-  const ZpmFrame *frame = FrameAt(frameIndex);
+  const ZpmFrame *frame = GetFrame(frameIndex);
   return frame != nullptr ? frame->GetName() : nullptr;
 }
 

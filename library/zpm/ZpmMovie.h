@@ -9,6 +9,7 @@
 #include "zpm/StableList.h"
 #include "zpm/ZpmFrame.h"
 #include "zpm/ZpmName.h"
+#include "zpm/ZpmRecord.h"
 
 namespace qln {
 
@@ -26,6 +27,15 @@ class ZpmMovie {
   std::int16_t AddPoint(std::int16_t x, std::int16_t y, std::int16_t z, std::uint8_t r, std::uint8_t g,
                         std::uint8_t b, std::uint8_t blanked, std::int32_t frameIndex,
                         std::int32_t pointIndex) noexcept;
+  // The frame, or null for an index out of range. Inline, as the point
+  // exports look a frame up for every point they serve.
+  const ZpmFrame *GetFrame(std::int32_t frameIndex) const noexcept {
+    const std::int16_t index = zpm::Low16(frameIndex);
+    if (index < 0 || static_cast<std::size_t>(index) >= frames_.Size()) {
+      return nullptr;
+    }
+    return &frames_[static_cast<std::size_t>(index)];
+  }
   const ZpmPoint *GetPoint(std::int32_t frameIndex, std::int32_t pointIndex) const noexcept;
   std::int32_t GetNumOfFrames() const noexcept { return static_cast<std::int32_t>(frames_.Size()); }
   // -1 for a frame index out of range.
@@ -52,8 +62,6 @@ class ZpmMovie {
   bool ReadFromBuffer(std::span<const std::uint8_t> image) noexcept;
 
  private:
-  const ZpmFrame *FrameAt(std::int32_t frameIndex) const noexcept;
-
   ZpmName name_{kDefaultName};
   std::atomic<std::int32_t> loadStatus_{0};
   StableList<ZpmFrame> frames_;
