@@ -29,10 +29,11 @@ class SourceReader {
   // The point, when it exists.
   bool Point(std::int32_t frame, std::int32_t point, MoviePoint &record) const {
     std::lock_guard guard(table_.Lock());
-    if (!table_.PointExists(slot_, frame, point)) {
+    const FoundPoint found = table_.FindPoint(slot_, frame, point);
+    if (!found.Exists()) {
       return false;
     }
-    record = PointRecord(table_[slot_], frame, point);
+    record = PointRecord(found, frame);
     return true;
   }
 

@@ -62,35 +62,4 @@ void MovieTable::FreeAllSlots() noexcept {
   }
 }
 
-bool MovieTable::SlotExists(std::int32_t number) const noexcept {
-  if (!IsSlotNumber(number)) {
-    return false;
-  }
-  const Slot &slot = slots_[static_cast<std::size_t>(number)];
-  return slot.HoldsMovie() && !slot.building;
-}
-
-bool MovieTable::FrameExists(std::int32_t number, std::int32_t frame) const noexcept {
-  if (!SlotExists(number) || frame < 0) {
-    return false;
-  }
-  const Slot &slot = slots_[static_cast<std::size_t>(number)];
-  if (slot.kind == MovieKind::Zpm) {
-    return frame < slot.zpm->GetNumOfFrames();
-  }
-  return frame < slot.ilda->GetNumOfFrames() && slot.ilda->GetFrame(frame)->GetNumOfPoints() > 0;
-}
-
-bool MovieTable::PointExists(std::int32_t number, std::int32_t frame, std::int32_t point) const noexcept {
-  if (!FrameExists(number, frame) || point < 0) {
-    return false;
-  }
-  const Slot &slot = slots_[static_cast<std::size_t>(number)];
-  if (slot.kind == MovieKind::Zpm) {
-    return point < slot.zpm->GetPointsOfFrame(frame) && slot.zpm->GetPoint(frame, point) != nullptr;
-  }
-  IldaFrame &ildaFrame = *slot.ilda->GetFrame(frame);
-  return point < ildaFrame.GetNumOfPoints() && !ildaFrame.GetPoint(static_cast<std::uint16_t>(point))->IsEmpty();
-}
-
 }  // namespace qln

@@ -31,6 +31,18 @@ struct Slot {
   bool HoldsMovie() const noexcept { return ilda || zpm; }
 };
 
+// A point as the exports see it, reached once for both the existence check
+// and the record: the ZPM point, or the ILDA point with its movie and frame
+// (which name its colour table). Neither is set when the point does not exist.
+struct FoundPoint {
+  const ZpmPoint *zpm = nullptr;
+  const IldaPoint *ilda = nullptr;
+  IldaMovie *ildaMovie = nullptr;
+  const IldaFrame *ildaFrame = nullptr;
+
+  bool Exists() const noexcept { return zpm != nullptr || ilda != nullptr; }
+};
+
 // The five slots with the state that TableLock guards. Every member but
 // Lock() is used only while the caller holds the lock.
 class MovieTable {
@@ -53,12 +65,63 @@ class MovieTable {
   void FreeAllSlots() noexcept;
 
   // Existence as the exports see it: a movie being built does not exist yet,
-  // nor does an ILDA frame without points or an all-zero ILDA point.
-  bool SlotExists(std::int32_t slot) const noexcept;
-  bool FrameExists(std::int32_t slot, std::int32_t frame) const noexcept;
-  bool PointExists(std::int32_t slot, std::int32_t frame, std::int32_t point) const noexcept;
+  // nor does an ILDA frame without points or an all-zero ILDA point. Inline,
+  // with the lookups they make: the point exports ask for every point.
+  bool SlotExists(std::int32_t slot) const noexcept {
+    if (!IsSlotNumber(slot)) {
+      return false;
+    }
+    const Slot &s = slots_[static_cast<std::size_t>(slot)];
+    return s.HoldsMovie() && !s.building;
+  }
+
+  bool FrameExists(std::int32_t slot, std::int32_t frame) const noexcept {
+    if (!SlotExists(slot) || frame < 0) {
+      return false;
+    }
+    const Slot &s = slots_[static_cast<std::size_t>(slot)];
+    return s.kind == MovieKind::Zpm ? frame < s.zpm->GetNumOfFrames() : IldaFrameWithPoints(s, frame) != nullptr;
+  }
+
+  // The point PointExists admits, reached once. Forced inline: the compiler
+  // keeps it out of line for its several callers otherwise, and that call
+  // with its returned struct is a tenth of a QLN_GetPoint.
+  [[gnu::always_inline]] FoundPoint FindPoint(std::int32_t slot, std::int32_t frame,
+                                              std::int32_t point) const noexcept {
+    if (!SlotExists(slot) || frame < 0 || point < 0) {
+      return {};
+    }
+    const Slot &s = slots_[static_cast<std::size_t>(slot)];
+    if (s.kind == MovieKind::Zpm) {
+      if (frame >= s.zpm->GetNumOfFrames()) {
+        return {};
+      }
+      const ZpmFrame *zpmFrame = s.zpm->GetFrame(frame);
+      return {zpmFrame != nullptr && point < zpmFrame->GetNumOfPoints() ? zpmFrame->GetPoint(point) : nullptr,
+              nullptr, nullptr, nullptr};
+    }
+    IldaFrame *ildaFrame = IldaFrameWithPoints(s, frame);
+    if (ildaFrame == nullptr || point >= ildaFrame->GetNumOfPoints()) {
+      return {};
+    }
+    const IldaPoint *ildaPoint = ildaFrame->GetPoint(static_cast<std::uint16_t>(point));
+    return ildaPoint->IsEmpty() ? FoundPoint{} : FoundPoint{nullptr, ildaPoint, s.ilda.get(), ildaFrame};
+  }
+
+  bool PointExists(std::int32_t slot, std::int32_t frame, std::int32_t point) const noexcept {
+    return FindPoint(slot, frame, point).Exists();
+  }
 
  private:
+  // The frame of an ILDA slot when it exists and has points; frame >= 0.
+  static IldaFrame *IldaFrameWithPoints(const Slot &s, std::int32_t frame) noexcept {
+    if (frame >= s.ilda->GetNumOfFrames()) {
+      return nullptr;
+    }
+    IldaFrame *ildaFrame = s.ilda->GetFrame(frame);
+    return ildaFrame->GetNumOfPoints() > 0 ? ildaFrame : nullptr;
+  }
+
   std::mutex lock_;
   std::array<Slot, kSlots> slots_;
 };

@@ -39,6 +39,24 @@ struct CursorOf {
   std::int32_t &point;
 };
 
+// Moves the slot's cursor on and finds the point it lands on, with the
+// frame it lies in. The export then builds its record on one path only, so
+// the record leaves in registers.
+FoundPoint FetchNext(MovieTable &table, std::int32_t slot, std::int32_t &frame) noexcept {
+  if (!table.SlotExists(slot)) {
+    return {};
+  }
+  CursorOf cursor(table, slot);
+  ++cursor.point;
+  FoundPoint found = table.FindPoint(slot, cursor.frame, cursor.point);
+  if (!found.Exists()) {
+    cursor.NextFrame();
+    found = table.FindPoint(slot, cursor.frame, cursor.point);
+  }
+  frame = cursor.frame;
+  return found;
+}
+
 }  // namespace
 }  // namespace qln
 
@@ -48,7 +66,7 @@ QLN_API MoviePoint QLN_CALL QLN_GetPoint(int32_t slot, int32_t frame, int32_t po
   return Guarded(kNoPoint, [&] {
     MovieTable &table = Table();
     std::lock_guard guard(table.Lock());
-    return table.PointExists(slot, frame, point) ? PointRecord(table[slot], frame, point) : kNoPoint;
+    return PointRecord(table.FindPoint(slot, frame, point), frame);
   });
 }
 
@@ -56,16 +74,9 @@ QLN_API MoviePoint QLN_CALL QLN_FetchNextMoviePoint(int32_t slot) {
   return Guarded(kNoPoint, [&] {
     MovieTable &table = Table();
     std::lock_guard guard(table.Lock());
-    if (!table.SlotExists(slot)) {
-      return kNoPoint;
-    }
-    CursorOf cursor(table, slot);
-    ++cursor.point;
-    if (!table.PointExists(slot, cursor.frame, cursor.point)) {
-      cursor.NextFrame();
-    }
-    return table.PointExists(slot, cursor.frame, cursor.point) ? PointRecord(table[slot], cursor.frame, cursor.point)
-                                                               : kNoPoint;
+    std::int32_t frame = 0;
+    const FoundPoint found = FetchNext(table, slot, frame);
+    return PointRecord(found, frame);
   });
 }
 
