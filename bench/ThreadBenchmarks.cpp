@@ -74,7 +74,11 @@ void RegisterThreadBenchmarks(Session &session) {
     const std::string &name = movie.shape.name;
     const std::string get = "Threads/GetPoint/" + name;
     const std::string lock = "Threads/LockBaseline/" + name;
-    benchmark::RegisterBenchmark(get.c_str(), GetPointThreads, &movie)->Threads(1)->Threads(2)->Threads(4)->UseRealTime();
+    benchmark::RegisterBenchmark(get.c_str(), GetPointThreads, &movie)
+        ->Threads(1)
+        ->Threads(2)
+        ->Threads(4)
+        ->UseRealTime();
     benchmark::RegisterBenchmark(lock.c_str(), LockBaselineThreads, &movie)
         ->Threads(1)
         ->Threads(2)
