@@ -52,6 +52,8 @@ class StableList {
     blocks_.clear();
     size_ = 0;
     capacity_ = 0;
+    lastBegin_ = 0;
+    lastItems_ = nullptr;
   }
 
  private:
@@ -79,18 +81,19 @@ class StableList {
     if (!items) {
       return false;
     }
+    lastBegin_ = capacity_;
+    lastItems_ = items.get();
     blocks_.push_back({capacity_, std::move(items)});
     capacity_ += count;
     return true;
   }
 
   // The last block serves a list read from a file (its only block) and a
-  // list being built (where the appends land); other lookups search the few
-  // blocks.
+  // list being built (where the appends land), reached without going
+  // through the block table; other lookups search the few blocks.
   T *Find(std::size_t index) const noexcept {
-    const Block &last = blocks_.back();
-    if (index >= last.begin) {
-      return &last.items[index - last.begin];
+    if (index >= lastBegin_) {
+      return &lastItems_[index - lastBegin_];
     }
     const auto block = std::upper_bound(blocks_.begin(), blocks_.end(), index,
                                         [](std::size_t i, const Block &b) { return i < b.begin; }) -
@@ -101,6 +104,9 @@ class StableList {
   std::vector<Block> blocks_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
+  // The last block's start and elements, copied out of blocks_.
+  std::size_t lastBegin_ = 0;
+  T *lastItems_ = nullptr;
 };
 
 }  // namespace qln
