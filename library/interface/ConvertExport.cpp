@@ -3,6 +3,7 @@
 // its own, which the ZPM writer then turns into the file image.
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "common/FileImage.h"
 #include "interface/Guarded.h"
@@ -15,6 +16,11 @@ namespace {
 
 constexpr std::uint8_t kBlankedByte = 255;
 
+// The points of a frame are read in batches, one look at the source each:
+// the lock is taken once for up to this many points instead of once per
+// point, and still held for microseconds only.
+constexpr std::size_t kBatchPoints = 1024;
+
 // The copy takes TableLock for each look at the source, never for long: the
 // source may be served to other threads while it is copied.
 class SourceReader {
@@ -26,15 +32,18 @@ class SourceReader {
     return table_.FrameExists(slot_, frame);
   }
 
-  // The point, when it exists.
-  bool Point(std::int32_t frame, std::int32_t point, MoviePoint &record) const {
+  // The records of up to kBatchPoints points of the frame from `first` on,
+  // as far as they exist: fewer mean that the frame ends there.
+  void Points(std::int32_t frame, std::int32_t first, std::vector<MoviePoint> &batch) const {
+    batch.clear();
     std::lock_guard guard(table_.Lock());
-    const FoundPoint found = table_.FindPoint(slot_, frame, point);
-    if (!found.Exists()) {
-      return false;
+    for (std::int32_t point = first; batch.size() < kBatchPoints; ++point) {
+      const FoundPoint found = table_.FindPoint(slot_, frame, point);
+      if (!found.Exists()) {
+        return;
+      }
+      batch.push_back(PointRecord(found, frame));
     }
-    record = PointRecord(found, frame);
-    return true;
   }
 
   // The source's frame-0 name names the file's movie.
@@ -51,17 +60,37 @@ class SourceReader {
   std::int32_t slot_;
 };
 
+bool AddPoint(ZpmMovie &target, const MoviePoint &p, std::int32_t frame, std::int32_t point) noexcept {
+  const std::uint8_t blanked = p.Blanking == kBlankedByte ? 1 : 0;
+  return target.AddPoint(p.X, p.Y, p.Z, p.R, p.G, p.B, blanked, frame, point) == 0;
+}
+
 // Copies the frames that exist, each up to its first absent point.
 bool CopyMovie(const SourceReader &source, ZpmMovie &target) {
   source.CopyFrameZeroName(target);
+  std::vector<MoviePoint> batch;
+  batch.reserve(kBatchPoints);
   for (std::int32_t frame = 0; source.FrameExists(frame); ++frame) {
-    MoviePoint p{};
-    for (std::int32_t point = 0; source.Point(frame, point, p); ++point) {
-      const std::uint8_t blanked = p.Blanking == kBlankedByte ? 1 : 0;
-      if (target.AddPoint(p.X, p.Y, p.Z, p.R, p.G, p.B, blanked, frame, point) != 0) {
+    std::int32_t first = 0;
+    do {
+      source.Points(frame, first, batch);
+      if (batch.empty()) {
+        break;
+      }
+      // The batch's last point goes in first: the frame then grows once to
+      // hold the whole batch instead of block by block, and points set in
+      // any order make the same movie.
+      const auto last = static_cast<std::int32_t>(batch.size()) - 1;
+      if (!AddPoint(target, batch.back(), frame, first + last)) {
         return false;
       }
-    }
+      for (std::int32_t i = 0; i < last; ++i) {
+        if (!AddPoint(target, batch[static_cast<std::size_t>(i)], frame, first + i)) {
+          return false;
+        }
+      }
+      first += last + 1;
+    } while (batch.size() == kBatchPoints);
   }
   return true;
 }
