@@ -4,7 +4,10 @@
 
 namespace qln {
 
-// One point as an ILDA file gives it. Kept to 8 bytes: a movie holds millions.
+// One point as an ILDA file gives it. Kept to 8 bytes, all of them in one
+// integer: a movie holds millions, a frame's points are made empty with one
+// store each (the compiler turns that into a block clear), and emptiness is
+// one comparison.
 class IldaPoint {
  public:
   static constexpr std::uint8_t kBlankedStatusBit = 0x40;
@@ -13,31 +16,31 @@ class IldaPoint {
   // Only the blanking bit of `status` is kept. Inline: the reader calls it
   // once for every point of a movie.
   bool Set(std::int16_t x, std::int16_t y, std::int16_t z, std::uint8_t status, std::uint8_t colorIndex) noexcept {
-    x_ = x;
-    y_ = y;
-    z_ = z;
-    blanking_ = (status & kBlankedStatusBit) != 0 ? kBlanked : std::uint8_t{0};
-    colorIndex_ = colorIndex;
+    const std::uint8_t blanking = (status & kBlankedStatusBit) != 0 ? kBlanked : std::uint8_t{0};
+    bits_ = std::uint64_t{static_cast<std::uint16_t>(x)} << kXShift |
+            std::uint64_t{static_cast<std::uint16_t>(y)} << kYShift |
+            std::uint64_t{static_cast<std::uint16_t>(z)} << kZShift | std::uint64_t{blanking} << kBlankingShift |
+            std::uint64_t{colorIndex} << kColorIndexShift;
     return true;
   }
 
-  std::int16_t GetX() const noexcept { return x_; }
-  std::int16_t GetY() const noexcept { return y_; }
-  std::int16_t GetZ() const noexcept { return z_; }
-  std::uint8_t GetBlanking() const noexcept { return blanking_; }
-  std::uint8_t GetColorIndex() const noexcept { return colorIndex_; }
+  std::int16_t GetX() const noexcept { return static_cast<std::int16_t>(bits_ >> kXShift); }
+  std::int16_t GetY() const noexcept { return static_cast<std::int16_t>(bits_ >> kYShift); }
+  std::int16_t GetZ() const noexcept { return static_cast<std::int16_t>(bits_ >> kZShift); }
+  std::uint8_t GetBlanking() const noexcept { return static_cast<std::uint8_t>(bits_ >> kBlankingShift); }
+  std::uint8_t GetColorIndex() const noexcept { return static_cast<std::uint8_t>(bits_ >> kColorIndexShift); }
 
   // All fields zero: the exports treat such a point as absent.
-  bool IsEmpty() const noexcept {
-    return x_ == 0 && y_ == 0 && z_ == 0 && blanking_ == 0 && colorIndex_ == 0;
-  }
+  bool IsEmpty() const noexcept { return bits_ == 0; }
 
  private:
-  std::int16_t x_ = 0;
-  std::int16_t y_ = 0;
-  std::int16_t z_ = 0;
-  std::uint8_t blanking_ = 0;
-  std::uint8_t colorIndex_ = 0;
+  static constexpr int kXShift = 0;
+  static constexpr int kYShift = 16;
+  static constexpr int kZShift = 32;
+  static constexpr int kBlankingShift = 48;
+  static constexpr int kColorIndexShift = 56;
+
+  std::uint64_t bits_ = 0;
 };
 
 static_assert(sizeof(IldaPoint) == 8);
