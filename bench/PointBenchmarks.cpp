@@ -121,6 +121,15 @@ void GetPointRandom(benchmark::State &state, const Movie *movie) {
   }
 }
 
+// What every call costs before it looks at a movie: into the library, the
+// lock, the slot check and out again with the no-point record.
+void GetPointWithoutSlot(benchmark::State &state) {
+  for (auto _ : state) {
+    const MoviePoint record = QLN_GetPoint(-1, 0, 0);
+    benchmark::DoNotOptimize(record);
+  }
+}
+
 // The cursor runs off the end once per pass over the movie and is rewound.
 void FetchNext(benchmark::State &state, const Movie *movie) {
   const LoadedMovie loaded(state, *movie);
@@ -143,6 +152,9 @@ void FetchNext(benchmark::State &state, const Movie *movie) {
 }  // namespace
 
 void RegisterPointBenchmarks(Session &session) {
+  const std::string noSlot = "Points/GetPoint/no-slot";
+  benchmark::RegisterBenchmark(noSlot.c_str(), GetPointWithoutSlot);
+  bool floorShown = false;
   for (const Movie &movie : session.movies) {
     if (movie.shape.large) {
       continue;  // the small movies already show the cost of a call
@@ -161,6 +173,10 @@ void RegisterPointBenchmarks(Session &session) {
     session.summary.AddRatio("GetPoint sequential " + name + " / lock + read", getSeq, lockSeq, 1.5);
     session.summary.AddRatio("GetPoint random " + name + " / lock + read", getRandom, lockRandom, 1.5);
     session.summary.AddRatio("FetchNextMoviePoint " + name + " / lock + read", fetch, lockSeq, 1.5);
+    if (!floorShown) {
+      session.summary.AddRatio("GetPoint of no slot (no movie looked at) / lock + read", noSlot, lockSeq, 0);
+      floorShown = true;
+    }
   }
 }
 
