@@ -11,6 +11,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "bench/Bench.h"
@@ -65,6 +66,14 @@ std::string WriteWarmUp(const std::filesystem::path &folder, MovieFormat format,
   return WriteMovie({name, format, 1, 10, false}, 0, folder).path;
 }
 
+// glibc takes and releases a mutex without the bus lock for as long as its
+// process has never started a thread. A program that feeds scanners has
+// threads, and the thread benchmarks would otherwise switch every lock of
+// the run to the dearer kind halfway through; so one is started first.
+void BecomeMultiThreaded() {
+  std::thread([] {}).join();
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -74,6 +83,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   QLN_SetMessageHandler(PrintMessage, nullptr);
+  BecomeMultiThreaded();
 
   Session session;
   session.folder = MakeFolder();
