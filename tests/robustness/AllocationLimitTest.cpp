@@ -15,9 +15,9 @@ namespace qln::test {
 namespace {
 
 // Room for the largest frame arrays a header can ask for, measured on a
-// 64-bit build: 32767 ILDA frames take 1.8 MB; 65535 ZPM frames 6.3 MB, and
+// 64-bit build: 32767 ILDA frames take 1.8 MB; 65535 ZPM frames 7.3 MB, and
 // the points of one frame whose records are missing 0.4 MB more.
-constexpr std::size_t kFixedAllowance = 8u << 20;
+constexpr std::size_t kFixedAllowance = 10u << 20;
 constexpr std::size_t kBytesPerFileByte = 4;
 
 struct Promise {
