@@ -23,8 +23,10 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 workers=${2:-1}
 build=${FUZZ_BUILD_DIR:-build/fuzz}
-# Target name and corpus folder.
-targets=(ilda_sections:ilda zpm_buffer:zpm palette_text:palette library:library)
+# Target name, corpus folder and longest input. ILDA inputs may be long
+# enough for a full set of colour tables and for a frame of more points
+# than the conversion copies at one look.
+targets=(ilda_sections:ilda:16384 zpm_buffer:zpm:4096 palette_text:palette:4096 library:library:16384)
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: no clang, replaying the committed corpus under the sanitizers"
@@ -43,8 +45,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 runs="$build/fuzz-runs"
 pids=()
 for entry in "${targets[@]}"; do
-  target=${entry%%:*}
-  corpus=${entry##*:}
+  IFS=: read -r target corpus longest <<<"$entry"
   work="$runs/$corpus"
   mkdir -p "$work/corpus"
   rm -f "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*
@@ -54,7 +55,7 @@ for entry in "${targets[@]}"; do
   # A movie of a few KB may cost the fixed frame arrays (a few MB), never
   # more; any single allocation above the limit is a finding.
   "$build/fuzz/fuzz_$target" "${parallel[@]}" \
-    -max_total_time="$seconds" -timeout=10 -malloc_limit_mb=64 -max_len=4096 \
+    -max_total_time="$seconds" -timeout=10 -malloc_limit_mb=64 -max_len="$longest" \
     -print_final_stats=1 -dict="fuzz/$corpus.dict" -artifact_prefix="$work/" \
     "$work/corpus" "fuzz/corpus/$corpus" >"$work/log.txt" 2>&1 &
   pids+=($!)
@@ -62,14 +63,13 @@ done
 
 failed=0
 for i in "${!targets[@]}"; do
-  entry=${targets[$i]}
-  corpus=${entry##*:}
+  IFS=: read -r target corpus longest <<<"${targets[$i]}"
   work="$runs/$corpus"
   status=0
   wait "${pids[$i]}" || status=$?
   executions=$(grep -Eo '^#[0-9]+' "$work/log.txt" | tail -n 1 | tr -d '#')
   findings=$(find "$work" -maxdepth 1 \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
-  echo "fuzz_${entry%%:*}: ${executions:-0} executions, $findings findings, exit $status"
+  echo "fuzz_$target: ${executions:-0} executions, $findings findings, exit $status"
   if [[ $status -ne 0 || $findings -ne 0 ]]; then
     failed=1
     grep -E 'ERROR|SUMMARY|broken invariant|Test unit written' "$work/log.txt" | head -n 20 || true
