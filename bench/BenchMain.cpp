@@ -108,7 +108,7 @@ int main(int argc, char **argv) {
   benchmark::RunSpecifiedBenchmarks(&collector);
   benchmark::Shutdown();
 
-  std::cout << "\nFigures (medians; ratio = measured / baseline)\n";
+  std::cout << "\nFigures (medians of CPU time, wall time for threads; ratio = measured / baseline)\n";
   session.summary.Print(std::cout, false);
   if (options.markdown) {
     std::cout << '\n';

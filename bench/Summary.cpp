@@ -8,8 +8,11 @@
 namespace qln::bench {
 namespace {
 
+// CPU time, which leaves out the time the thread waited for a processor on
+// a shared machine; wall time where a benchmark asks for it (several threads).
 double Nanoseconds(const benchmark::BenchmarkReporter::Run &run) {
-  const double perIteration = run.GetAdjustedRealTime();
+  const double perIteration =
+      run.run_name.time_type.empty() ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
   switch (run.time_unit) {
     case benchmark::kSecond:
       return perIteration * 1e9;
