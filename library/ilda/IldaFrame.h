@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "ilda/IldaPoint.h"
 
@@ -28,6 +29,11 @@ class IldaFrame {
       return &points_[index];
     }
     return ReportMissingPoint();
+  }
+
+  // All the points at once, for the reader that fills them in order.
+  std::span<IldaPoint> GetPoints() noexcept {
+    return {points_.get(), static_cast<std::size_t>(numberOfPoints_)};
   }
 
   const char *GetFrameName() const noexcept { return name_; }

@@ -47,17 +47,25 @@ enum class SectionEnd {
   OutOfMemory,  // a frame array, point array or colour table could not be made
 };
 
+// A record's coordinates come as one big-endian word (X in its top bits),
+// one wide load instead of one per byte, and the points are filled through
+// the frame's span rather than looked up one by one.
 template <std::uint8_t Dimensions>
 void FillPoints(IldaFrame &frame, std::span<const std::uint8_t> records) noexcept {
-  constexpr std::size_t length = Dimensions == 3 ? ReadIlda::k3DPointLength : ReadIlda::k2DPointLength;
-  constexpr std::size_t statusOffset = Dimensions == 3 ? 6 : 4;
-  const auto count = static_cast<std::uint16_t>(frame.GetNumOfPoints());
-  for (std::uint16_t i = 0; i < count; ++i) {
-    const std::size_t at = std::size_t{i} * length;
-    const std::int16_t z = Dimensions == 3 ? Signed16(records, at + 4) : k2DPointDepth;
-    const auto status = static_cast<std::uint8_t>(records[at + statusOffset] & ~kLastPointBit);
-    frame.GetPoint(i)->Set(Signed16(records, at), Signed16(records, at + 2), z, status,
-                           records[at + statusOffset + 1]);
+  const std::span<IldaPoint> points = frame.GetPoints();
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if constexpr (Dimensions == 3) {
+      const std::uint64_t record = LoadBE64(records, i * ReadIlda::k3DPointLength);
+      const auto status = static_cast<std::uint8_t>((record >> 8) & ~std::uint64_t{kLastPointBit});
+      points[i].Set(static_cast<std::int16_t>(record >> 48), static_cast<std::int16_t>(record >> 32),
+                    static_cast<std::int16_t>(record >> 16), status, static_cast<std::uint8_t>(record));
+    } else {
+      const std::size_t at = i * ReadIlda::k2DPointLength;
+      const std::uint32_t xy = LoadBE32(records, at);
+      const auto status = static_cast<std::uint8_t>(records[at + 4] & ~kLastPointBit);
+      points[i].Set(static_cast<std::int16_t>(xy >> 16), static_cast<std::int16_t>(xy), k2DPointDepth, status,
+                    records[at + 5]);
+    }
   }
 }
 
