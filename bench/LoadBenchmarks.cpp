@@ -4,8 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
+#include <cstring>
 #include <memory>
-#include <utility>
 
 #include "bench/Bench.h"
 #include "quillon.h"
@@ -41,10 +42,40 @@ Image ReadWholeFile(const std::string &path) {
   return image;
 }
 
-inline void Swap16(std::uint8_t *field) { std::swap(field[0], field[1]); }
+inline void Swap16(std::uint8_t *field) {
+  std::uint16_t value;
+  std::memcpy(&value, field, sizeof value);
+  value = static_cast<std::uint16_t>(value << 8 | value >> 8);
+  std::memcpy(field, &value, sizeof value);
+}
 
 inline std::size_t Count16(const std::uint8_t *field, bool bigEndian) {
   return bigEndian ? std::size_t{field[0]} << 8 | field[1] : std::size_t{field[1]} << 8 | field[0];
+}
+
+// The `Fields` 16-bit fields at the start of each of `count` records, turned
+// in one word per record (the swap of every byte pair done at once, the way
+// a fast parser would); the bytes passed.
+template <typename Word, std::size_t Length, std::size_t Fields>
+std::size_t SwapRecords(std::uint8_t *records, std::size_t count) {
+  static_assert(std::endian::native == std::endian::little, "the lanes below are those of a little-endian word");
+  static_assert(2 * Fields <= sizeof(Word) && sizeof(Word) <= Length);
+  constexpr Word kLowBytes = [] {
+    Word lanes = 0;
+    for (std::size_t f = 0; f < Fields; ++f) {
+      lanes = static_cast<Word>(lanes | Word{0xFF} << (16 * f));
+    }
+    return lanes;
+  }();
+  constexpr Word kOthers = static_cast<Word>(~(kLowBytes | kLowBytes << 8));
+  for (std::size_t i = 0; i < count; ++i) {
+    std::uint8_t *record = records + i * Length;
+    Word word;
+    std::memcpy(&word, record, sizeof word);
+    word = static_cast<Word>((word & kOthers) | (word & kLowBytes) << 8 | (word >> 8 & kLowBytes));
+    std::memcpy(record, &word, sizeof word);
+  }
+  return count * Length;
 }
 
 // The least any parser does: walk the records and turn every 16-bit field
@@ -54,19 +85,18 @@ void SwapIldaFields(std::uint8_t *bytes, std::size_t size) {
   while (at + 32 <= size) {
     const std::uint8_t format = bytes[at + 7];
     const std::size_t count = Count16(bytes + at + 24, true);
-    for (std::size_t field = 24; field < 30; field += 2) {
-      Swap16(bytes + at + field);
-    }
+    SwapRecords<std::uint16_t, 2, 1>(bytes + at + 24, 3);
     at += 32;
     const std::size_t record = format == 0 ? 8 : format == 1 ? 6 : 3;
-    const std::size_t fields = format == 0 ? 3 : format == 1 ? 2 : 0;
-    if (count == 0 || at + count * record > size) {
+    if (count == 0 || format > 2 || at + count * record > size) {
       break;
     }
-    for (std::size_t i = 0; i < count; ++i, at += record) {
-      for (std::size_t f = 0; f < fields; ++f) {
-        Swap16(bytes + at + 2 * f);
-      }
+    if (format == 0) {
+      at += SwapRecords<std::uint64_t, 8, 3>(bytes + at, count);
+    } else if (format == 1) {
+      at += SwapRecords<std::uint32_t, 6, 2>(bytes + at, count);
+    } else {
+      at += count * record;  // palette entries: bytes only
     }
   }
 }
@@ -80,18 +110,12 @@ void SwapZpmFields(std::uint8_t *bytes, std::size_t size) {
   std::size_t at = 154;
   for (std::size_t frame = 0; frame < frames && at + 88 <= size; ++frame) {
     const std::size_t count = Count16(bytes + at + 2, false);
-    for (std::size_t field = 2; field < 8; field += 2) {
-      Swap16(bytes + at + field);
-    }
+    SwapRecords<std::uint16_t, 2, 1>(bytes + at + 2, 3);
     at += 88;
     if (at + count * 10 > size) {
       break;
     }
-    for (std::size_t i = 0; i < count; ++i, at += 10) {
-      Swap16(bytes + at);
-      Swap16(bytes + at + 2);
-      Swap16(bytes + at + 4);
-    }
+    at += SwapRecords<std::uint64_t, 10, 3>(bytes + at, count);
   }
 }
 
