@@ -31,6 +31,13 @@ inline std::uint16_t LoadLE16(std::span<const std::uint8_t> bytes, std::size_t o
   return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
 }
 
+inline std::uint64_t LoadLE64(std::span<const std::uint8_t> bytes, std::size_t offset) noexcept {
+  const std::uint8_t *b = bytes.subspan(offset, 8).data();
+  return std::uint64_t{b[0]} | std::uint64_t{b[1]} << 8 | std::uint64_t{b[2]} << 16 | std::uint64_t{b[3]} << 24 |
+         std::uint64_t{b[4]} << 32 | std::uint64_t{b[5]} << 40 | std::uint64_t{b[6]} << 48 |
+         std::uint64_t{b[7]} << 56;
+}
+
 inline void StoreLE16(std::span<std::uint8_t> bytes, std::size_t offset, std::uint16_t value) noexcept {
   bytes[offset] = static_cast<std::uint8_t>(value & 0xFFu);
   bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);

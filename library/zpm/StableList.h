@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 namespace qln {
@@ -39,13 +40,11 @@ class StableList {
   // looking each element up.
   template <typename Visit>
   void ForEach(Visit &&visit) const {
-    for (std::size_t b = 0; b < blocks_.size() && blocks_[b].begin < size_; ++b) {
-      const std::size_t end = std::min(size_, b + 1 < blocks_.size() ? blocks_[b + 1].begin : capacity_);
-      const T *items = blocks_[b].items.get();
-      for (std::size_t i = 0; i < end - blocks_[b].begin; ++i) {
-        visit(items[i]);
-      }
-    }
+    Walk(*this, visit);
+  }
+  template <typename Visit>
+  void ForEach(Visit &&visit) {
+    Walk(*this, visit);
   }
 
   void Clear() noexcept {
@@ -63,6 +62,21 @@ class StableList {
     std::size_t begin;
     std::unique_ptr<T[]> items;
   };
+
+  // The walk of both ForEach, over a const list or one whose elements the
+  // visit fills.
+  template <typename List, typename Visit>
+  static void Walk(List &list, Visit &visit) {
+    using Element = std::conditional_t<std::is_const_v<List>, const T, T>;
+    for (std::size_t b = 0; b < list.blocks_.size() && list.blocks_[b].begin < list.size_; ++b) {
+      const std::size_t end =
+          std::min(list.size_, b + 1 < list.blocks_.size() ? list.blocks_[b + 1].begin : list.capacity_);
+      Element *items = list.blocks_[b].items.get();
+      for (std::size_t i = 0; i < end - list.blocks_[b].begin; ++i) {
+        visit(items[i]);
+      }
+    }
+  }
 
   // Each new block adds a quarter of what the list holds: the room left
   // unused stays below a quarter of the elements (a 12-byte point costs at

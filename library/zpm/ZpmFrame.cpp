@@ -66,12 +66,13 @@ bool ZpmFrame::ReadFromBuffer(std::span<const std::uint8_t> image, std::size_t &
   if (!points_.Reserve(points) || !points_.GrowTo(points)) {
     return false;
   }
-  for (std::size_t i = 0; i < points; ++i) {
-    if (!points_[i].ReadFromBuffer(image, position)) {
-      return false;
-    }
-  }
-  return true;
+  // Walked in order rather than looked up, with the position kept local
+  // until the end; the first record that does not fit stops the reading.
+  std::size_t at = position;
+  bool complete = true;
+  points_.ForEach([&](ZpmPoint &point) { complete = complete && point.ReadFromBuffer(image, at); });
+  position = at;
+  return complete;
 }
 
 }  // namespace qln

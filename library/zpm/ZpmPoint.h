@@ -81,11 +81,13 @@ inline bool ZpmPoint::ReadFromBuffer(std::span<const std::uint8_t> image, std::s
     return false;
   }
   const auto record = image.subspan(position, kFileSize);
-  X = static_cast<std::int16_t>(LoadLE16(record, 0));
-  Y = static_cast<std::int16_t>(LoadLE16(record, 2));
-  Z = static_cast<std::int16_t>(LoadLE16(record, 4));
-  R = record[6];
-  G = record[7];
+  // X to G in one word: one load for the record's first eight bytes.
+  const std::uint64_t word = LoadLE64(record, 0);
+  X = static_cast<std::int16_t>(word);
+  Y = static_cast<std::int16_t>(word >> 16);
+  Z = static_cast<std::int16_t>(word >> 32);
+  R = static_cast<std::uint8_t>(word >> 48);
+  G = static_cast<std::uint8_t>(word >> 56);
   B = record[8];
   Blanked = record[9] & zpm::kBlankedFlag;
   IsSet = 1;
