@@ -3,6 +3,7 @@
 // its own, which the ZPM writer then turns into the file image.
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "common/FileImage.h"
@@ -22,14 +23,19 @@ constexpr std::uint8_t kBlankedByte = 255;
 constexpr std::size_t kBatchPoints = 1024;
 
 // The copy takes TableLock for each look at the source, never for long: the
-// source may be served to other threads while it is copied.
+// source may be served to other threads while it is copied. It may also be
+// deleted meanwhile, and another movie loaded into its slot; from then on
+// every look finds nothing, and the copy is known to be cut short.
 class SourceReader {
  public:
-  explicit SourceReader(std::int32_t slot) noexcept : slot_(slot) {}
+  // The caller holds TableLock.
+  explicit SourceReader(std::int32_t slot) noexcept : slot_(slot), generation_(table_[slot].generation) {}
+
+  bool Vanished() const noexcept { return vanished_; }
 
   bool FrameExists(std::int32_t frame) const {
     std::lock_guard guard(table_.Lock());
-    return table_.FrameExists(slot_, frame);
+    return StillThere() && table_.FrameExists(slot_, frame);
   }
 
   // The records of up to kBatchPoints points of the frame from `first` on,
@@ -37,6 +43,9 @@ class SourceReader {
   void Points(std::int32_t frame, std::int32_t first, std::vector<MoviePoint> &batch) const {
     batch.clear();
     std::lock_guard guard(table_.Lock());
+    if (!StillThere()) {
+      return;
+    }
     for (std::int32_t point = first; batch.size() < kBatchPoints; ++point) {
       const FoundPoint found = table_.FindPoint(slot_, frame, point);
       if (!found.Exists()) {
@@ -49,15 +58,23 @@ class SourceReader {
   // The source's frame-0 name names the file's movie.
   void CopyFrameZeroName(ZpmMovie &target) const {
     std::lock_guard guard(table_.Lock());
-    if (table_.FrameExists(slot_, 0)) {
+    if (StillThere() && table_.FrameExists(slot_, 0)) {
       Slot &s = table_[slot_];
       target.SetName(s.kind == MovieKind::Zpm ? s.zpm->GetFrameName(0) : s.ilda->GetFrame(0)->GetFrameName());
     }
   }
 
  private:
+  // The caller holds TableLock.
+  bool StillThere() const noexcept {
+    vanished_ = vanished_ || !table_.SlotExists(slot_) || table_[slot_].generation != generation_;
+    return !vanished_;
+  }
+
   MovieTable &table_ = Table();
   std::int32_t slot_;
+  std::uint32_t generation_;
+  mutable bool vanished_ = false;
 };
 
 bool AddPoint(ZpmMovie &target, const MoviePoint &p, std::int32_t frame, std::int32_t point) noexcept {
@@ -124,11 +141,13 @@ class TemporarySlot {
 std::int32_t SaveAsZpm(std::int32_t slot, const char *path) {
   MovieTable &table = Table();
   std::int32_t temporarySlot = 0;
+  std::optional<SourceReader> source;
   {
     std::lock_guard guard(table.Lock());
     if (!table.SlotExists(slot)) {
       return QLN_FAILED;
     }
+    source.emplace(slot);
     if (table.BusyCount < 0) {
       return QLN_LOCKED;
     }
@@ -145,8 +164,13 @@ std::int32_t SaveAsZpm(std::int32_t slot, const char *path) {
   TemporarySlot temporary(temporarySlot);
   std::unique_ptr<std::uint8_t[]> image;
   std::uint64_t length = 0;
-  const bool serialised =
-      CopyMovie(SourceReader(slot), temporary.Movie()) && temporary.Movie().WriteToBuffer(image, length);
+  const bool copied = CopyMovie(*source, temporary.Movie());
+  // A source deleted during the copy leaves the slot without its movie,
+  // as if it had been gone from the start: no file stands for half a movie.
+  if (source->Vanished()) {
+    return QLN_FAILED;
+  }
+  const bool serialised = copied && temporary.Movie().WriteToBuffer(image, length);
   temporary.Release();
   if (!serialised) {
     return QLN_NO_MEMORY;

@@ -35,6 +35,7 @@ std::int32_t MovieTable::AllocateSlot(MovieKind kind) noexcept {
     }
     slot.kind = kind;
     slot.building = true;
+    ++slot.generation;
     return number;
   }
   return -1;

@@ -27,6 +27,9 @@ struct Slot {
   // Reserved by a load or conversion that is still building the movie; no
   // export but the load-status and stop exports may look at it meanwhile.
   bool building = false;
+  // Counts the movies the slot has held, so that a caller working on one
+  // movie across several looks can tell it from a later one in its slot.
+  std::uint32_t generation = 0;
 
   bool HoldsMovie() const noexcept { return ilda || zpm; }
 };

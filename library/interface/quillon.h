@@ -158,9 +158,10 @@ QLN_API int32_t QLN_CALL QLN_ReadPalette(int32_t slot, const char *path);
 
 /* ---- Conversion --------------------------------------------------------- */
 
-/* Writes the slot's movie as a ZPM file. QLN_OK; QLN_FAILED (no movie, or no
- * slot free for the copy); QLN_NO_MEMORY; QLN_LOCKED; QLN_WRITE_FAILED (an
- * existing file at the path is then left as it was). */
+/* Writes the slot's movie as a ZPM file. QLN_OK; QLN_FAILED (no movie, the
+ * movie deleted while it was copied, or no slot free for the copy);
+ * QLN_NO_MEMORY; QLN_LOCKED; QLN_WRITE_FAILED (an existing file at the path
+ * is then left as it was). */
 QLN_API int32_t QLN_CALL QLN_SaveAsZPM(int32_t slot, const char *path);
 
 /* ---- Messages ----------------------------------------------------------- */
