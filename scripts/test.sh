@@ -22,3 +22,7 @@ ctest --preset tsan -j "$jobs"
 
 echo "== 32-bit Windows build (mingw-w64, interface tested under wine)"
 bash scripts/test-windows.sh
+
+echo "== fuzzing smoke run (every target for 60 s, at once)"
+bash scripts/install-deps.sh fuzz
+bash scripts/fuzz.sh 60
