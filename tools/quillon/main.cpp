@@ -36,7 +36,7 @@ const char *LoadFailure(int32_t code) {
 const char *ConversionFailure(int32_t code) {
   switch (code) {
     case QLN_FAILED:
-      return "no slot is free for the copy";
+      return "the movie is gone (deleted while it was copied), or no slot is free for the copy";
     case QLN_NO_MEMORY:
       return "there is not enough memory for the copy";
     case QLN_LOCKED:
