@@ -75,13 +75,18 @@ class PlainPoints {
 
 std::mutex baselineLock;
 
+// benchmark::DoNotOptimize lets the compiler hand the asm the element's
+// address instead of its value, and the element is then never read: the
+// baseline would measure the lock alone. A register operand needs the load.
+inline void LoadIntoRegister(std::uint64_t value) { asm volatile("" : : "r"(value)); }
+
 void LockBaselineSequential(benchmark::State &state, const Movie *movie) {
   const PlainPoints points(*movie);
   Sequence sequence(*movie);
   for (auto _ : state) {
     const Position p = sequence.Next();
     baselineLock.lock();
-    benchmark::DoNotOptimize(points.Read(p));
+    LoadIntoRegister(points.Read(p));
     baselineLock.unlock();
   }
 }
@@ -93,7 +98,7 @@ void LockBaselineRandom(benchmark::State &state, const Movie *movie) {
   for (auto _ : state) {
     const Position p = positions[next++ & (kRandomPositions - 1)];
     baselineLock.lock();
-    benchmark::DoNotOptimize(points.Read(p));
+    LoadIntoRegister(points.Read(p));
     baselineLock.unlock();
   }
 }
