@@ -31,6 +31,11 @@ inline std::uint16_t LoadLE16(std::span<const std::uint8_t> bytes, std::size_t o
   return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
 }
 
+inline std::uint32_t LoadLE32(std::span<const std::uint8_t> bytes, std::size_t offset) noexcept {
+  const std::uint8_t *b = bytes.subspan(offset, 4).data();
+  return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24;
+}
+
 inline std::uint64_t LoadLE64(std::span<const std::uint8_t> bytes, std::size_t offset) noexcept {
   const std::uint8_t *b = bytes.subspan(offset, 8).data();
   return std::uint64_t{b[0]} | std::uint64_t{b[1]} << 8 | std::uint64_t{b[2]} << 16 | std::uint64_t{b[3]} << 24 |

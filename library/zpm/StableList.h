@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace qln {
@@ -17,6 +19,9 @@ namespace qln {
 // a block is constructed with the block, so growing only moves the size.
 template <typename T>
 class StableList {
+  static_assert(std::is_nothrow_default_constructible_v<T> && std::is_nothrow_destructible_v<T>);
+  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
  public:
   std::size_t Size() const noexcept { return size_; }
 
@@ -30,6 +35,22 @@ class StableList {
       return false;
     }
     size_ = std::max(size_, count);
+    return true;
+  }
+
+  // Replaces the elements by `count` new ones in one block of exactly that
+  // size: the first `made` constructed from make(i), the others by default.
+  // A file's records become the elements without being written twice.
+  // False, with the list unchanged, when out of memory.
+  template <typename Make>
+  bool Assign(std::size_t count, std::size_t made, Make &&make) noexcept {
+    static_assert(noexcept(make(std::size_t{0})));
+    StableList fresh;
+    if (!fresh.AddBlock(count, std::min(made, count), std::forward<Make>(make))) {
+      return false;
+    }
+    fresh.size_ = count;
+    *this = std::move(fresh);
     return true;
   }
 
@@ -58,9 +79,25 @@ class StableList {
  private:
   static constexpr std::size_t kFirstBlock = 8;
 
+  // What a block's storage is handed back with: its elements were
+  // constructed one by one into raw storage, so they are destroyed so too,
+  // last first as in an array. The order is not only form: a movie's
+  // frames freed first to last coalesced into the top of glibc's heap,
+  // which went back to the system whole, and the next load faulted every
+  // page in again.
+  struct Release {
+    std::size_t count;
+    void operator()(T *items) const noexcept {
+      for (std::size_t i = count; i > 0; --i) {
+        std::destroy_at(items + i - 1);
+      }
+      ::operator delete(items);
+    }
+  };
+
   struct Block {
     std::size_t begin;
-    std::unique_ptr<T[]> items;
+    std::unique_ptr<T, Release> items;
   };
 
   // The walk of both ForEach, over a const list or one whose elements the
@@ -83,7 +120,12 @@ class StableList {
   // most 15 bytes), and a frame of 32768 points still has under 40 blocks.
   std::size_t NextBlockSize() const noexcept { return std::max(kFirstBlock, capacity_ / 4); }
 
+  // Elements below `made` are constructed from make(i), the rest by default.
   bool AddBlock(std::size_t count) noexcept {
+    return AddBlock(count, 0, [](std::size_t) noexcept { return T(); });
+  }
+  template <typename Make>
+  bool AddBlock(std::size_t count, std::size_t made, Make &&make) noexcept {
     if (blocks_.size() == blocks_.capacity()) {
       try {
         blocks_.reserve(blocks_.empty() ? 1 : 2 * blocks_.size());
@@ -91,13 +133,20 @@ class StableList {
         return false;
       }
     }
-    std::unique_ptr<T[]> items(new (std::nothrow) T[count]);
-    if (!items) {
+    if (count > std::numeric_limits<std::size_t>::max() / sizeof(T)) {
       return false;
     }
+    T *items = static_cast<T *>(::operator new(count * sizeof(T), std::nothrow));
+    if (items == nullptr) {
+      return false;
+    }
+    for (std::size_t i = 0; i < made; ++i) {
+      ::new (static_cast<void *>(items + i)) T(make(i));
+    }
+    std::uninitialized_default_construct_n(items + made, count - made);
     lastBegin_ = capacity_;
-    lastItems_ = items.get();
-    blocks_.push_back({capacity_, std::move(items)});
+    lastItems_ = items;
+    blocks_.push_back({capacity_, std::unique_ptr<T, Release>(items, Release{count})});
     capacity_ += count;
     return true;
   }
@@ -112,7 +161,7 @@ class StableList {
     const auto block = std::upper_bound(blocks_.begin(), blocks_.end(), index,
                                         [](std::size_t i, const Block &b) { return i < b.begin; }) -
                        1;
-    return &block->items[index - block->begin];
+    return block->items.get() + (index - block->begin);
   }
 
   std::vector<Block> blocks_;

@@ -1,5 +1,6 @@
 #include "zpm/ZpmFrame.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/ByteOrder.h"
@@ -62,17 +63,19 @@ bool ZpmFrame::ReadFromBuffer(std::span<const std::uint8_t> image, std::size_t &
   name_.SetBytes(header.data() + kNameOffset);
   position += kHeaderSize;
 
+  // All points are made at once; those whose record is cut off or missing
+  // stay unset, and the first record that does not fit stops the reading.
   const auto points = static_cast<std::size_t>(count);
-  if (!points_.Reserve(points) || !points_.GrowTo(points)) {
+  const std::size_t whole = std::min(points, (image.size() - position) / ZpmPoint::kFileSize);
+  const auto records = image.subspan(position, whole * ZpmPoint::kFileSize);
+  const bool made = points_.Assign(points, whole, [records](std::size_t i) noexcept {
+    return ZpmPoint::FromRecord(records.subspan(i * ZpmPoint::kFileSize).first<ZpmPoint::kFileSize>());
+  });
+  if (!made) {
     return false;
   }
-  // Walked in order rather than looked up, with the position kept local
-  // until the end; the first record that does not fit stops the reading.
-  std::size_t at = position;
-  bool complete = true;
-  points_.ForEach([&](ZpmPoint &point) { complete = complete && point.ReadFromBuffer(image, at); });
-  position = at;
-  return complete;
+  position += whole * ZpmPoint::kFileSize;
+  return whole == points;
 }
 
 }  // namespace qln

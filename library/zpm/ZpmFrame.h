@@ -43,8 +43,10 @@ class ZpmFrame {
 
   std::uint64_t GetFileSize() const noexcept;
   bool WriteToBuffer(std::span<std::uint8_t> buffer, std::size_t &position) const noexcept;
-  // False when the magic is not "FC", the point count is negative, or the
-  // records run past the image; the points read completely stay.
+  // Reads a new frame, as the movie reader does: the frame's points become
+  // those of the file. False when the magic is not "FC", the point count is
+  // negative, or the records run past the image; the points read completely
+  // stay, and the rest of the count exists unset.
   bool ReadFromBuffer(std::span<const std::uint8_t> image, std::size_t &position) noexcept;
 
  private:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -34,6 +36,9 @@ class ZpmPoint {
   // record; false, with nothing changed, when the record does not fit.
   bool WriteToBuffer(std::span<std::uint8_t> buffer, std::size_t &position) const noexcept;
   bool ReadFromBuffer(std::span<const std::uint8_t> image, std::size_t &position) noexcept;
+
+  // The set point one whole record holds.
+  static ZpmPoint FromRecord(std::span<const std::uint8_t, kFileSize> record) noexcept;
 };
 
 namespace zpm {
@@ -80,19 +85,29 @@ inline bool ZpmPoint::ReadFromBuffer(std::span<const std::uint8_t> image, std::s
   if (!zpm::Fits(image.size(), position, kFileSize)) {
     return false;
   }
-  const auto record = image.subspan(position, kFileSize);
-  // X to G in one word: one load for the record's first eight bytes.
-  const std::uint64_t word = LoadLE64(record, 0);
-  X = static_cast<std::int16_t>(word);
-  Y = static_cast<std::int16_t>(word >> 16);
-  Z = static_cast<std::int16_t>(word >> 32);
-  R = static_cast<std::uint8_t>(word >> 48);
-  G = static_cast<std::uint8_t>(word >> 56);
-  B = record[8];
-  Blanked = record[9] & zpm::kBlankedFlag;
-  IsSet = 1;
+  *this = FromRecord(image.subspan(position).first<kFileSize>());
   position += kFileSize;
   return true;
+}
+
+inline ZpmPoint ZpmPoint::FromRecord(std::span<const std::uint8_t, kFileSize> record) noexcept {
+  if constexpr (std::endian::native == std::endian::little) {
+    // X to G lie in the record as they lie in the point, two bytes further
+    // on: the point is made in a few stores instead of one per field.
+    static_assert(sizeof(ZpmPoint) == 12 && offsetof(ZpmPoint, X) == 2 && offsetof(ZpmPoint, G) == 9 &&
+                  offsetof(ZpmPoint, B) == 10 && offsetof(ZpmPoint, Blanked) == 11);
+    const std::uint64_t head = std::uint64_t{1} | LoadLE64(record, 0) << 16;  // IsSet, X, Y, Z
+    const std::uint32_t tail = LoadLE32(record, 6) & 0x01FFFFFFu;              // R, G, B, Blanked
+    return std::bit_cast<ZpmPoint>(
+        std::array<std::uint32_t, 3>{static_cast<std::uint32_t>(head), static_cast<std::uint32_t>(head >> 32), tail});
+  } else {
+    const std::uint64_t word = LoadLE64(record, 0);
+    ZpmPoint point;
+    point.Set(static_cast<std::int16_t>(word), static_cast<std::int16_t>(word >> 16),
+              static_cast<std::int16_t>(word >> 32), static_cast<std::uint8_t>(word >> 48),
+              static_cast<std::uint8_t>(word >> 56), record[8], record[9] & zpm::kBlankedFlag);
+    return point;
+  }
 }
 
 }  // namespace qln

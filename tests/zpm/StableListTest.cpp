@@ -80,5 +80,38 @@ TEST(StableList, NeverShrinksAndStartsFreshAfterClear) {
   EXPECT_EQ(list[9].value, 42u);
 }
 
+// Counts the elements alive, to show that every element the list made is
+// destroyed exactly once.
+struct Counted {
+  static inline int alive = 0;
+  std::size_t value = 42;
+  Counted() noexcept { ++alive; }
+  explicit Counted(std::size_t v) noexcept : value(v) { ++alive; }
+  Counted(const Counted &) = delete;
+  Counted &operator=(const Counted &) = delete;
+  ~Counted() { --alive; }
+};
+
+TEST(StableList, AssignMakesTheFirstElementsFreshensTheRestAndReplacesTheOld) {
+  {
+    StableList<Counted> list;
+    ASSERT_TRUE(list.GrowTo(100));
+    ASSERT_TRUE(list.Assign(5, 3, [](std::size_t i) noexcept { return Counted(10 * i + 1); }));
+    ASSERT_EQ(list.Size(), 5u);
+    EXPECT_EQ(Counted::alive, 5) << "the old elements are gone";
+    std::vector<std::size_t> values;
+    list.ForEach([&](const Counted &c) { values.push_back(c.value); });
+    EXPECT_EQ(values, (std::vector<std::size_t>{1, 11, 21, 42, 42}));
+
+    ASSERT_TRUE(list.GrowTo(7));
+    EXPECT_EQ(list[4].value, 42u);
+    EXPECT_EQ(list[6].value, 42u);
+    ASSERT_TRUE(list.Assign(2, 9, [](std::size_t i) noexcept { return Counted(i); }));
+    EXPECT_EQ(list.Size(), 2u);
+    EXPECT_EQ(list[1].value, 1u) << "no more are made than the list holds";
+  }
+  EXPECT_EQ(Counted::alive, 0);
+}
+
 }  // namespace
 }  // namespace qln

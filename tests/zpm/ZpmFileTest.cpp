@@ -272,6 +272,32 @@ TEST(ZpmReader, ImageEndingInsideAFrameHeaderKeepsTheFramesBefore) {
   EXPECT_STREQ(movie.GetFrameName(1), "Frame name is empty");
 }
 
+// Every bit of every field lands in its own field, whichever byte of the
+// record holds it.
+TEST(ZpmReader, FieldsReadBackAtTheirExtremes) {
+  struct Row {
+    std::int16_t x, y, z;
+    std::uint8_t r, g, b, flags, blanked;
+  };
+  constexpr Row kRows[] = {{-32768, 32767, -1, 255, 0, 255, 0xFF, 1},
+                           {32767, -32768, 0, 0, 255, 0, 0xFE, 0},
+                           {-1, -1, -32768, 255, 255, 255, 0x01, 1},
+                           {0x1234, 0x5678, 0x7ABC, 0x9A, 0xBC, 0xDE, 0x00, 0}};
+  ZpmBuilder file;
+  file.Movie(1).Frame(std::size(kRows));
+  for (const Row &row : kRows) {
+    file.Point(row.x, row.y, row.z, row.r, row.g, row.b, row.flags);
+  }
+  ZpmMovie movie;
+  ASSERT_TRUE(movie.ReadFromBuffer(file.Image()));
+  for (std::size_t i = 0; i < std::size(kRows); ++i) {
+    SCOPED_TRACE(testing::Message() << "row " << i);
+    const Row &row = kRows[i];
+    ExpectPoint(movie.GetPoint(0, static_cast<std::int32_t>(i)), row.x, row.y, row.z, row.r, row.g, row.b,
+                row.blanked);
+  }
+}
+
 TEST(ZpmReader, ImageEndingInsideAPointKeepsTheCompletePoints) {
   ZpmBuilder file;
   file.Movie(2).Frame(0).Frame(3, "Cut").Point(1, 2, 3, 4, 5, 6, 0).Point(7, 8, 9, 10, 11, 12, 0);
