@@ -103,6 +103,23 @@ void LockBaselineRandom(benchmark::State &state, const Movie *movie) {
   }
 }
 
+// What a call that finds its point at random cannot do without: enter the
+// library and take its lock (the call that finds no slot), then read one
+// array element that is as likely out of the cache. Beside the bare lock
+// baseline, the read's miss hides behind the next few iterations; behind
+// a call, as long as one of QLN_GetPoint, it cannot.
+void CallFloorRandom(benchmark::State &state, const Movie *movie) {
+  const PlainPoints points(*movie);
+  const std::vector<Position> positions = RandomPositions(*movie);
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const Position p = positions[next++ & (kRandomPositions - 1)];
+    const MoviePoint record = QLN_GetPoint(-1, p.frame, p.point);
+    benchmark::DoNotOptimize(record);
+    LoadIntoRegister(points.Read(p));
+  }
+}
+
 bool IsPoint(const MoviePoint &record) { return record.FrameNr != QLN_NO_POINT_FRAME; }
 
 void GetPointSequential(benchmark::State &state, const Movie *movie) {
@@ -170,13 +187,16 @@ void RegisterPointBenchmarks(Session &session) {
     const std::string getSeq = "Points/GetPoint/seq/" + name;
     const std::string getRandom = "Points/GetPoint/random/" + name;
     const std::string fetch = "Points/FetchNextMoviePoint/" + name;
+    const std::string callRandom = "Points/CallFloor/random/" + name;
     benchmark::RegisterBenchmark(lockSeq.c_str(), LockBaselineSequential, &movie);
     benchmark::RegisterBenchmark(lockRandom.c_str(), LockBaselineRandom, &movie);
     benchmark::RegisterBenchmark(getSeq.c_str(), GetPointSequential, &movie);
     benchmark::RegisterBenchmark(getRandom.c_str(), GetPointRandom, &movie);
     benchmark::RegisterBenchmark(fetch.c_str(), FetchNext, &movie);
+    benchmark::RegisterBenchmark(callRandom.c_str(), CallFloorRandom, &movie);
     session.summary.AddRatio("GetPoint sequential " + name + " / lock + read", getSeq, lockSeq, 1.5);
     session.summary.AddRatio("GetPoint random " + name + " / lock + read", getRandom, lockRandom, 1.5);
+    session.summary.AddRatio("GetPoint random " + name + " / call floor + read", getRandom, callRandom, 0);
     session.summary.AddRatio("FetchNextMoviePoint " + name + " / lock + read", fetch, lockSeq, 1.5);
     if (!floorShown) {
       session.summary.AddRatio("GetPoint of no slot (no movie looked at) / lock + read", noSlot, lockSeq, 0);
