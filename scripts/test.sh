@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in a plain
 # build, once under AddressSanitizer + UndefinedBehaviorSanitizer, and the
-# concurrent tests once more under ThreadSanitizer.
+# concurrent tests once more under ThreadSanitizer; then the builds users and
+# packagers make, the Debian packages, the 32-bit Windows DLL under wine and
+# a short fuzzing run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +21,12 @@ echo "== thread-sanitizer build (concurrent tests)"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
 ctest --preset tsan -j "$jobs"
+
+echo "== builds as users and packagers make them (defaults, distribution flags, each option off)"
+bash scripts/check-builds.sh
+
+echo "== Debian packages of the release build"
+bash scripts/check-packages.sh build/release
 
 echo "== 32-bit Windows build (mingw-w64, interface tested under wine)"
 bash scripts/test-windows.sh

@@ -66,7 +66,7 @@ TEST_F(Conversion, FailuresAreReportedAndLeaveNoFile) {
 
   const auto movie = IldaMovieOf({2});
   for (int i = 0; i < 5; ++i) {
-    ASSERT_EQ(Load("m" + std::to_string(i) + ".ild", movie.Bytes()), i);
+    ASSERT_EQ(LoadNumbered(i, movie.Bytes()), i);
   }
   EXPECT_EQ(q.SaveAsZPM(0, target.c_str()), QLN_FAILED) << "no slot is free for the copy";
   EXPECT_FALSE(std::filesystem::exists(target));

@@ -31,6 +31,15 @@ class LibraryTest : public ::testing::Test {
   int32_t Load(const std::string &name, std::span<const std::uint8_t> bytes) const {
     return q.Readmovie(Write(name, bytes).c_str());
   }
+  // Loads the movie from a file named after `number`, for the tests that
+  // fill several slots with one movie.
+  int32_t LoadNumbered(int32_t number, std::span<const std::uint8_t> bytes) const {
+    // Appended rather than "m" + to_string(): GCC 12 at -O3 warns falsely
+    // (-Wrestrict) about operator+ on a temporary string.
+    std::string name = "m";
+    name.append(std::to_string(number)).append(".ild");
+    return Load(name, bytes);
+  }
 
   const Quillon &q;
   ScriptedMessages messages;

@@ -11,7 +11,7 @@ using Loading = LibraryTest;
 TEST_F(Loading, SlotsGoLowestFirstAndASixthLoadFindsNone) {
   const auto movie = IldaMovieOf({3});
   for (int32_t expected = 0; expected < 5; ++expected) {
-    EXPECT_EQ(Load("m" + std::to_string(expected) + ".ild", movie.Bytes()), expected);
+    EXPECT_EQ(LoadNumbered(expected, movie.Bytes()), expected);
   }
   EXPECT_EQ(Load("sixth.ild", movie.Bytes()), QLN_FAILED);
 

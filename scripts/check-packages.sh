@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Makes the Debian packages of a build and checks them as a packager would:
+# what each one holds, what it depends on, and that the runtime and tools
+# packages unpacked together give a quillon command that runs with an empty
+# environment.
+#
+#   scripts/check-packages.sh [BUILD_DIR]    (default build/release, built)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(realpath "${1:-build/release}")
+
+rm -f "$build"/*.deb
+if ! log=$(cd "$build" && cpack -G DEB 2>&1); then
+  echo "$log" >&2
+  exit 1
+fi
+
+failures=0
+fail() {
+  echo "check-packages: $*" >&2
+  failures=$((failures + 1))
+}
+package_file() { ls "$build"/"$1"_*.deb; }
+# holds PACKAGE PATH...: each path is in the package.
+holds() {
+  local package=$1 listing
+  shift
+  listing=$(dpkg-deb --contents "$(package_file "$package")" | awk '{print $6}')
+  for path in "$@"; do
+    grep -qx "./$path" <<<"$listing" || fail "$package lacks $path"
+  done
+}
+# lacks PACKAGE PATTERN...: no path of the package matches the pattern.
+lacks() {
+  local package=$1 listing
+  shift
+  listing=$(dpkg-deb --contents "$(package_file "$package")" | awk '{print $6}')
+  for pattern in "$@"; do
+    ! grep -q -- "$pattern" <<<"$listing" || fail "$package holds $pattern, which belongs elsewhere"
+  done
+}
+# depends PACKAGE DEPENDENCY...: each one is among the package's Depends.
+depends() {
+  local package=$1 field
+  shift
+  field=$(dpkg-deb --field "$(package_file "$package")" Depends)
+  for dependency in "$@"; do
+    grep -qF -- "$dependency" <<<"$field" || fail "$package does not depend on $dependency (Depends: $field)"
+  done
+}
+
+version=$(dpkg-deb --field "$(package_file libquillon1)" Version)
+libdir=$(dpkg-deb --contents "$(package_file libquillon1)" | awk '{print $6}' |
+         grep -m1 'libQuillon\.so\.1$' | sed 's|^\./||; s|/libQuillon\.so\.1$||')
+
+holds libquillon1 "$libdir/libQuillon.so.1" "$libdir/libQuillon.so.$version"
+lacks libquillon1 'include/' 'libQuillon\.so$' 'bin/'
+[[ $(dpkg-deb --info "$(package_file libquillon1)" shlibs) == "libQuillon 1 libquillon1 (>= $version)" ]] ||
+  fail "libquillon1 has no shlibs file naming itself"
+
+holds libquillon-dev usr/include/quillon.h "$libdir/libQuillon.so" "$libdir/pkgconfig/quillon.pc" \
+  "$libdir/cmake/Quillon/QuillonConfig.cmake" "$libdir/cmake/Quillon/QuillonConfigVersion.cmake"
+lacks libquillon-dev 'libQuillon\.so\.' 'bin/'
+[[ $(dpkg-deb --field "$(package_file libquillon-dev)" Depends) == "libquillon1 (= $version)" ]] ||
+  fail "libquillon-dev must depend on libquillon1 (= $version) alone"
+
+holds quillon-tools usr/bin/quillon usr/bin/Quillscope
+lacks quillon-tools 'libQuillon' 'include/'
+depends quillon-tools "libquillon1 (= $version)" libqt6widgets6 libc6
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+for package in libquillon1 quillon-tools; do
+  dpkg-deb --extract "$(package_file "$package")" "$root"
+done
+env -i "$root/usr/bin/quillon" info "$build/sample-movies/star.zpm" | grep -q '^Movie frames' ||
+  fail "the unpacked quillon command does not run"
+
+if [[ $failures -gt 0 ]]; then
+  exit 1
+fi
+echo "check-packages: libquillon1, libquillon-dev and quillon-tools $version are sound"
