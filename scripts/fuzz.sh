@@ -37,7 +37,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQLN_SANITIZE=address,undefined -DQLN_LIBFUZZER=ON >/dev/null
+  -DQLN_SANITIZE=address,undefined -DQLN_LIBFUZZER=ON -DQLN_WERROR=ON >/dev/null
 cmake --build "$build" --target fuzz_ilda_sections fuzz_zpm_buffer fuzz_palette_text fuzz_library
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
