@@ -1,5 +1,3 @@
-#include <malloc.h>
-#include <cstdio>
 // Loading a whole movie, beside what the machine needs at least to do it:
 // read the file into memory, and touch every 16-bit field once.
 #include <fcntl.h>
@@ -160,7 +158,6 @@ void Readmovie(benchmark::State &state, const Movie *movie) {
       break;
     }
     QLN_DeleteMovie(slot);
-    { static int n = 0; if (n++ < 4) { struct mallinfo2 m = mallinfo2(); fprintf(stderr, "arena %zu free %zu keep %zu hblk %zu\n", m.arena, m.fordblks, m.keepcost, m.hblkhd); } }
     state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(movie->fileBytes));
