@@ -192,6 +192,13 @@ void IldaMovie(Quillon &q, const TempDir &folder) {
 
   QLN_CHECK_EQ(q.ReadPalette(slot, folder.WriteText("palette.txt", "0 1 2 3\n1 10 20 30\n").c_str()), QLN_OK);
   CheckPoint(q.GetPoint(slot, 0, 1), {1, 2, 3, 0, 1, 2, 3, 0}, __LINE__);
+  // Written on DOS: CR LF line ends, and a 0x1A byte that a file read in text
+  // mode would end at.
+  const std::string dosPalette =
+      folder.WriteText("dos-palette.txt", "Palette\x1A from DOS\r\n0 4 5 6\r\n1 40 50 60\r\n");
+  QLN_CHECK_EQ(q.ReadPalette(slot, dosPalette.c_str()), QLN_OK);
+  CheckPoint(q.GetPoint(slot, 0, 0), {-5, 7, 300, 255, 40, 50, 60, 0}, __LINE__);
+  CheckPoint(q.GetPoint(slot, 0, 1), {1, 2, 3, 0, 4, 5, 6, 0}, __LINE__);
   QLN_CHECK_EQ(q.ReadPalette(slot, folder.File("missing.txt").c_str()), QLN_PALETTE_CANNOT_OPEN);
   QLN_CHECK_EQ(q.ReadPalette(3, ""), QLN_BAD_SLOT);
   QLN_CHECK_EQ(q.StopLoadingMovie(slot), 1);
@@ -233,7 +240,7 @@ void ZpmMovieAndConversion(Quillon &q, const TempDir &folder) {
   QLN_CHECK_EQ(copy, 3);
   QLN_CHECK_EQ(q.GetNumOfMovieFrames(copy), 1);  // the empty last frame is not written
   CheckPoint(q.GetPoint(copy, 0, 1), {-1, -2, -3, 0, 4, 5, 6, 0}, __LINE__);
-  QLN_CHECK_TEXT(Listing(folder).c_str(), "copy.zpm palette.txt show.ild show.zpm");
+  QLN_CHECK_TEXT(Listing(folder).c_str(), "copy.zpm dos-palette.txt palette.txt show.ild show.zpm");
   QLN_CHECK_EQ(q.SaveAsZPM(4, target.c_str()), QLN_FAILED);
 
   QLN_CHECK_EQ(q.DeleteMovie(copy), QLN_OK);
