@@ -1,5 +1,6 @@
 #include "DLLFunctions.h"
 
+#include <cstdint>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -96,7 +97,8 @@ bool BindDLLFunctions(DLLFunctions &functions, MessagePresenter &presenter, cons
   if (!Bind(functions, rows.front(), presenter)) {
     return false;
   }
-  if (!functions.QLN_DLLCompatibleWith(RequiredDLLVersion)) {
+  // Its low byte alone, as any library may be asked: older ones set only that byte.
+  if (static_cast<std::uint8_t>(functions.QLN_DLLCompatibleWith(RequiredDLLVersion)) == 0) {
     presenter.ShowPlainMessage(
         QStringLiteral("The DLL found in the root of the Orbitane.exe is not compatible with this version of "
                        "Orbitane. Please Re-install Orbitane or contact Orbitane."));

@@ -13,11 +13,11 @@ inline constexpr std::int32_t RequiredDLLVersion = 102;
 
 using GetDLLVersionFn = std::int32_t(QLN_CALL *)();
 using GetDLLInfoFn = const char *(QLN_CALL *)(std::int32_t);
-using DLLCompatibleWithFn = bool(QLN_CALL *)(std::int32_t);
+using DLLCompatibleWithFn = QLN_BOOL(QLN_CALL *)(std::int32_t);
 using GetPointFn = MoviePoint(QLN_CALL *)(std::int32_t, std::int32_t, std::int32_t);
 using FetchNextMoviePointFn = MoviePoint(QLN_CALL *)(std::int32_t);
-using RewindMovieFn = bool(QLN_CALL *)(std::int32_t);
-using JumpToFrameFn = bool(QLN_CALL *)(std::int32_t, std::int32_t);
+using RewindMovieFn = QLN_BOOL(QLN_CALL *)(std::int32_t);
+using JumpToFrameFn = QLN_BOOL(QLN_CALL *)(std::int32_t, std::int32_t);
 using DeleteMovieFn = std::int32_t(QLN_CALL *)(std::int32_t);
 using DeleteAllmoviesFn = std::int32_t(QLN_CALL *)();
 using ReadmovieFn = std::int32_t(QLN_CALL *)(const char *);
@@ -32,10 +32,10 @@ using GetMovieNumOfScannerHeadsFn = std::int32_t(QLN_CALL *)(std::int32_t);
 using GetFrameNameFn = const char *(QLN_CALL *)(std::int32_t);
 using GetCompanyNameFn = const char *(QLN_CALL *)(std::int32_t);
 using GetNumOfDimensionsFn = std::int32_t(QLN_CALL *)(std::int32_t, std::int32_t);
-using SetReadingPriorityFn = bool(QLN_CALL *)(std::int32_t);
+using SetReadingPriorityFn = QLN_BOOL(QLN_CALL *)(std::int32_t);
 using GetSuppFormatsFn = const char *(QLN_CALL *)(std::int32_t);
 using GetLoadStatusFn = std::int32_t(QLN_CALL *)(const char *);
-using StopLoadingMovieFn = bool(QLN_CALL *)(std::int32_t);
+using StopLoadingMovieFn = QLN_BOOL(QLN_CALL *)(std::int32_t);
 using SetMessageHandlerFn = void(QLN_CALL *)(QLN_MessageHandler, void *);
 
 // The library handle and one entry point per export, each null until bound

@@ -14,8 +14,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The C, C++ and thread runtimes are linked in, so that the DLL and the test
-# programs need nothing beyond the DLLs every Windows installation has.
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# programs need nothing beyond the DLLs every Windows installation has. The
+# thread runtime calls GetTickCount64, which Windows has since Vista (6.0):
+# the headers claim that version, so that an older Windows refuses the files
+# plainly instead of failing on a missing entry point as it loads them.
+set(qln_windows_version
+  "-Wl,--major-os-version,6,--minor-os-version,0,--major-subsystem-version,6,--minor-subsystem-version,0")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static ${qln_windows_version}")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static ${qln_windows_version}")
 
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)

@@ -14,12 +14,11 @@ struct FileCloser {
 }  // namespace
 
 bool ReadTextFile(const char *path, std::string &text) noexcept {
-  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "r"));
+  // Not in text mode: on Windows that ends the file at its first 0x1A byte.
+  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
   if (!file) {
     return false;
   }
-  // Text mode may shrink the text below the file's size, so it is read in
-  // chunks rather than by the size that seeking would report.
   char chunk[4096];
   try {
     std::size_t got = 0;

@@ -68,7 +68,7 @@ using namespace qln;
 
 QLN_API int32_t QLN_CALL QLN_GetDLLVersion(void) { return kVersion; }
 
-QLN_API bool QLN_CALL QLN_DLLCompatibleWith(int32_t version) {
+QLN_API QLN_BOOL QLN_CALL QLN_DLLCompatibleWith(int32_t version) {
   return version >= kOldestCompatibleVersion && version <= kVersion;
 }
 
@@ -122,7 +122,7 @@ QLN_API int32_t QLN_CALL QLN_ReadPalette(int32_t slot, const char *path) {
   });
 }
 
-QLN_API bool QLN_CALL QLN_SetReadingPriority(int32_t priority) {
+QLN_API QLN_BOOL QLN_CALL QLN_SetReadingPriority(int32_t priority) {
   return Guarded(false, [&] {
     if (priority < 0) {
       return false;
@@ -150,7 +150,7 @@ QLN_API int32_t QLN_CALL QLN_GetLoadStatus(const char *name) {
   });
 }
 
-QLN_API bool QLN_CALL QLN_StopLoadingMovie(int32_t slot) {
+QLN_API QLN_BOOL QLN_CALL QLN_StopLoadingMovie(int32_t slot) {
   return Guarded(false, [&] {
     MovieTable &table = Table();
     if (!MovieTable::IsSlotNumber(slot)) {

@@ -80,7 +80,7 @@ QLN_API MoviePoint QLN_CALL QLN_FetchNextMoviePoint(int32_t slot) {
   });
 }
 
-QLN_API bool QLN_CALL QLN_RewindMovie(int32_t slot) {
+QLN_API QLN_BOOL QLN_CALL QLN_RewindMovie(int32_t slot) {
   return Guarded(false, [&] {
     MovieTable &table = Table();
     std::lock_guard guard(table.Lock());
@@ -92,7 +92,7 @@ QLN_API bool QLN_CALL QLN_RewindMovie(int32_t slot) {
   });
 }
 
-QLN_API bool QLN_CALL QLN_JumpToFrame(int32_t slot, int32_t frame) {
+QLN_API QLN_BOOL QLN_CALL QLN_JumpToFrame(int32_t slot, int32_t frame) {
   return Guarded(false, [&] {
     MovieTable &table = Table();
     std::lock_guard guard(table.Lock());

@@ -25,6 +25,13 @@
 #define QLN_CALL
 #endif
 
+/* True/false results, 0 or 1: a whole 4-byte BOOL on 32-bit Windows, one byte elsewhere. */
+#if defined(_WIN32) && !defined(_WIN64)
+typedef int32_t QLN_BOOL;
+#else
+typedef bool QLN_BOOL;
+#endif
+
 #ifdef __cplusplus
 #define QLN_EXTERN_C extern "C"
 #else
@@ -96,7 +103,7 @@ QLN_STATIC_ASSERT(offsetof(MoviePoint, FrameNr) == 10, "FrameNr at offset 10");
 /* Always 103. */
 QLN_API int32_t QLN_CALL QLN_GetDLLVersion(void);
 /* True for interface versions 101, 102 and 103. */
-QLN_API bool QLN_CALL QLN_DLLCompatibleWith(int32_t version);
+QLN_API QLN_BOOL QLN_CALL QLN_DLLCompatibleWith(int32_t version);
 /* Information lines 0..5; "No info" for any other index. Library-owned text. */
 QLN_API const char *QLN_CALL QLN_GetDLLInfo(int32_t index);
 /* Pieces 0..3 of a file-dialog filter ("description|patterns|"); null after the last. */
@@ -126,9 +133,9 @@ QLN_API MoviePoint QLN_CALL QLN_GetPoint(int32_t slot, int32_t frame, int32_t po
 /* Advances the slot's cursor (ZPM slots share one) and gives the point there. */
 QLN_API MoviePoint QLN_CALL QLN_FetchNextMoviePoint(int32_t slot);
 /* Puts the cursor before point 0 of frame 0. False when the slot holds no movie. */
-QLN_API bool QLN_CALL QLN_RewindMovie(int32_t slot);
+QLN_API QLN_BOOL QLN_CALL QLN_RewindMovie(int32_t slot);
 /* Puts the cursor before point 0 of the frame. False, cursor unmoved, when the frame does not exist. */
-QLN_API bool QLN_CALL QLN_JumpToFrame(int32_t slot, int32_t frame);
+QLN_API QLN_BOOL QLN_CALL QLN_JumpToFrame(int32_t slot, int32_t frame);
 /* Number of points of the frame (empty ILDA points counted), or -1. */
 QLN_API int32_t QLN_CALL QLN_GetPointsOfFrame(int32_t slot, int32_t frame);
 /* 2 or 3 for an existing frame (always 3 for ZPM), or -1. */
@@ -147,11 +154,11 @@ QLN_API int32_t QLN_CALL QLN_GetNumOfColorTables(int32_t slot);
 /* Scanner heads of an ILDA movie (1 for ZPM); -1 without a movie. */
 QLN_API int32_t QLN_CALL QLN_GetMovieNumOfScannerHeads(int32_t slot);
 /* Loads that start afterwards pause 100 ms every `priority` sections; 0 never pauses. False for a negative value. */
-QLN_API bool QLN_CALL QLN_SetReadingPriority(int32_t priority);
+QLN_API QLN_BOOL QLN_CALL QLN_SetReadingPriority(int32_t priority);
 /* Progress in percent of the load of that path (see the documentation for ZPM slots), or -1. */
 QLN_API int32_t QLN_CALL QLN_GetLoadStatus(const char *name);
 /* Makes a running ILDA load of the slot end at its next section. */
-QLN_API bool QLN_CALL QLN_StopLoadingMovie(int32_t slot);
+QLN_API QLN_BOOL QLN_CALL QLN_StopLoadingMovie(int32_t slot);
 /* Loads a palette file into colour table 0 of an ILDA movie; the empty path
  * restores the default palette. QLN_OK, QLN_BAD_SLOT, or a QLN_PALETTE_ code. */
 QLN_API int32_t QLN_CALL QLN_ReadPalette(int32_t slot, const char *path);

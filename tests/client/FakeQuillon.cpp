@@ -5,7 +5,7 @@
 #include "quillon.h"
 
 #ifndef QLN_FAKE_WITHOUT_QLN_DLLCompatibleWith
-QLN_API bool QLN_CALL QLN_DLLCompatibleWith(int32_t version) {
+QLN_API QLN_BOOL QLN_CALL QLN_DLLCompatibleWith(int32_t version) {
 #ifdef QLN_FAKE_INCOMPATIBLE
   (void)version;
   return false;
@@ -29,8 +29,8 @@ QLN_API MoviePoint QLN_CALL QLN_GetPoint(int32_t slot, int32_t frame, int32_t po
 QLN_API MoviePoint QLN_CALL QLN_FetchNextMoviePoint(int32_t slot) {
   return MoviePoint{static_cast<int16_t>(slot), -1, -2, 0, 4, 5, 6, 9};
 }
-QLN_API bool QLN_CALL QLN_RewindMovie(int32_t) { return true; }
-QLN_API bool QLN_CALL QLN_JumpToFrame(int32_t, int32_t) { return true; }
+QLN_API QLN_BOOL QLN_CALL QLN_RewindMovie(int32_t) { return true; }
+QLN_API QLN_BOOL QLN_CALL QLN_JumpToFrame(int32_t, int32_t) { return true; }
 QLN_API int32_t QLN_CALL QLN_DeleteMovie(int32_t) { return 0; }
 QLN_API int32_t QLN_CALL QLN_DeleteAllmovies(void) { return 0; }
 QLN_API int32_t QLN_CALL QLN_Readmovie(const char *) { return 2; }
@@ -49,14 +49,14 @@ QLN_API int32_t QLN_CALL QLN_GetMovieNumOfScannerHeads(int32_t) { return 1; }
 QLN_API const char *QLN_CALL QLN_GetFrameName(int32_t) { return "Unknown"; }
 QLN_API const char *QLN_CALL QLN_GetCompanyName(int32_t) { return "Fake"; }
 QLN_API int32_t QLN_CALL QLN_GetNumOfDimensions(int32_t, int32_t frame) { return frame == 0 ? 3 : 2; }
-QLN_API bool QLN_CALL QLN_SetReadingPriority(int32_t) { return true; }
+QLN_API QLN_BOOL QLN_CALL QLN_SetReadingPriority(int32_t) { return true; }
 QLN_API const char *QLN_CALL QLN_GetSuppFormats(int32_t index) {
   return index == 0 ? "Fake movies |*.fake;*.fk" : nullptr;
 }
 QLN_API int32_t QLN_CALL QLN_GetLoadStatus(const char *) { return -1; }
 
 #ifndef QLN_FAKE_WITHOUT_QLN_StopLoadingMovie
-QLN_API bool QLN_CALL QLN_StopLoadingMovie(int32_t) { return true; }
+QLN_API QLN_BOOL QLN_CALL QLN_StopLoadingMovie(int32_t) { return true; }
 #endif
 
 #ifndef QLN_FAKE_WITHOUT_QLN_SetMessageHandler

@@ -129,6 +129,27 @@ TEST(PaletteFile, ReadsTheFilesEntriesAndFills) {
   EXPECT_EQ(ColourOf(table.GetEntry(255)), (Rgb{0, 0, 255}));
 }
 
+// Written on DOS: CR LF line ends, and 0x1A bytes, at which a file read in
+// text mode on Windows ends. The file gives the table its LF twin gives.
+TEST(PaletteFile, DosFileGivesTheTableOfItsLineFeedTwin) {
+  test::TempDir dir;
+  ColorTable fromDos = Scrambled();
+  ColorTable fromUnix = Scrambled();
+  EXPECT_EQ(fromDos.ReadPaletteFile(
+                dir.WriteText("dos.txt", "Palette\x1A from DOS\r\n0 255 0 0\r\n\x1A\r\n1 0 255 0\r\n2 0 0 255\r\n")
+                    .c_str()),
+            0);
+  EXPECT_EQ(fromUnix.ReadPaletteFile(
+                dir.WriteText("unix.txt", "Palette\x1A from DOS\n0 255 0 0\n\x1A\n1 0 255 0\n2 0 0 255\n").c_str()),
+            0);
+  for (int i = 0; i < ColorTable::kEntries; ++i) {
+    EXPECT_EQ(ColourOf(fromDos.GetEntry(i)), ColourOf(fromUnix.GetEntry(i))) << "entry " << i;
+  }
+  EXPECT_EQ(ColourOf(fromDos.GetEntry(0)), (Rgb{255, 0, 0}));
+  EXPECT_EQ(ColourOf(fromDos.GetEntry(2)), (Rgb{0, 0, 255}));
+  EXPECT_EQ(ColourOf(fromDos.GetEntry(255)), (Rgb{0, 0, 255}));
+}
+
 TEST(PaletteFile, FailureCodesPassThrough) {
   test::TempDir dir;
   ColorTable table = Scrambled();

@@ -11,11 +11,11 @@ namespace qln::test {
 struct Quillon {
   int32_t(QLN_CALL *GetDLLVersion)(void);
   const char *(QLN_CALL *GetDLLInfo)(int32_t);
-  bool(QLN_CALL *DLLCompatibleWith)(int32_t);
+  QLN_BOOL(QLN_CALL *DLLCompatibleWith)(int32_t);
   MoviePoint(QLN_CALL *GetPoint)(int32_t, int32_t, int32_t);
   MoviePoint(QLN_CALL *FetchNextMoviePoint)(int32_t);
-  bool(QLN_CALL *RewindMovie)(int32_t);
-  bool(QLN_CALL *JumpToFrame)(int32_t, int32_t);
+  QLN_BOOL(QLN_CALL *RewindMovie)(int32_t);
+  QLN_BOOL(QLN_CALL *JumpToFrame)(int32_t, int32_t);
   int32_t(QLN_CALL *DeleteMovie)(int32_t);
   int32_t(QLN_CALL *DeleteAllmovies)(void);
   int32_t(QLN_CALL *Readmovie)(const char *);
@@ -30,10 +30,10 @@ struct Quillon {
   const char *(QLN_CALL *GetFrameName)(int32_t);
   const char *(QLN_CALL *GetCompanyName)(int32_t);
   int32_t(QLN_CALL *GetNumOfDimensions)(int32_t, int32_t);
-  bool(QLN_CALL *SetReadingPriority)(int32_t);
+  QLN_BOOL(QLN_CALL *SetReadingPriority)(int32_t);
   const char *(QLN_CALL *GetSuppFormats)(int32_t);
   int32_t(QLN_CALL *GetLoadStatus)(const char *);
-  bool(QLN_CALL *StopLoadingMovie)(int32_t);
+  QLN_BOOL(QLN_CALL *StopLoadingMovie)(int32_t);
   void(QLN_CALL *SetMessageHandler)(QLN_MessageHandler, void *);
 };
 

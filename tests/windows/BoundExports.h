@@ -73,15 +73,17 @@ class Export<Result(Arguments...), Bytes> : public BoundAddress {
 };
 
 // Every export of Quillon.dll: ordinal, name, the arguments of its
-// declaration and the argument bytes it removes on 32-bit Windows.
+// declaration and the argument bytes it removes on 32-bit Windows. The
+// true/false answers are read as the 4-byte BOOL of .NET, VB6 and Delphi
+// callers, whole.
 struct Quillon {
   Export<std::int32_t(), 0> GetDLLVersion{1, "QLN_GetDLLVersion"};
   Export<const char *(std::int32_t), 4> GetDLLInfo{2, "QLN_GetDLLInfo"};
-  Export<bool(std::int32_t), 4> DLLCompatibleWith{3, "QLN_DLLCompatibleWith"};
+  Export<std::int32_t(std::int32_t), 4> DLLCompatibleWith{3, "QLN_DLLCompatibleWith"};
   Export<MoviePoint(std::int32_t, std::int32_t, std::int32_t), 16> GetPoint{4, "QLN_GetPoint"};
   Export<MoviePoint(std::int32_t), 8> FetchNextMoviePoint{5, "QLN_FetchNextMoviePoint"};
-  Export<bool(std::int32_t), 4> RewindMovie{6, "QLN_RewindMovie"};
-  Export<bool(std::int32_t, std::int32_t), 8> JumpToFrame{7, "QLN_JumpToFrame"};
+  Export<std::int32_t(std::int32_t), 4> RewindMovie{6, "QLN_RewindMovie"};
+  Export<std::int32_t(std::int32_t, std::int32_t), 8> JumpToFrame{7, "QLN_JumpToFrame"};
   Export<std::int32_t(std::int32_t), 4> DeleteMovie{8, "QLN_DeleteMovie"};
   Export<std::int32_t(), 0> DeleteAllmovies{9, "QLN_DeleteAllmovies"};
   Export<std::int32_t(const char *), 4> Readmovie{10, "QLN_Readmovie"};
@@ -96,10 +98,10 @@ struct Quillon {
   Export<const char *(std::int32_t), 4> GetFrameName{19, "QLN_GetFrameName"};
   Export<const char *(std::int32_t), 4> GetCompanyName{20, "QLN_GetCompanyName"};
   Export<std::int32_t(std::int32_t, std::int32_t), 8> GetNumOfDimensions{21, "QLN_GetNumOfDimensions"};
-  Export<bool(std::int32_t), 4> SetReadingPriority{22, "QLN_SetReadingPriority"};
+  Export<std::int32_t(std::int32_t), 4> SetReadingPriority{22, "QLN_SetReadingPriority"};
   Export<const char *(std::int32_t), 4> GetSuppFormats{23, "QLN_GetSuppFormats"};
   Export<std::int32_t(const char *), 4> GetLoadStatus{24, "QLN_GetLoadStatus"};
-  Export<bool(std::int32_t), 4> StopLoadingMovie{25, "QLN_StopLoadingMovie"};
+  Export<std::int32_t(std::int32_t), 4> StopLoadingMovie{25, "QLN_StopLoadingMovie"};
   Export<void(QLN_MessageHandler, void *), 8> SetMessageHandler{26, "QLN_SetMessageHandler"};
 
   std::vector<BoundAddress *> All();

@@ -79,6 +79,22 @@ std::int32_t __cdecl CdeclDifference(std::int32_t a, std::int32_t b) { return a 
 std::int32_t __stdcall StdcallSum(std::int32_t a, std::int32_t b, std::int32_t c) { return a + b + c; }
 MoviePoint __stdcall StdcallPoint(std::int32_t x) { return {static_cast<std::int16_t>(x), 0, 0, 0, 0, 0, 0, 0}; }
 
+}  // namespace
+}  // namespace qln::wintest
+
+// Answers false in AL alone, as a one-byte bool result may: what it leaves in
+// the rest of EAX is whatever the register held before the call.
+extern "C" void qlnFalseInLowByteOnly();
+asm(R"(
+    .text
+_qlnFalseInLowByteOnly:
+    movb $0, %al
+    ret
+)");
+
+namespace qln::wintest {
+namespace {
+
 // The probe itself, on functions of this program whose conventions are
 // known: it must see a callee that removes too few or too many bytes, or
 // every check of the library below would prove nothing.
@@ -99,14 +115,20 @@ void TheProbeMeasuresWhatACalleeRemoves() {
   QLN_CHECK(ReturnedFirstArgument());
   Probed<Pair>(StdcallDifference, 8)(5, 6);
   QLN_CHECK(!ReturnedFirstArgument());
+
+  // The results of the library's true/false exports are only worth checking
+  // whole if the function finds garbage in EAX.
+  using Answer = std::int32_t(__stdcall *)();
+  QLN_CHECK_EQ(static_cast<std::uint32_t>(Probed<Answer>(qlnFalseInLowByteOnly, 0)()), 0xDEADBE00u);
 }
 
 void InformationExports(Quillon &q) {
   std::puts("== information");
   QLN_CHECK_EQ(q.GetDLLVersion(), 103);
-  QLN_CHECK(q.DLLCompatibleWith(101));
-  QLN_CHECK(q.DLLCompatibleWith(103));
-  QLN_CHECK(!q.DLLCompatibleWith(104));
+  QLN_CHECK_EQ(q.DLLCompatibleWith(101), 1);
+  QLN_CHECK_EQ(q.DLLCompatibleWith(103), 1);
+  QLN_CHECK_EQ(q.DLLCompatibleWith(104), 0);
+  QLN_CHECK_EQ(q.DLLCompatibleWith(-1), 0);
   QLN_CHECK_TEXT(q.GetDLLInfo(0), "Vistrel Movie Reader");
   QLN_CHECK_TEXT(q.GetDLLInfo(6), "No info");
   std::string filter;
@@ -118,8 +140,8 @@ void InformationExports(Quillon &q) {
                  "ZPM Laser Format (*.zpm)|*.zpm|All files |*.*");
   QLN_CHECK_TEXT(q.GetSuppFormats(4), nullptr);
   QLN_CHECK_TEXT(q.GetCompanyName(-7), "Corvane");
-  QLN_CHECK(!q.SetReadingPriority(-1));
-  QLN_CHECK(q.SetReadingPriority(0));
+  QLN_CHECK_EQ(q.SetReadingPriority(-1), 0);
+  QLN_CHECK_EQ(q.SetReadingPriority(0), 1);
 }
 
 // Frame 0 takes the default colour table; the palette section between the
@@ -161,18 +183,27 @@ void IldaMovie(Quillon &q, const TempDir &folder) {
   CheckPoint(q.FetchNextMoviePoint(slot), {-4, 5, 32767, 0, 10, 20, 30, 1}, __LINE__);
   CheckPoint(q.FetchNextMoviePoint(slot), {6, 7, 32767, 255, 40, 50, 60, 1}, __LINE__);
   CheckPoint(q.FetchNextMoviePoint(slot), kNoPoint, __LINE__);
-  QLN_CHECK(q.RewindMovie(slot));
+  QLN_CHECK_EQ(q.RewindMovie(slot), 1);
   CheckPoint(q.FetchNextMoviePoint(slot), {-5, 7, 300, 255, 0, 0, 255, 0}, __LINE__);
-  QLN_CHECK(q.JumpToFrame(slot, 1));
+  QLN_CHECK_EQ(q.JumpToFrame(slot, 1), 1);
   CheckPoint(q.FetchNextMoviePoint(slot), {-4, 5, 32767, 0, 10, 20, 30, 1}, __LINE__);
-  QLN_CHECK(!q.JumpToFrame(slot, 2));
-  QLN_CHECK(!q.RewindMovie(4));
+  QLN_CHECK_EQ(q.JumpToFrame(slot, 2), 0);
+  QLN_CHECK_EQ(q.RewindMovie(4), 0);
 
   QLN_CHECK_EQ(q.ReadPalette(slot, folder.WriteText("palette.txt", "0 1 2 3\n1 10 20 30\n").c_str()), QLN_OK);
   CheckPoint(q.GetPoint(slot, 0, 1), {1, 2, 3, 0, 1, 2, 3, 0}, __LINE__);
+  // Written on DOS: CR LF line ends, and a 0x1A byte that a file read in text
+  // mode would end at.
+  const std::string dosPalette =
+      folder.WriteText("dos-palette.txt", "Palette\x1A from DOS\r\n0 4 5 6\r\n1 40 50 60\r\n");
+  QLN_CHECK_EQ(q.ReadPalette(slot, dosPalette.c_str()), QLN_OK);
+  CheckPoint(q.GetPoint(slot, 0, 0), {-5, 7, 300, 255, 40, 50, 60, 0}, __LINE__);
+  CheckPoint(q.GetPoint(slot, 0, 1), {1, 2, 3, 0, 4, 5, 6, 0}, __LINE__);
   QLN_CHECK_EQ(q.ReadPalette(slot, folder.File("missing.txt").c_str()), QLN_PALETTE_CANNOT_OPEN);
   QLN_CHECK_EQ(q.ReadPalette(3, ""), QLN_BAD_SLOT);
-  QLN_CHECK(q.StopLoadingMovie(slot));
+  QLN_CHECK_EQ(q.StopLoadingMovie(slot), 1);
+  QLN_CHECK_EQ(q.StopLoadingMovie(4), 0);
+  QLN_CHECK_EQ(q.StopLoadingMovie(7), 0);
 
   const std::int32_t preview = q.Previewmovie(path.c_str());
   QLN_CHECK_EQ(preview, 1);
@@ -180,9 +211,9 @@ void IldaMovie(Quillon &q, const TempDir &folder) {
   QLN_CHECK_EQ(q.GetPointsOfFrame(preview, 1), 0);
 
   // Pausing after every section goes through the platform's own pause.
-  QLN_CHECK(q.SetReadingPriority(1));
+  QLN_CHECK_EQ(q.SetReadingPriority(1), 1);
   const std::int32_t paused = q.Readmovie(path.c_str());
-  QLN_CHECK(q.SetReadingPriority(0));
+  QLN_CHECK_EQ(q.SetReadingPriority(0), 1);
   QLN_CHECK_EQ(paused, 2);
   QLN_CHECK_EQ(q.GetPointsOfFrame(paused, 1), 2);
   QLN_CHECK_EQ(q.DeleteMovie(paused), QLN_OK);
@@ -209,7 +240,7 @@ void ZpmMovieAndConversion(Quillon &q, const TempDir &folder) {
   QLN_CHECK_EQ(copy, 3);
   QLN_CHECK_EQ(q.GetNumOfMovieFrames(copy), 1);  // the empty last frame is not written
   CheckPoint(q.GetPoint(copy, 0, 1), {-1, -2, -3, 0, 4, 5, 6, 0}, __LINE__);
-  QLN_CHECK_TEXT(Listing(folder).c_str(), "copy.zpm palette.txt show.ild show.zpm");
+  QLN_CHECK_TEXT(Listing(folder).c_str(), "copy.zpm dos-palette.txt palette.txt show.ild show.zpm");
   QLN_CHECK_EQ(q.SaveAsZPM(4, target.c_str()), QLN_FAILED);
 
   QLN_CHECK_EQ(q.DeleteMovie(copy), QLN_OK);

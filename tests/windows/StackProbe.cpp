@@ -20,7 +20,9 @@ StackProbeState qlnStackProbe{};
 
 // C names carry a leading underscore on 32-bit Windows. Only ECX is used as
 // scratch: it is the one register the stdcall caller expects to lose that no
-// function result lives in.
+// function result lives in. EAX enters the function full of garbage, as a
+// caller's earlier work may leave it, so that a result which sets only part
+// of the register shows its stale upper bytes.
 asm(R"(
     .text
     .globl _qlnStackProbeCall
@@ -29,6 +31,7 @@ _qlnStackProbeCall:
     movl 4(%esp), %ecx
     movl %ecx, _qlnStackProbe+4
     popl _qlnStackProbe+8
+    movl $0xDEADBE00, %eax
     call *_qlnStackProbe+12
     movl %esp, _qlnStackProbe+16
     movl %eax, _qlnStackProbe+20

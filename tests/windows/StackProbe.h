@@ -13,6 +13,7 @@
 // trampoline notes the stack pointer, then puts it where the caller's type
 // expects it and returns. So a function that removes the wrong number of
 // bytes is measured and reported instead of corrupting the caller's frame.
+// The function starts with garbage in EAX, its result register.
 extern "C" {
 
 // Laid out for the trampoline, which addresses the fields by offset.
