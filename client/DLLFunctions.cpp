@@ -28,8 +28,9 @@ struct ExportRow {
   void (*store)(DLLFunctions &, RawProc);
 };
 
+// A missing QLN_SaveAsZPM has never been reported, and libraries older than
+// Quillon's own exports still serve this client.
 constexpr const char *MissingText(std::string_view name, QLN_ExportOrigin origin, const char *usualText) {
-  // Libraries older than Quillon's own exports still serve this client.
   if (origin == QLN_ADDED_EXPORT || name == "QLN_SaveAsZPM") {
     return nullptr;
   }
