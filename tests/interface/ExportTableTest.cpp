@@ -5,7 +5,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <ranges>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -23,8 +22,8 @@ const std::map<std::string, QLN_ExportOrigin> kTable{QLN_EXPORTS(QLN_TABLE_LINE)
 
 std::set<std::string> TableNames() {
   std::set<std::string> names;
-  for (const std::string &name : std::views::keys(kTable)) {
-    names.insert(name);
+  for (const auto &line : kTable) {
+    names.insert(line.first);
   }
   return names;
 }
@@ -68,7 +67,8 @@ TEST(ExportTable, TheHeaderDeclaresExactlyTheTable) { EXPECT_EQ(DeclaredExports(
 // Callers written for the original interface bind all of it; the table grows
 // by added exports only.
 TEST(ExportTable, KeepsTheTwentyFiveOriginalExports) {
-  EXPECT_EQ(std::ranges::count(std::views::values(kTable), QLN_ORIGINAL_EXPORT), 25);
+  const auto isOriginal = [](const auto &line) { return line.second == QLN_ORIGINAL_EXPORT; };
+  EXPECT_EQ(std::count_if(kTable.begin(), kTable.end(), isOriginal), 25);
 }
 
 TEST(ExportTable, EveryExportBindsByName) { EXPECT_NO_THROW(Library()); }
