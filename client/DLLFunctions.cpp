@@ -1,7 +1,10 @@
 #include "DLLFunctions.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -26,47 +29,30 @@ struct ExportRow {
   void (*store)(DLLFunctions &, RawProc);
 };
 
-// Each entry point has exactly the type of the export that quillon.h declares.
-template <auto Member, typename Export>
-constexpr ExportRow Row(const char *name, const char *missingText) {
-  static_assert(std::is_same_v<EntryPointType<Member>, Export>, "the entry point does not match quillon.h");
-  return {name, missingText, &Store<Member>};
+// A missing QLN_SaveAsZPM has never been reported, and libraries older than
+// Quillon's own exports still serve this client.
+constexpr const char *MissingText(std::string_view name, QLN_ExportOrigin origin, const char *usualText) {
+  if (origin == QLN_ADDED_EXPORT || name == "QLN_SaveAsZPM") {
+    return nullptr;
+  }
+  // The one text without the word "function"; kept as users have always seen it.
+  if (name == "QLN_StopLoadingMovie") {
+    return "Could not find the QLN_StopLoadingMovie.";
+  }
+  return usualText;
 }
 
-#define QLN_EXPORT_ROW(name, missingText) Row<&DLLFunctions::name, decltype(&::name)>(#name, missingText)
+#define QLN_EXPORT_ROW(ordinal, name, shortName, result, parameters, stackBytes, origin) \
+  ExportRow{#name, MissingText(#name, origin, "Could not find the " #name " function."), &Store<&DLLFunctions::name>},
 
-// In lookup order. The first row is bound on its own: without it nothing else is.
-constexpr ExportRow kExports[] = {
-    QLN_EXPORT_ROW(QLN_DLLCompatibleWith, "Could not find the QLN_DLLCompatibleWith function."),
-    QLN_EXPORT_ROW(QLN_GetDLLVersion, "Could not find the QLN_GetDLLVersion function."),
-    QLN_EXPORT_ROW(QLN_GetDLLInfo, "Could not find the QLN_GetDLLInfo function."),
-    QLN_EXPORT_ROW(QLN_GetPoint, "Could not find the QLN_GetPoint function."),
-    QLN_EXPORT_ROW(QLN_FetchNextMoviePoint, "Could not find the QLN_FetchNextMoviePoint function."),
-    QLN_EXPORT_ROW(QLN_RewindMovie, "Could not find the QLN_RewindMovie function."),
-    QLN_EXPORT_ROW(QLN_JumpToFrame, "Could not find the QLN_JumpToFrame function."),
-    QLN_EXPORT_ROW(QLN_DeleteMovie, "Could not find the QLN_DeleteMovie function."),
-    QLN_EXPORT_ROW(QLN_DeleteAllmovies, "Could not find the QLN_DeleteAllmovies function."),
-    QLN_EXPORT_ROW(QLN_Readmovie, "Could not find the QLN_Readmovie function."),
-    QLN_EXPORT_ROW(QLN_Previewmovie, "Could not find the QLN_Previewmovie function."),
-    QLN_EXPORT_ROW(QLN_SaveAsZPM, nullptr),
-    QLN_EXPORT_ROW(QLN_ReadPalette, "Could not find the QLN_ReadPalette function."),
-    QLN_EXPORT_ROW(QLN_GetMovieName, "Could not find the QLN_GetMovieName function."),
-    QLN_EXPORT_ROW(QLN_GetNumOfMovieFrames, "Could not find the QLN_GetNumOfMovieFrames function."),
-    QLN_EXPORT_ROW(QLN_GetNumOfColorTables, "Could not find the QLN_GetNumOfColorTables function."),
-    QLN_EXPORT_ROW(QLN_GetPointsOfFrame, "Could not find the QLN_GetPointsOfFrame function."),
-    QLN_EXPORT_ROW(QLN_GetMovieNumOfScannerHeads,
-                   "Could not find the QLN_GetMovieNumOfScannerHeads function."),
-    QLN_EXPORT_ROW(QLN_GetFrameName, "Could not find the QLN_GetFrameName function."),
-    QLN_EXPORT_ROW(QLN_GetCompanyName, "Could not find the QLN_GetCompanyName function."),
-    QLN_EXPORT_ROW(QLN_GetNumOfDimensions, "Could not find the QLN_GetNumOfDimensions function."),
-    QLN_EXPORT_ROW(QLN_SetReadingPriority, "Could not find the QLN_SetReadingPriority function."),
-    QLN_EXPORT_ROW(QLN_GetSuppFormats, "Could not find the QLN_GetSuppFormats function."),
-    QLN_EXPORT_ROW(QLN_GetLoadStatus, "Could not find the QLN_GetLoadStatus function."),
-    // The one text without the word "function"; kept as users have always seen it.
-    QLN_EXPORT_ROW(QLN_StopLoadingMovie, "Could not find the QLN_StopLoadingMovie."),
-    // Libraries older than the message handler still serve this client.
-    QLN_EXPORT_ROW(QLN_SetMessageHandler, nullptr),
-};
+// In lookup order: QLN_DLLCompatibleWith first and on its own, since without
+// it nothing else is bound; then the others in the table's order.
+constexpr auto kExports = [] {
+  std::array rows{QLN_EXPORTS(QLN_EXPORT_ROW)};
+  const auto compatibility = std::ranges::find(rows, std::string_view("QLN_DLLCompatibleWith"), &ExportRow::name);
+  std::rotate(rows.begin(), compatibility, compatibility + 1);
+  return rows;
+}();
 
 #undef QLN_EXPORT_ROW
 

@@ -8,7 +8,7 @@
 
 #include "Check.h"
 #include "StackProbe.h"
-#include "quillon.h"
+#include "quillon_exports.h"
 
 namespace qln::wintest {
 
@@ -40,7 +40,8 @@ template <typename Result, typename... Arguments, std::uint32_t Bytes>
 class Export<Result(Arguments...), Bytes> : public BoundAddress {
  public:
   using Pointer = Result(__stdcall *)(Arguments...);
-  static_assert(CallerBytes<Result, Arguments...>() == Bytes, "the type and the byte count of the table disagree");
+  static_assert(CallerBytes<Result, Arguments...>() == Bytes,
+                "the export table's types and the byte count made from them disagree");
 
   Export(int exportOrdinal, const char *exportName) : BoundAddress{exportOrdinal, exportName, Bytes} {}
 
@@ -72,37 +73,13 @@ class Export<Result(Arguments...), Bytes> : public BoundAddress {
   }
 };
 
-// Every export of Quillon.dll: ordinal, name, the arguments of its
-// declaration and the argument bytes it removes on 32-bit Windows. The
-// true/false answers are read as the 4-byte BOOL of .NET, VB6 and Delphi
-// callers, whole.
+// Every export of the table, under its name without the QLN_ prefix: its
+// ordinal, name, declared types and the argument bytes it removes.
 struct Quillon {
-  Export<std::int32_t(), 0> GetDLLVersion{1, "QLN_GetDLLVersion"};
-  Export<const char *(std::int32_t), 4> GetDLLInfo{2, "QLN_GetDLLInfo"};
-  Export<std::int32_t(std::int32_t), 4> DLLCompatibleWith{3, "QLN_DLLCompatibleWith"};
-  Export<MoviePoint(std::int32_t, std::int32_t, std::int32_t), 16> GetPoint{4, "QLN_GetPoint"};
-  Export<MoviePoint(std::int32_t), 8> FetchNextMoviePoint{5, "QLN_FetchNextMoviePoint"};
-  Export<std::int32_t(std::int32_t), 4> RewindMovie{6, "QLN_RewindMovie"};
-  Export<std::int32_t(std::int32_t, std::int32_t), 8> JumpToFrame{7, "QLN_JumpToFrame"};
-  Export<std::int32_t(std::int32_t), 4> DeleteMovie{8, "QLN_DeleteMovie"};
-  Export<std::int32_t(), 0> DeleteAllmovies{9, "QLN_DeleteAllmovies"};
-  Export<std::int32_t(const char *), 4> Readmovie{10, "QLN_Readmovie"};
-  Export<std::int32_t(const char *), 4> Previewmovie{11, "QLN_Previewmovie"};
-  Export<std::int32_t(std::int32_t, const char *), 8> SaveAsZPM{12, "QLN_SaveAsZPM"};
-  Export<std::int32_t(std::int32_t, const char *), 8> ReadPalette{13, "QLN_ReadPalette"};
-  Export<const char *(std::int32_t), 4> GetMovieName{14, "QLN_GetMovieName"};
-  Export<std::int32_t(std::int32_t), 4> GetNumOfMovieFrames{15, "QLN_GetNumOfMovieFrames"};
-  Export<std::int32_t(std::int32_t), 4> GetNumOfColorTables{16, "QLN_GetNumOfColorTables"};
-  Export<std::int32_t(std::int32_t, std::int32_t), 8> GetPointsOfFrame{17, "QLN_GetPointsOfFrame"};
-  Export<std::int32_t(std::int32_t), 4> GetMovieNumOfScannerHeads{18, "QLN_GetMovieNumOfScannerHeads"};
-  Export<const char *(std::int32_t), 4> GetFrameName{19, "QLN_GetFrameName"};
-  Export<const char *(std::int32_t), 4> GetCompanyName{20, "QLN_GetCompanyName"};
-  Export<std::int32_t(std::int32_t, std::int32_t), 8> GetNumOfDimensions{21, "QLN_GetNumOfDimensions"};
-  Export<std::int32_t(std::int32_t), 4> SetReadingPriority{22, "QLN_SetReadingPriority"};
-  Export<const char *(std::int32_t), 4> GetSuppFormats{23, "QLN_GetSuppFormats"};
-  Export<std::int32_t(const char *), 4> GetLoadStatus{24, "QLN_GetLoadStatus"};
-  Export<std::int32_t(std::int32_t), 4> StopLoadingMovie{25, "QLN_StopLoadingMovie"};
-  Export<void(QLN_MessageHandler, void *), 8> SetMessageHandler{26, "QLN_SetMessageHandler"};
+#define QLN_BOUND_EXPORT(ordinal, name, shortName, result, parameters, stackBytes, origin) \
+  Export<result parameters, stackBytes> shortName{ordinal, #name};
+  QLN_EXPORTS(QLN_BOUND_EXPORT)
+#undef QLN_BOUND_EXPORT
 
   std::vector<BoundAddress *> All();
 };

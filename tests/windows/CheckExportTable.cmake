@@ -1,8 +1,9 @@
 cmake_minimum_required(VERSION 3.25)
 # Reads the export and import tables of the built DLL with objdump and fails
-# unless it exports exactly the listed names at their ordinals, and nothing
-# else, and imports from system DLLs only.
-#   cmake -DOBJDUMP=... -DLIBRARY=Quillon.dll -DEXPORT_LIST=exports.txt -P CheckExportTable.cmake
+# unless it exports exactly the export table's names at their ordinals, and
+# nothing else, and imports from system DLLs only.
+#   cmake -DOBJDUMP=... -DLIBRARY=Quillon.dll -DEXPORT_TABLE=exports.table
+#         -DCMAKE_MODULE_PATH=<source>/cmake -P CheckExportTable.cmake
 set(system_dlls KERNEL32.DLL MSVCRT.DLL USER32.DLL)
 
 execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE dump RESULT_VARIABLE status)
@@ -12,11 +13,11 @@ endif()
 
 set(problems "")
 
-file(STRINGS ${EXPORT_LIST} listed_lines REGEX "^[0-9]+ ")
+include(QuillonExports)
+qln_read_export_table(${EXPORT_TABLE} table)
 set(listed "")
-foreach(line IN LISTS listed_lines)
-  string(REGEX REPLACE "^([0-9]+) ([A-Za-z_]+) [0-9]+$" "\\1 \\2" entry "${line}")
-  list(APPEND listed "${entry}")
+foreach(ordinal name IN ZIP_LISTS table_ORDINALS table_NAMES)
+  list(APPEND listed "${ordinal} ${name}")
 endforeach()
 list(LENGTH listed listed_count)
 
