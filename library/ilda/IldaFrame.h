@@ -35,6 +35,9 @@ class IldaFrame {
   std::span<IldaPoint> GetPoints() noexcept {
     return {points_.get(), static_cast<std::size_t>(numberOfPoints_)};
   }
+  std::span<const IldaPoint> GetPoints() const noexcept {
+    return {points_.get(), static_cast<std::size_t>(numberOfPoints_)};
+  }
 
   const char *GetFrameName() const noexcept { return name_; }
   std::uint8_t GetNumOfDimensions() const noexcept { return dimensions_; }

@@ -6,14 +6,14 @@ namespace qln::platform {
 namespace {
 
 struct InstalledHandler {
-  QLN_MessageHandler handler = nullptr;
+  MessageHandler handler = nullptr;
   void *context = nullptr;
 };
 
 std::mutex handlerLock;
 InstalledHandler installed;
 
-int32_t Show(const char *caption, const char *text, int32_t kind) noexcept {
+bool Show(const char *caption, const char *text, MessageKind kind) noexcept {
   InstalledHandler current;
   {
     std::lock_guard guard(handlerLock);
@@ -29,17 +29,17 @@ int32_t Show(const char *caption, const char *text, int32_t kind) noexcept {
 
 }  // namespace
 
-void SetMessageHandler(QLN_MessageHandler handler, void *context) noexcept {
+void SetMessageHandler(MessageHandler handler, void *context) noexcept {
   std::lock_guard guard(handlerLock);
   installed = {handler, context};
 }
 
 bool AskYesNo(const char *caption, const char *text) noexcept {
-  return Show(caption, text, QLN_MESSAGE_YES_NO) != 0;
+  return Show(caption, text, MessageKind::Question);
 }
 
 void ShowMessage(const char *caption, const char *text) noexcept {
-  Show(caption, text, QLN_MESSAGE_OK);
+  Show(caption, text, MessageKind::Note);
 }
 
 }  // namespace qln::platform
