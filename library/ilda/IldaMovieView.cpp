@@ -24,8 +24,10 @@ struct Found {
   explicit operator bool() const noexcept { return point != nullptr; }
 };
 
-// The lookups below are made for every point served.
-const IldaFrame *FrameWithPoints(const IldaMovie &movie, std::int32_t frame) noexcept {
+// The lookups below are made for every point served, and forced inline:
+// out of line, the call and its return are a tenth of a QLN_GetPoint.
+[[gnu::always_inline]] inline const IldaFrame *FrameWithPoints(const IldaMovie &movie,
+                                                               std::int32_t frame) noexcept {
   if (frame < 0 || frame >= movie.GetNumOfFrames()) {
     return nullptr;
   }
@@ -33,7 +35,7 @@ const IldaFrame *FrameWithPoints(const IldaMovie &movie, std::int32_t frame) noe
   return found.GetNumOfPoints() > 0 ? &found : nullptr;
 }
 
-Found Find(const IldaMovie &movie, std::int32_t frame, std::int32_t point) noexcept {
+[[gnu::always_inline]] inline Found Find(const IldaMovie &movie, std::int32_t frame, std::int32_t point) noexcept {
   const IldaFrame *found = FrameWithPoints(movie, frame);
   if (found == nullptr || point < 0 || point >= found->GetNumOfPoints()) {
     return {};
@@ -44,7 +46,8 @@ Found Find(const IldaMovie &movie, std::int32_t frame, std::int32_t point) noexc
 
 // The colour is looked up at every call, so a palette loaded later shows at
 // once.
-PointRecord Record(const IldaMovie &movie, const Found &found, std::int32_t frame) noexcept {
+[[gnu::always_inline]] inline PointRecord Record(const IldaMovie &movie, const Found &found,
+                                                 std::int32_t frame) noexcept {
   if (!found) {
     return record::None();
   }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "common/PointRecord.h"
 #include "quillon.h"
@@ -22,6 +23,18 @@ inline constexpr MoviePoint kNoPoint{0, 0, 0, 0, 0, 0, 0, QLN_NO_POINT_FRAME};
 
 // The exported record of a movie's point record: the same bytes, so it
 // costs nothing.
-inline MoviePoint MoviePointOf(const PointRecord &record) noexcept { return std::bit_cast<MoviePoint>(record); }
+// The bytes are moved as the two words the record is returned in: copied
+// field by field, the compiler stores the fields one by one and loads them
+// back as those words, a stall on every call.
+inline MoviePoint MoviePointOf(const PointRecord &record) noexcept {
+  std::uint64_t low = 0;
+  std::uint32_t high = 0;
+  std::memcpy(&low, &record, sizeof low);
+  std::memcpy(&high, &record.g, sizeof high);
+  MoviePoint point;
+  std::memcpy(&point, &low, sizeof low);
+  std::memcpy(&point.G, &high, sizeof high);
+  return point;
+}
 
 }  // namespace qln

@@ -16,11 +16,12 @@ constexpr const char *kUnknownFrameName = "Unknown";
 using namespace qln;
 
 QLN_API MoviePoint QLN_CALL QLN_GetPoint(int32_t slot, int32_t frame, int32_t point) {
-  return AskMovie(slot, kNoPoint, [&](const MovieView &movie) { return MoviePointOf(movie.Point(frame, point)); });
+  return MoviePointOf(
+      AskMovie(slot, record::None(), [&](const MovieView &movie) { return movie.Point(frame, point); }));
 }
 
 QLN_API MoviePoint QLN_CALL QLN_FetchNextMoviePoint(int32_t slot) {
-  return AskMovie(slot, kNoPoint, [](MovieView &movie) { return MoviePointOf(movie.FetchNext()); });
+  return MoviePointOf(AskMovie(slot, record::None(), [](MovieView &movie) { return movie.FetchNext(); }));
 }
 
 QLN_API bool QLN_CALL QLN_RewindMovie(int32_t slot) {

@@ -19,8 +19,10 @@ Cursor &SharedCursor() noexcept {
 
 // The point exists when its frame is in the movie (checked on the whole
 // number: the model itself uses only the low 16 bits) and it is set.
-// Looked up for every point served.
-const ZpmPoint *Find(const ZpmMovie &movie, std::int32_t frame, std::int32_t point) noexcept {
+// Looked up for every point served, and forced inline: out of line, the
+// call and its return are a tenth of a QLN_GetPoint.
+[[gnu::always_inline]] inline const ZpmPoint *Find(const ZpmMovie &movie, std::int32_t frame,
+                                                  std::int32_t point) noexcept {
   if (frame < 0 || point < 0 || frame >= movie.GetNumOfFrames()) {
     return nullptr;
   }
@@ -28,7 +30,7 @@ const ZpmPoint *Find(const ZpmMovie &movie, std::int32_t frame, std::int32_t poi
   return found != nullptr && point < found->GetNumOfPoints() ? found->GetPoint(point) : nullptr;
 }
 
-PointRecord Record(const ZpmPoint *point, std::int32_t frame) noexcept {
+[[gnu::always_inline]] inline PointRecord Record(const ZpmPoint *point, std::int32_t frame) noexcept {
   if (point == nullptr) {
     return record::None();
   }
