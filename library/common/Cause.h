@@ -6,9 +6,8 @@
 namespace qln {
 
 // Why an operation of the library failed. Every reader, writer, the file
-// layer and the movie table report their failures as one of these; the
-// interface alone decides which result code each export gives for which
-// cause (interface/ResultCodes.cpp).
+// layer and the movie table report their failures as one of these; which
+// result code a caller sees for each is the interface's business alone.
 enum class Cause : std::uint8_t {
   NoMovie,                // the slot holds no movie (or one still being built)
   NoEmptySlot,            // all slots hold movies

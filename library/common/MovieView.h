@@ -14,8 +14,8 @@ namespace qln {
 
 // A movie in a slot of the table, whatever its format. Each format answers
 // these in its own terms: which of its frames and points exist, where its
-// fetch cursor lives, how its load is watched and stopped. The table and
-// the exports know no format but through here.
+// fetch cursor lives, how its load is watched and stopped. The floor above
+// knows no format but through here.
 //
 // Load runs on the loading thread without the table's lock; meanwhile only
 // LoadStatusFor and Stop are called, from other threads under the lock.

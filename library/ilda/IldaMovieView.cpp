@@ -14,7 +14,7 @@ ReadIlda &IldaReader() noexcept {
   return reader;
 }
 
-// Set up when the library is loaded, before any export can be called.
+// Set up when the library is loaded, before any movie can be read.
 [[maybe_unused]] const ReadIlda &readerAtLoad = IldaReader();
 
 // A point that exists, with the frame whose colour table colours it.
@@ -25,7 +25,7 @@ struct Found {
 };
 
 // The lookups below are made for every point served, and forced inline:
-// out of line, the call and its return are a tenth of a QLN_GetPoint.
+// out of line, the call and its return are a tenth of serving a point.
 [[gnu::always_inline]] inline const IldaFrame *FrameWithPoints(const IldaMovie &movie,
                                                                std::int32_t frame) noexcept {
   if (frame < 0 || frame >= movie.GetNumOfFrames()) {

@@ -28,8 +28,8 @@ class ZpmMovie {
   std::int16_t AddPoint(std::int16_t x, std::int16_t y, std::int16_t z, std::uint8_t r, std::uint8_t g,
                         std::uint8_t b, std::uint8_t blanked, std::int32_t frameIndex,
                         std::int32_t pointIndex) noexcept;
-  // The frame, or null for an index out of range. Inline, as the point
-  // exports look a frame up for every point they serve.
+  // The frame, or null for an index out of range. Inline, as a frame is
+  // looked up for every point served.
   const ZpmFrame *GetFrame(std::int32_t frameIndex) const noexcept {
     const std::int16_t index = zpm::Low16(frameIndex);
     if (index < 0 || static_cast<std::size_t>(index) >= frames_.Size()) {

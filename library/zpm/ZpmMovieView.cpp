@@ -20,7 +20,7 @@ Cursor &SharedCursor() noexcept {
 // The point exists when its frame is in the movie (checked on the whole
 // number: the model itself uses only the low 16 bits) and it is set.
 // Looked up for every point served, and forced inline: out of line, the
-// call and its return are a tenth of a QLN_GetPoint.
+// call and its return are a tenth of serving a point.
 [[gnu::always_inline]] inline const ZpmPoint *Find(const ZpmMovie &movie, std::int32_t frame,
                                                   std::int32_t point) noexcept {
   if (frame < 0 || point < 0 || frame >= movie.GetNumOfFrames()) {
