@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "common/LoadState.h"
 #include "fuzz/FuzzSupport.h"
 #include "ilda/IldaMovie.h"
 #include "ilda/ReadIlda.h"
@@ -11,17 +12,22 @@
 
 namespace {
 
+using qln::Cause;
 using qln::IldaMovie;
+using qln::LoadState;
 using qln::ReadIlda;
+using qln::Status;
 using qln::fuzz::Require;
 
-void CheckMovie(IldaMovie &movie, std::int32_t result) {
-  Require(result == ReadIlda::kRead || result == ReadIlda::kNothingRead || result == ReadIlda::kOutOfMemory,
-          "the read ends in 0, -1 or -2");
-  if (result != ReadIlda::kOutOfMemory) {
-    Require((result == ReadIlda::kRead) == (movie.GetNumOfFrames() > 0), "0 exactly when the movie has frames");
+void CheckMovie(IldaMovie &movie, const LoadState &load, const Status &result) {
+  const bool couldNotHold =
+      !result && (result.error() == Cause::OutOfMemory || result.error() == Cause::TooManyColorTables);
+  Require(result || couldNotHold || result.error() == Cause::NothingRead,
+          "the read succeeds, reads nothing, or finds the movie too large to hold");
+  if (!couldNotHold) {
+    Require(result.has_value() == (movie.GetNumOfFrames() > 0), "success exactly when the movie has frames");
   }
-  Require(movie.GetLoadStatus() >= 0 && movie.GetLoadStatus() <= 100, "load status within 0..100");
+  Require(load.Percent() >= 0 && load.Percent() <= 100, "load status within 0..100");
   Require(movie.GetNumOfColorTables() >= 1, "colour table 0 stays");
   for (std::int32_t f = 0; f < movie.GetNumOfFrames(); ++f) {
     qln::IldaFrame &frame = *movie.GetFrame(f);
@@ -43,18 +49,23 @@ void CheckMovie(IldaMovie &movie, std::int32_t result) {
 
 void ReadAndCheck(std::span<const std::uint8_t> image, bool previewOnly) {
   IldaMovie movie;
-  movie.AddColorTable();
+  static_cast<void>(movie.AddColorTable());
   movie.GetColorTable(0)->SetDefaultPalette();
   ReadIlda reader;
-  const std::int32_t result = reader.ReadSections(image, movie, 0, previewOnly);
-  CheckMovie(movie, result);
+  LoadState load;
+  const Status result = reader.ReadSections(image, movie, load, previewOnly);
+  CheckMovie(movie, load, result);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   std::uint32_t asked = 0;
-  qln::platform::SetMessageHandler(qln::fuzz::AnswerAlternately, &asked);
+  qln::platform::SetMessageHandler(
+      [](const char *, const char *, qln::platform::MessageKind kind, void *context) {
+        return kind != qln::platform::MessageKind::Question || qln::fuzz::AnswerQuestion(context);
+      },
+      &asked);
   const std::span<const std::uint8_t> image(data, size);
   ReadAndCheck(image, false);
   ReadAndCheck(image, true);

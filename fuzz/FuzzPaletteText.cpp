@@ -9,7 +9,9 @@
 
 namespace {
 
+using qln::Cause;
 using qln::ColorTable;
+using qln::Status;
 using qln::fuzz::Require;
 
 bool SameColours(const ColorTable &a, const ColorTable &b) {
@@ -28,13 +30,12 @@ bool SameColours(const ColorTable &a, const ColorTable &b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char *>(data), size);
   ColorTable table;
-  const std::int32_t result = table.ReadPaletteText(text);
-  Require(result == ColorTable::kPaletteRead || result == ColorTable::kPaletteOutOfSequence ||
-              result == ColorTable::kPaletteTooManyEntries,
-          "the text reader ends in 0, -2 or -3");
+  const Status result = table.ReadPaletteText(text);
+  Require(result || result.error() == Cause::PaletteOutOfSequence || result.error() == Cause::PaletteTooManyEntries,
+          "the text reader succeeds, or finds an index out of sequence or too many entries");
   ColorTable defaults;
   defaults.SetDefaultPalette();
-  Require(result == ColorTable::kPaletteRead || SameColours(table, defaults), "a failure leaves the default palette");
+  Require(result || SameColours(table, defaults), "a failure leaves the default palette");
 
   // Reading into a table that held other colours gives the same table.
   ColorTable reused;

@@ -21,12 +21,13 @@ inline void Require(bool holds, const char *invariant) {
 // (a std::uint32_t that each input starts at 0, so that a found input
 // replays with the same answers). Yes keeps the asking object asking, No
 // silences it: the inputs reach the paths after both.
-inline std::int32_t QLN_CALL AnswerAlternately(const char *, const char *, std::int32_t kind, void *context) {
-  if (kind != QLN_MESSAGE_YES_NO) {
-    return 1;
-  }
+inline bool AnswerQuestion(void *context) {
   std::uint32_t &asked = *static_cast<std::uint32_t *>(context);
-  return asked++ % 2 == 0 ? 1 : 0;
+  return asked++ % 2 == 0;
+}
+
+inline std::int32_t QLN_CALL AnswerAlternately(const char *, const char *, std::int32_t kind, void *context) {
+  return kind != QLN_MESSAGE_YES_NO || AnswerQuestion(context) ? 1 : 0;
 }
 
 }  // namespace qln::fuzz

@@ -3,33 +3,28 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <memory>
+#include <utility>
 #include <span>
 
 #include "fuzz/FuzzSupport.h"
+#include "common/LoadState.h"
 #include "zpm/ZpmMovie.h"
 
 namespace {
 
+using qln::ByteImage;
+using qln::LoadState;
 using qln::ZpmMovie;
 using qln::fuzz::Require;
 
 constexpr std::int32_t kLargestRoundTrip = 1024;
 
-struct Image {
-  std::unique_ptr<std::uint8_t[]> bytes;
-  std::uint64_t length = 0;
-
-  std::span<const std::uint8_t> Bytes() const { return {bytes.get(), static_cast<std::size_t>(length)}; }
-};
-
-void CheckMovie(const ZpmMovie &movie, bool complete, std::span<const std::uint8_t> image) {
+void CheckMovie(const ZpmMovie &movie, const LoadState &load, bool complete, std::span<const std::uint8_t> image) {
   const bool hasHeader = image.size() >= ZpmMovie::kHeaderSize && image[0] == 'M' && image[1] == 'C';
   Require(hasHeader || (!complete && movie.GetNumOfFrames() == 0), "a rejected header leaves the movie empty");
   Require(static_cast<std::size_t>(movie.GetNumOfFrames()) <= ZpmMovie::kMaxFrames, "at most 65535 frames");
-  Require(!complete || movie.GetLoadStatus() == 100, "a complete read ends at 100 %");
-  Require(movie.GetLoadStatus() >= 0 && movie.GetLoadStatus() <= 100, "load status within 0..100");
+  Require(!complete || load.Percent() == 100, "a complete read ends at 100 %");
+  Require(load.Percent() >= 0 && load.Percent() <= 100, "load status within 0..100");
   // Frames before the one where the image broke off are whole, those after
   // it are as constructed.
   bool brokenOff = false;
@@ -52,11 +47,11 @@ void CheckMovie(const ZpmMovie &movie, bool complete, std::span<const std::uint8
   }
 }
 
-Image Write(const ZpmMovie &movie) {
-  Image image;
-  Require(movie.WriteToBuffer(image.bytes, image.length), "every movie the reader builds writes out");
-  Require(image.length == movie.GetFileSize(), "the image is as long as the movie's file size");
-  return image;
+ByteImage Write(const ZpmMovie &movie) {
+  qln::Expected<ByteImage> image = movie.WriteToBuffer();
+  Require(image.has_value(), "every movie the reader builds writes out");
+  Require(image->Bytes().size() == movie.GetFileSize(), "the image is as long as the movie's file size");
+  return std::move(*image);
 }
 
 }  // namespace
@@ -64,19 +59,20 @@ Image Write(const ZpmMovie &movie) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   const std::span<const std::uint8_t> input(data, size);
   ZpmMovie movie;
-  const bool complete = movie.ReadFromBuffer(input);
-  CheckMovie(movie, complete, input);
+  LoadState load;
+  const bool complete = movie.ReadFromBuffer(input, load).has_value();
+  CheckMovie(movie, load, complete, input);
 
-  const Image first = Write(movie);
-  Require(!complete || first.length <= size, "a complete read consumed what it writes");
+  const ByteImage first = Write(movie);
+  Require(!complete || first.Bytes().size() <= size, "a complete read consumed what it writes");
   // Reading back thousands of empty frames adds time, not cases.
   if (movie.GetNumOfFrames() > kLargestRoundTrip) {
     return 0;
   }
   ZpmMovie again;
-  Require(again.ReadFromBuffer(first.Bytes()), "what the writer writes reads back completely");
-  const Image second = Write(again);
-  Require(second.length == first.length && std::memcmp(second.bytes.get(), first.bytes.get(), first.length) == 0,
-          "writing what was read back gives the same image");
+  LoadState reload;
+  Require(again.ReadFromBuffer(first.Bytes(), reload).has_value(), "what the writer writes reads back completely");
+  const ByteImage second = Write(again);
+  Require(std::ranges::equal(second.Bytes(), first.Bytes()), "writing what was read back gives the same image");
   return 0;
 }

@@ -36,28 +36,28 @@ void ColorTable::SetDefaultPalette() noexcept {
   }
 }
 
-std::int32_t ColorTable::ReadPaletteFile(const char *path) noexcept {
+Status ColorTable::ReadPaletteFile(const char *path) noexcept {
   std::string text;
   if (path == nullptr || !ReadTextFile(path, text)) {
     SetDefaultPalette();
-    return kPaletteCannotOpen;
+    return Unexpected{Cause::PaletteCannotOpen};
   }
   return ReadPaletteText(text);
 }
 
-std::int32_t ColorTable::ReadPaletteText(std::string_view text) noexcept {
-  const std::int32_t read = ReadPaletteEntries(text, *this);
-  if (read <= 0) {
+Status ColorTable::ReadPaletteText(std::string_view text) noexcept {
+  const Expected<std::int32_t> read = ReadPaletteEntries(text, *this);
+  if (!read || *read == 0) {
     // A failure must not leave half a file's colours behind, and a file
     // without entries leaves nothing to fill from.
     SetDefaultPalette();
-    return read;
+    return read ? Status{} : Unexpected{read.error()};
   }
-  const ColorEntry last = entries_[static_cast<std::size_t>(read - 1)];
-  for (std::size_t i = static_cast<std::size_t>(read); i < entries_.size(); ++i) {
+  const ColorEntry last = entries_[static_cast<std::size_t>(*read - 1)];
+  for (std::size_t i = static_cast<std::size_t>(*read); i < entries_.size(); ++i) {
     entries_[i] = last;
   }
-  return kPaletteRead;
+  return {};
 }
 
 }  // namespace qln

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/Expected.h"
+
 namespace qln {
 
 // One colour of a colour table.
@@ -29,12 +31,6 @@ class ColorTable {
  public:
   static constexpr int kEntries = 256;
 
-  // Palette-file results; on each failure the table holds the default palette.
-  static constexpr std::int32_t kPaletteRead = 0;
-  static constexpr std::int32_t kPaletteCannotOpen = -1;
-  static constexpr std::int32_t kPaletteOutOfSequence = -2;
-  static constexpr std::int32_t kPaletteTooManyEntries = -3;
-
   // Only the low 8 bits of the index count.
   ColorEntry &GetEntry(std::int32_t index) noexcept { return entries_[static_cast<std::uint8_t>(index)]; }
   const ColorEntry &GetEntry(std::int32_t index) const noexcept {
@@ -45,10 +41,12 @@ class ColorTable {
   void SetDefaultPalette() noexcept;
 
   // Reads a palette text file (one "index red green blue" line per entry).
-  std::int32_t ReadPaletteFile(const char *path) noexcept;
+  // PaletteCannotOpen, PaletteOutOfSequence or PaletteTooManyEntries leave
+  // the table with the default palette.
+  Status ReadPaletteFile(const char *path) noexcept;
 
   // The same over the text of such a file already in memory.
-  std::int32_t ReadPaletteText(std::string_view text) noexcept;
+  Status ReadPaletteText(std::string_view text) noexcept;
 
  private:
   std::array<ColorEntry, kEntries> entries_{};

@@ -23,7 +23,7 @@ class IldaFrame {
 
   // The point, or null (after the frame's message while it shows errors)
   // when the index is not below the number of points. Inline: the reader
-  // and the point exports look points up one at a time.
+  // and the point lookups take points one at a time.
   IldaPoint *GetPoint(std::uint16_t index) noexcept {
     if (index < numberOfPoints_) {
       return &points_[index];
@@ -33,6 +33,9 @@ class IldaFrame {
 
   // All the points at once, for the reader that fills them in order.
   std::span<IldaPoint> GetPoints() noexcept {
+    return {points_.get(), static_cast<std::size_t>(numberOfPoints_)};
+  }
+  std::span<const IldaPoint> GetPoints() const noexcept {
     return {points_.get(), static_cast<std::size_t>(numberOfPoints_)};
   }
 

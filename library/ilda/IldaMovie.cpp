@@ -51,32 +51,19 @@ IldaFrame *IldaMovie::FrameOutOfRange() noexcept {
   return frameCount_ > 0 ? &frames_[static_cast<std::size_t>(frameCount_ - 1)] : nullptr;
 }
 
-int IldaMovie::AddColorTable() noexcept {
+Expected<int> IldaMovie::AddColorTable() noexcept {
   if (colorTableCount_ >= kMaxColorTables) {
     ReportParsingProblem(showErrors_, kTableFullQuestion);
-    return TableFull;
+    return Unexpected{Cause::TooManyColorTables};
   }
   auto &slot = colorTables_[colorTableCount_];
   slot.reset(new (std::nothrow) ColorTable);
   if (!slot) {
     ReportParsingProblem(showErrors_, kOutOfMemoryQuestion);
-    return OutOfMemory;
+    return Unexpected{Cause::OutOfMemory};
   }
   ++colorTableCount_;
   return colorTableCount_;
-}
-
-bool IldaMovie::SetLoadStatus(std::int32_t percent) noexcept {
-  if (percent < 0 || percent > 100) {
-    return false;
-  }
-  loadStatus_.store(percent, std::memory_order_relaxed);
-  return true;
-}
-
-bool IldaMovie::SetKeepLoading(bool keepLoading) noexcept {
-  keepLoading_.store(keepLoading, std::memory_order_relaxed);
-  return true;
 }
 
 }  // namespace qln

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "common/Expected.h"
 #include "ilda/ColorTable.h"
 #include "ilda/IldaFrame.h"
 
@@ -14,15 +15,8 @@ class IldaMovie {
  public:
   static constexpr std::size_t kMaxNameLength = 254;
   static constexpr int kMaxColorTables = 255;
-  // Failures of AddColorTable, apart from any count of tables (1..255).
-  static constexpr int TableFull = -1;
-  static constexpr int OutOfMemory = -2;
 
   virtual ~IldaMovie() = default;
-
-  // The fetch cursor: the position fetched last. Moved by the point exports only.
-  std::int32_t CurrentFrame = 0;
-  std::int32_t CurrentPoint = 0;
 
   // Keeps at most 254 characters of the path.
   void SetMovieName(const char *path) noexcept;
@@ -42,11 +36,18 @@ class IldaMovie {
     }
     return FrameOutOfRange();
   }
+  // A frame whose index is known to be in range, looked up without a message.
+  const IldaFrame &FrameAt(std::int32_t index) const noexcept { return frames_[static_cast<std::size_t>(index)]; }
 
-  // The new number of tables, or TableFull / OutOfMemory after the movie's message.
-  int AddColorTable() noexcept;
+  // The new number of tables (1..255), or TooManyColorTables / OutOfMemory
+  // after the movie's message.
+  Expected<int> AddColorTable() noexcept;
   // Only the low 8 bits of the index count; null when no such table exists.
   ColorTable *GetColorTable(std::int32_t index) noexcept {
+    const auto table = static_cast<std::uint8_t>(index);
+    return table < colorTableCount_ ? colorTables_[table].get() : nullptr;
+  }
+  const ColorTable *GetColorTable(std::int32_t index) const noexcept {
     const auto table = static_cast<std::uint8_t>(index);
     return table < colorTableCount_ ? colorTables_[table].get() : nullptr;
   }
@@ -54,14 +55,6 @@ class IldaMovie {
 
   std::int32_t GetNumOfScannerHeads() const noexcept { return scannerHeads_; }
   void SetNumOfScannerHeads(std::int32_t count) noexcept { scannerHeads_ = count; }
-
-  // Progress in percent; values outside 0..100 are refused (false).
-  std::int32_t GetLoadStatus() const noexcept { return loadStatus_.load(std::memory_order_relaxed); }
-  bool SetLoadStatus(std::int32_t percent) noexcept;
-
-  // Cleared from another thread to end a running read at its next section.
-  bool GetKeepLoading() const noexcept { return keepLoading_.load(std::memory_order_relaxed); }
-  bool SetKeepLoading(bool keepLoading) noexcept;
 
  private:
   IldaFrame *FrameOutOfRange() noexcept;
@@ -72,8 +65,6 @@ class IldaMovie {
   std::uint8_t colorTableCount_ = 0;
   std::int32_t scannerHeads_ = 0;
   char name_[kMaxNameLength + 1] = {};
-  std::atomic<std::int32_t> loadStatus_{0};
-  std::atomic<bool> keepLoading_{true};
   std::atomic<bool> showErrors_{true};
 };
 

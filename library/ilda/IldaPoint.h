@@ -30,7 +30,7 @@ class IldaPoint {
   std::uint8_t GetBlanking() const noexcept { return static_cast<std::uint8_t>(bits_ >> kBlankingShift); }
   std::uint8_t GetColorIndex() const noexcept { return static_cast<std::uint8_t>(bits_ >> kColorIndexShift); }
 
-  // All fields zero: the exports treat such a point as absent.
+  // All fields zero: such a point counts as absent once the movie is served.
   bool IsEmpty() const noexcept { return bits_ == 0; }
 
  private:

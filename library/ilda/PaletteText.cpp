@@ -70,7 +70,7 @@ class PaletteScanner {
 
 }  // namespace
 
-std::int32_t ReadPaletteEntries(std::string_view text, ColorTable &table) noexcept {
+Expected<std::int32_t> ReadPaletteEntries(std::string_view text, ColorTable &table) noexcept {
   PaletteScanner scanner(text);
   std::int32_t count = 0;
   while (!scanner.AtEnd()) {
@@ -89,7 +89,7 @@ std::int32_t ReadPaletteEntries(std::string_view text, ColorTable &table) noexce
       }
       const WordValue value = scanner.ReadWord();
       if (number == 0 && value.index != static_cast<std::uint32_t>(count)) {
-        return ColorTable::kPaletteOutOfSequence;
+        return Unexpected{Cause::PaletteOutOfSequence};
       }
       if (number >= 1 && number <= 3) {
         rgb[number - 1] = value.colour;
@@ -97,7 +97,7 @@ std::int32_t ReadPaletteEntries(std::string_view text, ColorTable &table) noexce
       if (number == 3) {
         ++count;
         if (count > ColorTable::kEntries) {
-          return ColorTable::kPaletteTooManyEntries;
+          return Unexpected{Cause::PaletteTooManyEntries};
         }
         ColorEntry &entry = table.GetEntry(count - 1);
         entry.SetRed(rgb[0]);

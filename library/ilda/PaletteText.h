@@ -3,14 +3,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/Expected.h"
 #include "ilda/ColorTable.h"
 
 namespace qln {
 
 // Reads the "index red green blue" lines of a palette text into the table's
 // entries 0, 1, ... in turn. Gives the number of entries read (0..256), or
-// ColorTable::kPaletteOutOfSequence / kPaletteTooManyEntries; entries stored
-// before a failure stay, so the caller decides what the table holds then.
-std::int32_t ReadPaletteEntries(std::string_view text, ColorTable &table) noexcept;
+// PaletteOutOfSequence / PaletteTooManyEntries; entries stored before a
+// failure stay, so the caller decides what the table holds then.
+Expected<std::int32_t> ReadPaletteEntries(std::string_view text, ColorTable &table) noexcept;
 
 }  // namespace qln

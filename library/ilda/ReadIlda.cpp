@@ -4,10 +4,9 @@
 #include <iterator>
 
 #include "common/ByteOrder.h"
-#include "common/ByteReader.h"
-#include "common/FileImage.h"
+#include "common/ByteCursor.h"
+#include "common/WholeFile.h"
 #include "ilda/ParsingProblem.h"
-#include "platform/Pause.h"
 
 namespace qln {
 namespace {
@@ -39,12 +38,11 @@ std::int16_t Signed16(std::span<const std::uint8_t> bytes, std::size_t offset) n
   return static_cast<std::int16_t>(LoadBE16(bytes, offset));
 }
 
-// How one section left the walk.
+// How one section left the walk, when it did not fail it.
 enum class SectionEnd {
-  Next,         // go on with the next section
-  DataEnded,    // the file ended cleanly before this section
-  Malformed,    // no "ILDA" here, or the section runs past the end of the file
-  OutOfMemory,  // a frame array, point array or colour table could not be made
+  Next,       // go on with the next section
+  DataEnded,  // the file ended cleanly before this section
+  Malformed,  // no "ILDA" here, or the section runs past the end of the file
 };
 
 // A record's coordinates come as one big-endian word (X in its top bits),
@@ -75,45 +73,37 @@ class SectionWalk {
  public:
   SectionWalk(std::span<const std::uint8_t> image, IldaMovie &movie) noexcept : reader_(image), movie_(movie) {}
 
-  std::int32_t Run(std::int32_t readingPriority, bool previewOnly, std::atomic<bool> &showErrors) noexcept {
+  Status Run(LoadSteering &steering, bool previewOnly, std::atomic<bool> &showErrors) noexcept {
     for (;;) {
       if (previewOnly && firstFrameHandled_) {
         break;
       }
-      if (!movie_.GetKeepLoading()) {
+      if (!steering.BeforeStep()) {
         break;
       }
-      PauseWhenDue(readingPriority);
       currentColorTable_ = static_cast<std::uint8_t>(movie_.GetNumOfColorTables() - 1);
-      PublishProgress();
-      const SectionEnd end = ReadSection();
-      if (end == SectionEnd::OutOfMemory) {
-        return ReadIlda::kOutOfMemory;
+      PublishProgress(steering);
+      const Expected<SectionEnd> end = ReadSection();
+      if (!end) {
+        return Unexpected{end.error()};
       }
-      if (end == SectionEnd::Malformed) {
+      if (*end == SectionEnd::Malformed) {
         ReportParsingProblem(showErrors, kNotIldaQuestion);
         break;
       }
       // A frame header without points is the end header.
-      if (end == SectionEnd::DataEnded || lastNumberOfPoints_ == 0) {
+      if (*end == SectionEnd::DataEnded || lastNumberOfPoints_ == 0) {
         break;
       }
     }
-    return movie_.GetNumOfFrames() > 0 ? ReadIlda::kRead : ReadIlda::kNothingRead;
+    if (movie_.GetNumOfFrames() == 0) {
+      return Unexpected{Cause::NothingRead};
+    }
+    return {};
   }
 
  private:
-  void PauseWhenDue(std::int32_t readingPriority) noexcept {
-    if (sectionsSincePause_ >= readingPriority) {
-      if (readingPriority != 0) {
-        platform::PauseReading();
-      }
-      sectionsSincePause_ = 0;
-    }
-    ++sectionsSincePause_;
-  }
-
-  void PublishProgress() noexcept {
+  void PublishProgress(LoadSteering &steering) noexcept {
     ++sectionCount_;
     const std::int32_t frames = movie_.GetNumOfFrames();
     if (frames > 0) {
@@ -121,11 +111,11 @@ class SectionWalk {
       // is scaled, so long files wrap and rounding truncates as it always has.
       const auto sections = static_cast<std::int16_t>(sectionCount_);
       const double percent = static_cast<double>(sections) / static_cast<double>(frames) * 100.0;
-      movie_.SetLoadStatus(static_cast<std::int32_t>(percent));
+      steering.Progress(static_cast<std::int32_t>(percent));
     }
   }
 
-  SectionEnd ReadSection() noexcept {
+  Expected<SectionEnd> ReadSection() noexcept {
     if (reader_.AtEnd()) {
       return SectionEnd::DataEnded;
     }
@@ -160,7 +150,7 @@ class SectionWalk {
   }
 
   template <std::uint8_t Dimensions>
-  SectionEnd ReadFrame() noexcept {
+  Expected<SectionEnd> ReadFrame() noexcept {
     constexpr std::size_t length = Dimensions == 3 ? ReadIlda::k3DPointLength : ReadIlda::k2DPointLength;
     const auto header = reader_.Take(ReadIlda::kFrameHeaderLength);
     if (header.empty()) {
@@ -183,7 +173,7 @@ class SectionWalk {
       firstFrameHandled_ = true;
       firstFrameNumber_ = frameNumber;
       if (!movie_.CreateFrames(Signed16(header, kTotalFramesOffset))) {
-        return SectionEnd::OutOfMemory;
+        return Unexpected{Cause::OutOfMemory};
       }
     }
     if (numberOfPoints == 0) {
@@ -196,12 +186,15 @@ class SectionWalk {
       // No frame array to receive the points: they are passed over, and the
       // read ends without frames anyway. A negative count is still an
       // allocation that cannot be made.
-      return numberOfPoints < 0 ? SectionEnd::OutOfMemory : SectionEnd::Next;
+      if (numberOfPoints < 0) {
+        return Unexpected{Cause::OutOfMemory};
+      }
+      return SectionEnd::Next;
     }
     const auto *bytes = reinterpret_cast<const char *>(header.data());
     if (!frame->Init(Dimensions, bytes + kNameOffset, bytes + kCompanyOffset, numberOfPoints,
                      static_cast<std::int16_t>(frameIndex), scannerHead, currentColorTable_)) {
-      return SectionEnd::OutOfMemory;
+      return Unexpected{Cause::OutOfMemory};
     }
     if (frameIndex >= movie_.GetNumOfFrames() || frameIndex < 0) {
       // Every point looks its frame up again, so a frame number outside the
@@ -214,7 +207,7 @@ class SectionWalk {
     return SectionEnd::Next;
   }
 
-  SectionEnd ReadPalette() noexcept {
+  Expected<SectionEnd> ReadPalette() noexcept {
     const auto header = reader_.Take(ReadIlda::kPaletteHeaderLength);
     if (header.empty()) {
       return SectionEnd::Malformed;
@@ -225,11 +218,11 @@ class SectionWalk {
     if (!complete) {
       return SectionEnd::Malformed;
     }
-    const int added = movie_.AddColorTable();
-    if (added == IldaMovie::TableFull || added == IldaMovie::OutOfMemory) {
-      return SectionEnd::OutOfMemory;
+    const Expected<int> added = movie_.AddColorTable();
+    if (!added) {
+      return Unexpected{added.error()};
     }
-    ColorTable &table = *movie_.GetColorTable(added - 1);
+    ColorTable &table = *movie_.GetColorTable(*added - 1);
     // Palettes longer than 256 colours wrap onto the same table.
     for (std::size_t k = 0; k < records.size(); k += ReadIlda::kPaletteEntryLength) {
       ColorEntry &entry = table.GetEntry(static_cast<std::int32_t>(k / ReadIlda::kPaletteEntryLength));
@@ -249,21 +242,19 @@ class SectionWalk {
   std::uint8_t currentColorTable_ = 0;
   // Only its low 16 bits are used, so it may wrap freely.
   std::uint32_t sectionCount_ = 0;
-  std::int32_t sectionsSincePause_ = 0;
 };
 
 }  // namespace
 
-std::int32_t ReadIlda::ReadMovie(const char *path, IldaMovie &movie, std::int32_t readingPriority,
-                                 bool previewOnly) noexcept {
-  return ReadMovieFile(path, "", movie, readingPriority, previewOnly);
+Status ReadIlda::ReadMovie(const char *path, IldaMovie &movie, LoadSteering &steering, bool previewOnly) noexcept {
+  return ReadMovieFile(path, "", movie, steering, previewOnly);
 }
 
-std::int32_t ReadIlda::ReadMovieFile(const char *path, const char *paletteFile, IldaMovie &movie,
-                                     std::int32_t readingPriority, bool previewOnly) noexcept {
-  const int added = movie.AddColorTable();
-  if (added == IldaMovie::TableFull || added == IldaMovie::OutOfMemory) {
-    return kOutOfMemory;
+Status ReadIlda::ReadMovieFile(const char *path, const char *paletteFile, IldaMovie &movie, LoadSteering &steering,
+                               bool previewOnly) noexcept {
+  const Expected<int> added = movie.AddColorTable();
+  if (!added) {
+    return Unexpected{added.error()};
   }
   ColorTable &table = *movie.GetColorTable(0);
   if (paletteFile == nullptr || *paletteFile == '\0') {
@@ -271,24 +262,19 @@ std::int32_t ReadIlda::ReadMovieFile(const char *path, const char *paletteFile, 
   } else {
     // A palette file that cannot be used leaves the default palette, and
     // the movie is read all the same.
-    table.ReadPaletteFile(paletteFile);
+    static_cast<void>(table.ReadPaletteFile(paletteFile));
   }
 
-  FileImage image;
-  switch (path == nullptr ? FileImage::Result::NoBytes : image.Load(path)) {
-    case FileImage::Result::Read:
-      return ReadSections(image.Bytes(), movie, readingPriority, previewOnly);
-    case FileImage::Result::OutOfMemory:
-      return kOutOfMemory;
-    case FileImage::Result::NoBytes:
-      break;
+  const Expected<ByteImage> image = ReadWholeFile(path);
+  if (!image) {
+    return Unexpected{image.error()};
   }
-  return kNothingRead;
+  return ReadSections(image->Bytes(), movie, steering, previewOnly);
 }
 
-std::int32_t ReadIlda::ReadSections(std::span<const std::uint8_t> image, IldaMovie &movie,
-                                    std::int32_t readingPriority, bool previewOnly) noexcept {
-  return SectionWalk(image, movie).Run(readingPriority, previewOnly, showErrors_);
+Status ReadIlda::ReadSections(std::span<const std::uint8_t> image, IldaMovie &movie, LoadSteering &steering,
+                              bool previewOnly) noexcept {
+  return SectionWalk(image, movie).Run(steering, previewOnly, showErrors_);
 }
 
 }  // namespace qln

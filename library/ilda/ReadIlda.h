@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "common/Expected.h"
+#include "common/LoadSteering.h"
 #include "ilda/IldaMovie.h"
 
 namespace qln {
@@ -22,24 +24,22 @@ class ReadIlda {
   static constexpr std::size_t kPaletteHeaderLength = 24;
   static constexpr std::size_t kPaletteEntryLength = 3;
 
-  // Results.
-  static constexpr std::int32_t kRead = 0;
-  static constexpr std::int32_t kNothingRead = -1;  // no byte in the file, or no frame
-  static constexpr std::int32_t kOutOfMemory = -2;
-
   virtual ~ReadIlda() = default;
 
-  // The read with the default palette in colour table 0.
-  std::int32_t ReadMovie(const char *path, IldaMovie &movie, std::int32_t readingPriority, bool previewOnly) noexcept;
+  // The read with the default palette in colour table 0. Fails with
+  // NothingRead when the file yields no byte or the movie no frame, and
+  // with OutOfMemory or TooManyColorTables when the movie cannot hold what
+  // the file asks for.
+  Status ReadMovie(const char *path, IldaMovie &movie, LoadSteering &steering, bool previewOnly) noexcept;
 
   // An empty `paletteFile` gives colour table 0 the default palette.
-  std::int32_t ReadMovieFile(const char *path, const char *paletteFile, IldaMovie &movie,
-                             std::int32_t readingPriority, bool previewOnly) noexcept;
+  Status ReadMovieFile(const char *path, const char *paletteFile, IldaMovie &movie, LoadSteering &steering,
+                       bool previewOnly) noexcept;
 
   // The walk over the sections of a file image; the movie already holds
   // colour table 0. Used by ReadMovieFile, and by tests and fuzzers directly.
-  std::int32_t ReadSections(std::span<const std::uint8_t> image, IldaMovie &movie, std::int32_t readingPriority,
-                            bool previewOnly) noexcept;
+  Status ReadSections(std::span<const std::uint8_t> image, IldaMovie &movie, LoadSteering &steering,
+                      bool previewOnly) noexcept;
 
  private:
   std::atomic<bool> showErrors_{true};

@@ -1,26 +1,28 @@
 // Writing any loaded movie out as a ZPM file. The movie is copied point by
-// point, as a caller would see it, into a temporary ZPM movie in a slot of
-// its own, which the ZPM writer then turns into the file image.
+// point, as a caller would see it, into a temporary movie in a slot of its
+// own, whose writer then makes the file image.
+#include <array>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <vector>
+#include <span>
 
-#include "common/FileImage.h"
+#include "common/MovieView.h"
+#include "common/WholeFile.h"
 #include "interface/Guarded.h"
+#include "interface/MovieFormats.h"
 #include "interface/MovieTable.h"
-#include "interface/PointRecord.h"
+#include "interface/ResultCodes.h"
 #include "quillon.h"
 
 namespace qln {
 namespace {
 
-constexpr std::uint8_t kBlankedByte = 255;
-
 // The points of a frame are read in batches, one look at the source each:
 // the lock is taken once for up to this many points instead of once per
 // point, and still held for microseconds only.
 constexpr std::size_t kBatchPoints = 1024;
+using Batch = std::array<PointRecord, kBatchPoints>;
 
 // The copy takes TableLock for each look at the source, never for long: the
 // source may be served to other threads while it is copied. It may also be
@@ -35,40 +37,33 @@ class SourceReader {
 
   bool FrameExists(std::int32_t frame) const {
     std::lock_guard guard(table_.Lock());
-    return StillThere() && table_.FrameExists(slot_, frame);
+    const MovieView *movie = StillThere();
+    return movie != nullptr && movie->FrameExists(frame);
   }
 
-  // The records of up to kBatchPoints points of the frame from `first` on,
-  // as far as they exist: fewer mean that the frame ends there.
-  void Points(std::int32_t frame, std::int32_t first, std::vector<MoviePoint> &batch) const {
-    batch.clear();
+  // The records of up to a batch of points of the frame from `first` on, as
+  // far as they exist: fewer mean that the frame ends there.
+  std::span<const PointRecord> Points(std::int32_t frame, std::int32_t first, Batch &batch) const {
     std::lock_guard guard(table_.Lock());
-    if (!StillThere()) {
-      return;
-    }
-    for (std::int32_t point = first; batch.size() < kBatchPoints; ++point) {
-      const FoundPoint found = table_.FindPoint(slot_, frame, point);
-      if (!found.Exists()) {
-        return;
-      }
-      batch.push_back(PointRecord(found, frame));
-    }
+    const MovieView *movie = StillThere();
+    return {batch.data(), movie != nullptr ? movie->Points(frame, first, batch) : 0};
   }
 
   // The source's frame-0 name names the file's movie.
-  void CopyFrameZeroName(ZpmMovie &target) const {
+  void CopyFrameZeroName(WritableMovie &target) const {
     std::lock_guard guard(table_.Lock());
-    if (StillThere() && table_.FrameExists(slot_, 0)) {
-      Slot &s = table_[slot_];
-      target.SetName(s.kind == MovieKind::Zpm ? s.zpm->GetFrameName(0) : s.ilda->GetFrame(0)->GetFrameName());
+    const MovieView *movie = StillThere();
+    if (const char *name = movie != nullptr ? movie->FrameName(0) : nullptr) {
+      target.SetName(name);
     }
   }
 
  private:
   // The caller holds TableLock.
-  bool StillThere() const noexcept {
-    vanished_ = vanished_ || !table_.SlotExists(slot_) || table_[slot_].generation != generation_;
-    return !vanished_;
+  const MovieView *StillThere() const noexcept {
+    const MovieView *movie = table_.Find(slot_);
+    vanished_ = vanished_ || movie == nullptr || table_[slot_].generation != generation_;
+    return vanished_ ? nullptr : movie;
   }
 
   MovieTable &table_ = Table();
@@ -77,39 +72,34 @@ class SourceReader {
   mutable bool vanished_ = false;
 };
 
-bool AddPoint(ZpmMovie &target, const MoviePoint &p, std::int32_t frame, std::int32_t point) noexcept {
-  const std::uint8_t blanked = p.Blanking == kBlankedByte ? 1 : 0;
-  return target.AddPoint(p.X, p.Y, p.Z, p.R, p.G, p.B, blanked, frame, point) == 0;
-}
-
 // Copies the frames that exist, each up to its first absent point.
-bool CopyMovie(const SourceReader &source, ZpmMovie &target) {
+Status CopyMovie(const SourceReader &source, WritableMovie &target) {
   source.CopyFrameZeroName(target);
-  std::vector<MoviePoint> batch;
-  batch.reserve(kBatchPoints);
+  auto batch = std::make_unique<Batch>();
   for (std::int32_t frame = 0; source.FrameExists(frame); ++frame) {
     std::int32_t first = 0;
+    std::span<const PointRecord> points;
     do {
-      source.Points(frame, first, batch);
-      if (batch.empty()) {
+      points = source.Points(frame, first, *batch);
+      if (points.empty()) {
         break;
       }
       // The batch's last point goes in first: the frame then grows once to
       // hold the whole batch instead of block by block, and points set in
       // any order make the same movie.
-      const auto last = static_cast<std::int32_t>(batch.size()) - 1;
-      if (!AddPoint(target, batch.back(), frame, first + last)) {
-        return false;
+      const auto last = static_cast<std::int32_t>(points.size()) - 1;
+      if (Status set = target.SetPoint(frame, first + last, points.back()); !set) {
+        return set;
       }
       for (std::int32_t i = 0; i < last; ++i) {
-        if (!AddPoint(target, batch[static_cast<std::size_t>(i)], frame, first + i)) {
-          return false;
+        if (Status set = target.SetPoint(frame, first + i, points[static_cast<std::size_t>(i)]); !set) {
+          return set;
         }
       }
       first += last + 1;
-    } while (batch.size() == kBatchPoints);
+    } while (points.size() == kBatchPoints);
   }
-  return true;
+  return {};
 }
 
 // The conversion's own slot and its share of BusyCount, given back on every
@@ -120,8 +110,6 @@ class TemporarySlot {
   TemporarySlot(const TemporarySlot &) = delete;
   TemporarySlot &operator=(const TemporarySlot &) = delete;
   ~TemporarySlot() { Release(); }
-
-  ZpmMovie &Movie() const noexcept { return *Table()[slot_].zpm; }
 
   void Release() {
     if (slot_ < 0) {
@@ -138,47 +126,50 @@ class TemporarySlot {
   std::int32_t slot_;
 };
 
-std::int32_t SaveAsZpm(std::int32_t slot, const char *path) {
+Status SaveAs(std::int32_t slot, const char *path) {
   MovieTable &table = Table();
-  std::int32_t temporarySlot = 0;
   std::optional<SourceReader> source;
+  WritableMovie *copy = nullptr;
+  Expected<std::int32_t> copySlot = Unexpected{Cause::NoEmptySlot};
   {
     std::lock_guard guard(table.Lock());
-    if (!table.SlotExists(slot)) {
-      return QLN_FAILED;
+    if (table.Find(slot) == nullptr) {
+      return Unexpected{Cause::NoMovie};
     }
     source.emplace(slot);
     if (table.BusyCount < 0) {
-      return QLN_LOCKED;
+      return Unexpected{Cause::Locked};
     }
     // No slot for the copy means no file: that is a failure, not a success.
-    temporarySlot = table.AllocateSlot(MovieKind::Zpm);
-    if (temporarySlot < 0) {
-      return temporarySlot;
+    copySlot = table.AllocateSlot([&] {
+      std::unique_ptr<WritableMovie> made = MakeConversionCopy(path);
+      copy = made.get();
+      return made;
+    });
+    if (!copySlot) {
+      return Unexpected{copySlot.error()};
     }
     ++table.BusyCount;
   }
 
-  // The temporary movie is out of every other export's reach, so it is built
-  // and written without the lock.
-  TemporarySlot temporary(temporarySlot);
-  std::unique_ptr<std::uint8_t[]> image;
-  std::uint64_t length = 0;
-  const bool copied = CopyMovie(*source, temporary.Movie());
+  // The copy is out of every other export's reach, so it is built and
+  // written without the lock.
+  TemporarySlot temporary(*copySlot);
+  const Status copied = CopyMovie(*source, *copy);
   // A source deleted during the copy leaves the slot without its movie,
   // as if it had been gone from the start: no file stands for half a movie.
   if (source->Vanished()) {
-    return QLN_FAILED;
+    return Unexpected{Cause::SourceVanished};
   }
-  const bool serialised = copied && temporary.Movie().WriteToBuffer(image, length);
+  if (!copied) {
+    return copied;
+  }
+  const Expected<ByteImage> image = copy->Image();
   temporary.Release();
-  if (!serialised) {
-    return QLN_NO_MEMORY;
+  if (!image) {
+    return Unexpected{image.error()};
   }
-  if (path == nullptr || !WriteWholeFile(path, {image.get(), static_cast<std::size_t>(length)})) {
-    return QLN_WRITE_FAILED;
-  }
-  return QLN_OK;
+  return WriteWholeFile(path, image->Bytes());
 }
 
 }  // namespace
@@ -187,5 +178,8 @@ std::int32_t SaveAsZpm(std::int32_t slot, const char *path) {
 using namespace qln;
 
 QLN_API int32_t QLN_CALL QLN_SaveAsZPM(int32_t slot, const char *path) {
-  return Guarded(int32_t{QLN_FAILED}, [&] { return SaveAsZpm(slot, path); });
+  return Guarded(int32_t{QLN_FAILED}, [&] {
+    const Status saved = SaveAs(slot, path);
+    return saved ? int32_t{QLN_OK} : CodeFor(CodedExport::Convert, saved.error());
+  });
 }

@@ -1,12 +1,15 @@
 // What the library says about itself and about its movies, and the exports
 // that steer or watch a load.
 #include <array>
-#include <cstring>
 #include <mutex>
+#include <optional>
 
+#include "common/MovieView.h"
+#include "interface/AskMovie.h"
+#include "interface/CallerMessages.h"
 #include "interface/Guarded.h"
 #include "interface/MovieTable.h"
-#include "platform/Messages.h"
+#include "interface/ResultCodes.h"
 #include "quillon.h"
 
 namespace qln {
@@ -33,32 +36,9 @@ constexpr std::array<const char *, 4> kFilterPieces{
     "All files |*.*",
 };
 
-constexpr std::int32_t kZpmColorTables = 0;
-constexpr std::int32_t kZpmScannerHeads = 1;
-constexpr std::int32_t kLoadComplete = 100;
-
 template <std::size_t N>
 const char *Line(const std::array<const char *, N> &lines, std::int32_t index, const char *otherwise) noexcept {
   return index >= 0 && static_cast<std::size_t>(index) < N ? lines[static_cast<std::size_t>(index)] : otherwise;
-}
-
-// Runs `answer` on the slot's movie under TableLock, or gives `absent`.
-template <typename Result, typename Answer>
-Result AboutMovie(std::int32_t slot, Result absent, Answer answer) {
-  return Guarded(absent, [&] {
-    MovieTable &table = Table();
-    std::lock_guard guard(table.Lock());
-    return table.SlotExists(slot) ? static_cast<Result>(answer(table[slot])) : absent;
-  });
-}
-
-// A ZPM slot whose movie is still below 100 % answers for any name: its load
-// (or a conversion's temporary movie) is the one in progress.
-bool AnswersLoadStatus(const Slot &slot, const char *name) noexcept {
-  if (slot.kind == MovieKind::Zpm) {
-    return slot.zpm && slot.zpm->GetLoadStatus() < kLoadComplete;
-  }
-  return slot.ilda && name != nullptr && std::strcmp(slot.ilda->GetMovieName(), name) == 0;
 }
 
 }  // namespace
@@ -79,46 +59,27 @@ QLN_API const char *QLN_CALL QLN_GetSuppFormats(int32_t index) { return Line(kFi
 QLN_API const char *QLN_CALL QLN_GetCompanyName(int32_t) { return kCompanyName; }
 
 QLN_API const char *QLN_CALL QLN_GetMovieName(int32_t slot) {
-  return AboutMovie(slot, static_cast<const char *>(nullptr), [](Slot &s) {
-    return s.kind == MovieKind::Zpm ? s.zpm->GetName() : s.ilda->GetMovieName();
-  });
+  return AskMovie(slot, static_cast<const char *>(nullptr), [](const MovieView &movie) { return movie.Name(); });
 }
 
 QLN_API int32_t QLN_CALL QLN_GetNumOfMovieFrames(int32_t slot) {
-  return AboutMovie(slot, int32_t{-1}, [](Slot &s) {
-    return s.kind == MovieKind::Zpm ? s.zpm->GetNumOfFrames() : s.ilda->GetNumOfFrames();
-  });
+  return AskMovie(slot, int32_t{-1}, [](const MovieView &movie) { return movie.FrameCount(); });
 }
 
 QLN_API int32_t QLN_CALL QLN_GetNumOfColorTables(int32_t slot) {
-  return AboutMovie(slot, int32_t{-1}, [](Slot &s) -> int32_t {
-    return s.kind == MovieKind::Zpm ? kZpmColorTables : s.ilda->GetNumOfColorTables();
-  });
+  return AskMovie(slot, int32_t{-1}, [](const MovieView &movie) { return movie.ColorTableCount(); });
 }
 
 QLN_API int32_t QLN_CALL QLN_GetMovieNumOfScannerHeads(int32_t slot) {
-  return AboutMovie(slot, int32_t{-1}, [](Slot &s) {
-    return s.kind == MovieKind::Zpm ? kZpmScannerHeads : s.ilda->GetNumOfScannerHeads();
-  });
+  return AskMovie(slot, int32_t{-1}, [](const MovieView &movie) { return movie.ScannerHeadCount(); });
 }
 
 QLN_API int32_t QLN_CALL QLN_ReadPalette(int32_t slot, const char *path) {
   // The lock is held while the file is read, so that no point is ever served
   // from a half-loaded colour table.
-  return AboutMovie(slot, int32_t{QLN_BAD_SLOT}, [&](Slot &s) -> int32_t {
-    if (s.kind == MovieKind::Zpm) {
-      return QLN_OK;
-    }
-    ColorTable &table = *s.ilda->GetColorTable(0);
-    if (path == nullptr) {
-      table.SetDefaultPalette();
-      return QLN_PALETTE_CANNOT_OPEN;
-    }
-    if (*path == '\0') {
-      table.SetDefaultPalette();
-      return QLN_OK;
-    }
-    return table.ReadPaletteFile(path);
+  return AskMovie(slot, CodeFor(CodedExport::Palette, Cause::NoMovie), [&](MovieView &movie) {
+    const Status read = movie.ReadPalette(path);
+    return read ? int32_t{QLN_OK} : CodeFor(CodedExport::Palette, read.error());
   });
 }
 
@@ -129,7 +90,7 @@ QLN_API QLN_BOOL QLN_CALL QLN_SetReadingPriority(int32_t priority) {
     }
     MovieTable &table = Table();
     std::lock_guard guard(table.Lock());
-    table.ReadingPriority = priority;
+    table.Reading.readingPriority = priority;
     return true;
   });
 }
@@ -142,8 +103,8 @@ QLN_API int32_t QLN_CALL QLN_GetLoadStatus(const char *name) {
     std::lock_guard guard(table.Lock());
     for (std::int32_t number = 0; number < MovieTable::kSlots; ++number) {
       const Slot &slot = table[number];
-      if (AnswersLoadStatus(slot, name)) {
-        return slot.kind == MovieKind::Zpm ? slot.zpm->GetLoadStatus() : slot.ilda->GetLoadStatus();
+      if (const std::optional<std::int32_t> status = slot.movie ? slot.movie->LoadStatusFor(name) : std::nullopt) {
+        return *status;
       }
     }
     return -1;
@@ -152,19 +113,16 @@ QLN_API int32_t QLN_CALL QLN_GetLoadStatus(const char *name) {
 
 QLN_API QLN_BOOL QLN_CALL QLN_StopLoadingMovie(int32_t slot) {
   return Guarded(false, [&] {
-    MovieTable &table = Table();
     if (!MovieTable::IsSlotNumber(slot)) {
       return false;
     }
+    MovieTable &table = Table();
     std::lock_guard guard(table.Lock());
     Slot &s = table[slot];
-    if (s.kind == MovieKind::Zpm) {
-      return true;
-    }
-    return s.ilda && s.ilda->SetKeepLoading(false);
+    return s.movie ? s.movie->Stop() : s.stopGrantedWithoutMovie;
   });
 }
 
 QLN_API void QLN_CALL QLN_SetMessageHandler(QLN_MessageHandler handler, void *context) {
-  platform::SetMessageHandler(handler, context);
+  InstallCallerMessages(handler, context);
 }

@@ -1,92 +1,60 @@
 // Loading movies into slots and emptying them again.
-#include <cstring>
 #include <mutex>
 
-#include "common/FileImage.h"
+#include "common/MovieView.h"
 #include "interface/Guarded.h"
+#include "interface/MovieFormats.h"
 #include "interface/MovieTable.h"
+#include "interface/ResultCodes.h"
 #include "platform/Messages.h"
 #include "quillon.h"
 
 namespace qln {
 namespace {
 
-// Case-sensitive, on the last three bytes only: "show.ZPM" is read as ILDA.
-bool NamesZpm(const char *path) noexcept {
-  const std::size_t length = std::strlen(path);
-  return length >= 3 && std::memcmp(path + length - 3, "zpm", 3) == 0;
-}
-
 struct Reservation {
   std::int32_t slot;
-  std::int32_t readingPriority;
+  MovieView *movie;
+  ReadSettings settings;
 };
 
-// Reserves a slot and counts the load as busy; a failed reservation gives
-// its code back with the count already restored.
-Reservation Reserve(MovieKind kind, const char *path) {
+// Reserves a slot for a new movie of the format and counts the load as busy.
+Expected<Reservation> Reserve(const MovieFormat &format, const char *path) {
   MovieTable &table = Table();
   std::lock_guard guard(table.Lock());
   if (table.BusyCount < 0) {
-    return {QLN_LOCKED, 0};
+    return Unexpected{Cause::Locked};
   }
-  const std::int32_t slot = table.AllocateSlot(kind);
-  if (slot < 0) {
-    return {slot, 0};
+  const Expected<std::int32_t> slot = table.AllocateSlot([&] { return format.make(path); });
+  if (!slot) {
+    return Unexpected{slot.error()};
   }
   ++table.BusyCount;
-  // Named before the lock is released: the load-status export compares the
-  // name from other threads while the movie is read.
-  if (kind == MovieKind::Ilda) {
-    table[slot].ilda->SetMovieName(path);
-  }
-  return {slot, table.ReadingPriority};
+  return Reservation{*slot, table[*slot].movie.get(), table.Reading};
 }
 
 // Ends a load: the slot is handed out, or emptied again on failure.
-std::int32_t Finish(std::int32_t slot, bool keep, std::int32_t failure) noexcept {
+std::int32_t Finish(std::int32_t slot, const Status &loaded) noexcept {
   MovieTable &table = Table();
   std::lock_guard guard(table.Lock());
-  if (keep) {
+  if (loaded) {
     table[slot].building = false;
   } else {
     table.FreeSlot(slot);
   }
   --table.BusyCount;
-  return keep ? slot : failure;
+  return loaded ? slot : CodeFor(CodedExport::Load, loaded.error());
 }
 
-std::int32_t LoadIlda(const char *path, bool previewOnly) {
-  const Reservation reservation = Reserve(MovieKind::Ilda, path);
-  if (reservation.slot < 0) {
-    return reservation.slot;
+std::int32_t Load(const MovieFormat &format, const char *path, bool previewOnly) {
+  const Expected<Reservation> reservation = Reserve(format, path);
+  if (!reservation) {
+    return CodeFor(CodedExport::Load, reservation.error());
   }
   // The movie is out of every other export's reach until Finish, so it is
   // read without the lock.
-  IldaMovie &movie = *Table()[reservation.slot].ilda;
-  const std::int32_t result = IldaReader().ReadMovie(path, movie, reservation.readingPriority, previewOnly);
-  return Finish(reservation.slot, result == ReadIlda::kRead, result);
-}
-
-// A file the reader rejects before its first frame leaves no slot behind; one
-// that breaks off later keeps what was read, as an ILDA read does.
-std::int32_t LoadZpm(const char *path) {
-  const Reservation reservation = Reserve(MovieKind::Zpm, path);
-  if (reservation.slot < 0) {
-    return reservation.slot;
-  }
-  ZpmMovie &movie = *Table()[reservation.slot].zpm;
-  FileImage image;
-  switch (image.Load(path)) {
-    case FileImage::Result::NoBytes:
-      return Finish(reservation.slot, false, QLN_FAILED);
-    case FileImage::Result::OutOfMemory:
-      return Finish(reservation.slot, false, QLN_NO_MEMORY);
-    case FileImage::Result::Read:
-      break;
-  }
-  const bool complete = movie.ReadFromBuffer(image.Bytes());
-  return Finish(reservation.slot, complete || movie.GetNumOfFrames() > 0, QLN_FAILED);
+  const Status loaded = reservation->movie->Load(path, reservation->settings, previewOnly);
+  return Finish(reservation->slot, loaded);
 }
 
 }  // namespace
@@ -97,22 +65,23 @@ using namespace qln;
 QLN_API int32_t QLN_CALL QLN_Readmovie(const char *path) {
   return Guarded(int32_t{QLN_FAILED}, [&]() -> int32_t {
     if (path == nullptr) {
-      return QLN_FAILED;
+      return CodeFor(CodedExport::Load, Cause::NothingRead);
     }
-    return NamesZpm(path) ? LoadZpm(path) : LoadIlda(path, false);
+    return Load(FormatOfPath(path), path, false);
   });
 }
 
 QLN_API int32_t QLN_CALL QLN_Previewmovie(const char *path) {
   return Guarded(int32_t{QLN_FAILED}, [&]() -> int32_t {
     if (path == nullptr) {
-      return QLN_FAILED;
+      return CodeFor(CodedExport::Load, Cause::NothingRead);
     }
-    if (NamesZpm(path)) {
+    const MovieFormat &format = FormatOfPath(path);
+    if (!format.previews) {
       platform::ShowMessage("ILDA/ZPM reader", "Action is not implemented in this version");
-      return QLN_FAILED;
+      return CodeFor(CodedExport::Load, Cause::NotPreviewable);
     }
-    return LoadIlda(path, true);
+    return Load(format, path, true);
   });
 }
 
@@ -120,8 +89,8 @@ QLN_API int32_t QLN_CALL QLN_DeleteMovie(int32_t slot) {
   return Guarded(int32_t{QLN_FAILED}, [&]() -> int32_t {
     MovieTable &table = Table();
     std::lock_guard guard(table.Lock());
-    if (!table.SlotExists(slot)) {
-      return QLN_FAILED;
+    if (table.Find(slot) == nullptr) {
+      return CodeFor(CodedExport::Delete, Cause::NoMovie);
     }
     table.FreeSlot(slot);
     return QLN_OK;
@@ -134,7 +103,7 @@ QLN_API int32_t QLN_CALL QLN_DeleteAllmovies(void) {
     {
       std::lock_guard guard(table.Lock());
       if (table.BusyCount != 0) {
-        return QLN_FAILED;
+        return CodeFor(CodedExport::Delete, Cause::Busy);
       }
       table.BusyCount = -1;
     }

@@ -1,8 +1,9 @@
 #include "platform/Pause.h"
 
 #include <chrono>
-#include <mutex>
 #include <thread>
+
+#include "platform/InstalledHandler.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -11,9 +12,7 @@
 namespace qln::platform {
 namespace {
 
-std::mutex pauseLock;
-PauseFunction replacement = nullptr;
-void *replacementContext = nullptr;
+InstalledHandler<PauseFunction> replacement;
 
 void SleepHundredMilliseconds() noexcept {
 #ifdef _WIN32
@@ -26,13 +25,7 @@ void SleepHundredMilliseconds() noexcept {
 }  // namespace
 
 void PauseReading() noexcept {
-  PauseFunction pause = nullptr;
-  void *context = nullptr;
-  {
-    std::lock_guard guard(pauseLock);
-    pause = replacement;
-    context = replacementContext;
-  }
+  const auto [pause, context] = replacement.Current();
   if (pause != nullptr) {
     pause(context);
   } else {
@@ -40,10 +33,6 @@ void PauseReading() noexcept {
   }
 }
 
-void SetPauseFunction(PauseFunction pause, void *context) noexcept {
-  std::lock_guard guard(pauseLock);
-  replacement = pause;
-  replacementContext = context;
-}
+void SetPauseFunction(PauseFunction pause, void *context) noexcept { replacement.Install(pause, context); }
 
 }  // namespace qln::platform

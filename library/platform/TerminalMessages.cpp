@@ -41,24 +41,24 @@ char ReadAnswer(int fd) noexcept {
 
 }  // namespace
 
-int32_t ShowPlatformMessage(const char *caption, const char *text, int32_t kind) noexcept {
+bool ShowPlatformMessage(const char *caption, const char *text, MessageKind kind) noexcept {
   try {
-    const bool question = kind == QLN_MESSAGE_YES_NO;
+    const bool question = kind == MessageKind::Question;
     std::string prompt = std::string(caption) + "\n" + text + (question ? "\n[Y/n] " : "\n[Enter] ");
 
     std::lock_guard guard(terminalLock);
     const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (tty < 0) {
       std::fprintf(stderr, "%s\n%s\n", caption, text);
-      return 1;
+      return true;
     }
     WriteAll(tty, prompt);
     // Yes is the default button of such a box: only an explicit no says No.
     const char answer = ReadAnswer(tty);
     ::close(tty);
-    return question && (answer == 'n' || answer == 'N') ? 0 : 1;
+    return !(question && (answer == 'n' || answer == 'N'));
   } catch (...) {
-    return 1;
+    return true;
   }
 }
 

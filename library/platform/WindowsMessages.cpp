@@ -4,12 +4,12 @@
 
 namespace qln::platform {
 
-int32_t ShowPlatformMessage(const char *caption, const char *text, int32_t kind) noexcept {
-  if (kind == QLN_MESSAGE_YES_NO) {
-    return MessageBoxA(nullptr, text, caption, MB_YESNO) == IDYES ? 1 : 0;
+bool ShowPlatformMessage(const char *caption, const char *text, MessageKind kind) noexcept {
+  if (kind == MessageKind::Question) {
+    return MessageBoxA(nullptr, text, caption, MB_YESNO) == IDYES;
   }
   MessageBoxA(nullptr, text, caption, MB_OK);
-  return 1;
+  return true;
 }
 
 }  // namespace qln::platform

@@ -32,28 +32,27 @@ std::uint64_t ZpmFrame::GetFileSize() const noexcept {
   return kHeaderSize + std::uint64_t{ZpmPoint::kFileSize} * points_.Size();
 }
 
-bool ZpmFrame::WriteToBuffer(std::span<std::uint8_t> buffer, std::size_t &position) const noexcept {
+bool ZpmFrame::WriteToBuffer(ByteWriter &writer) const noexcept {
   // Checked whole, so that no point record below can fall short.
-  if (!zpm::Fits(buffer.size(), position, GetFileSize())) {
+  if (writer.Remaining() < GetFileSize()) {
     return false;
   }
-  const auto header = buffer.subspan(position, kHeaderSize);
+  const auto header = writer.Take(kHeaderSize);
   zpm::PutMagic(header, 'F', 'C');
   StoreLE16(header, kCountOffset, static_cast<std::uint16_t>(points_.Size()));
   StoreLE16(header, kWord1Offset, FrameWord1);
   StoreLE16(header, kWord2Offset, FrameWord2);
   std::memcpy(header.data() + kNameOffset, name_.Bytes(), ZpmName::kLength);
   std::memset(header.data() + kReservedOffset, 0, kHeaderSize - kReservedOffset);
-  position += kHeaderSize;
-  points_.ForEach([&](const ZpmPoint &point) { point.WriteToBuffer(buffer, position); });
+  points_.ForEach([&writer](const ZpmPoint &point) { point.WriteToBuffer(writer); });
   return true;
 }
 
-bool ZpmFrame::ReadFromBuffer(std::span<const std::uint8_t> image, std::size_t &position) noexcept {
-  if (!zpm::Fits(image.size(), position, kHeaderSize)) {
+bool ZpmFrame::ReadFromBuffer(ByteReader &reader) noexcept {
+  const auto header = reader.Take(kHeaderSize);
+  if (header.empty()) {
     return false;
   }
-  const auto header = image.subspan(position, kHeaderSize);
   const auto count = static_cast<std::int16_t>(LoadLE16(header, kCountOffset));
   if (!zpm::HasMagic(header, 'F', 'C') || count < 0) {
     return false;
@@ -61,21 +60,16 @@ bool ZpmFrame::ReadFromBuffer(std::span<const std::uint8_t> image, std::size_t &
   FrameWord1 = LoadLE16(header, kWord1Offset);
   FrameWord2 = LoadLE16(header, kWord2Offset);
   name_.SetBytes(header.data() + kNameOffset);
-  position += kHeaderSize;
 
   // All points are made at once; those whose record is cut off or missing
   // stay unset, and the first record that does not fit stops the reading.
   const auto points = static_cast<std::size_t>(count);
-  const std::size_t whole = std::min(points, (image.size() - position) / ZpmPoint::kFileSize);
-  const auto records = image.subspan(position, whole * ZpmPoint::kFileSize);
+  const std::size_t whole = std::min(points, reader.Remaining() / ZpmPoint::kFileSize);
+  const auto records = reader.Take(whole * ZpmPoint::kFileSize);
   const bool made = points_.Assign(points, whole, [records](std::size_t i) noexcept {
     return ZpmPoint::FromRecord(records.subspan(i * ZpmPoint::kFileSize).first<ZpmPoint::kFileSize>());
   });
-  if (!made) {
-    return false;
-  }
-  position += whole * ZpmPoint::kFileSize;
-  return whole == points;
+  return made && whole == points;
 }
 
 }  // namespace qln

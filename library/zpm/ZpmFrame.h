@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "zpm/StableList.h"
+#include "common/ByteCursor.h"
+#include "common/StableList.h"
 #include "zpm/ZpmName.h"
 #include "zpm/ZpmPoint.h"
 #include "zpm/ZpmRecord.h"
@@ -42,12 +43,14 @@ class ZpmFrame {
   void Clear() noexcept { points_.Clear(); }
 
   std::uint64_t GetFileSize() const noexcept;
-  bool WriteToBuffer(std::span<std::uint8_t> buffer, std::size_t &position) const noexcept;
+  // Writes the frame header and the points' records where the writer
+  // stands; false, with nothing written, when they do not all fit.
+  bool WriteToBuffer(ByteWriter &writer) const noexcept;
   // Reads a new frame, as the movie reader does: the frame's points become
   // those of the file. False when the magic is not "FC", the point count is
   // negative, or the records run past the image; the points read completely
   // stay, and the rest of the count exists unset.
-  bool ReadFromBuffer(std::span<const std::uint8_t> image, std::size_t &position) noexcept;
+  bool ReadFromBuffer(ByteReader &reader) noexcept;
 
  private:
   ZpmName name_{kDefaultName};

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <limits>
-#include <new>
 
 #include "common/ByteOrder.h"
 #include "zpm/ZpmRecord.h"
@@ -50,61 +49,58 @@ std::uint64_t ZpmMovie::GetFileSize() const noexcept {
   return size;
 }
 
-bool ZpmMovie::WriteToBuffer(std::unique_ptr<std::uint8_t[]> &buffer, std::uint64_t &length) const noexcept {
-  buffer.reset();
-  length = 0;
+Expected<ByteImage> ZpmMovie::WriteToBuffer() const noexcept {
   if (frames_.Size() > kMaxFrames) {
-    return false;
+    return Unexpected{Cause::TooLarge};
   }
   bool countsFit = true;
   frames_.ForEach([&countsFit](const ZpmFrame &frame) {
     countsFit = countsFit && static_cast<std::size_t>(frame.GetNumOfPoints()) <= kMaxPointsPerFrame;
   });
-  if (!countsFit) {
-    return false;
-  }
   const std::uint64_t size = GetFileSize();
-  if (size > std::numeric_limits<std::size_t>::max()) {
-    return false;
+  if (!countsFit || size > std::numeric_limits<std::size_t>::max()) {
+    return Unexpected{Cause::TooLarge};
   }
-  std::unique_ptr<std::uint8_t[]> image(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(size)]);
+  Expected<ByteImage> image = ByteImage::Allocate(static_cast<std::size_t>(size));
   if (!image) {
-    return false;
+    return image;
   }
-  const std::span<std::uint8_t> bytes(image.get(), static_cast<std::size_t>(size));
-  zpm::PutMagic(bytes, 'M', 'C');
-  StoreLE16(bytes, kCountOffset, static_cast<std::uint16_t>(frames_.Size()));
-  std::memcpy(bytes.data() + kNameOffset, name_.Bytes(), ZpmName::kLength);
-  std::memset(bytes.data() + kReservedOffset, 0, kHeaderSize - kReservedOffset);
-  std::size_t position = kHeaderSize;
-  frames_.ForEach([&](const ZpmFrame &frame) { frame.WriteToBuffer(bytes, position); });
-  buffer = std::move(image);
-  length = position;
-  return true;
+  ByteWriter writer(image->Bytes());
+  const auto header = writer.Take(kHeaderSize);
+  zpm::PutMagic(header, 'M', 'C');
+  StoreLE16(header, kCountOffset, static_cast<std::uint16_t>(frames_.Size()));
+  std::memcpy(header.data() + kNameOffset, name_.Bytes(), ZpmName::kLength);
+  std::memset(header.data() + kReservedOffset, 0, kHeaderSize - kReservedOffset);
+  frames_.ForEach([&writer](const ZpmFrame &frame) { frame.WriteToBuffer(writer); });
+  return image;
 }
 
-bool ZpmMovie::ReadFromBuffer(std::span<const std::uint8_t> image) noexcept {
-  if (image.size() < kHeaderSize || !zpm::HasMagic(image, 'M', 'C')) {
-    return false;
+Status ZpmMovie::ReadFromBuffer(std::span<const std::uint8_t> image, LoadSteering &steering) noexcept {
+  ByteReader reader(image);
+  const auto header = reader.Take(kHeaderSize);
+  if (header.empty() || !zpm::HasMagic(header, 'M', 'C')) {
+    return Unexpected{Cause::Malformed};
   }
-  const std::size_t count = LoadLE16(image, kCountOffset);
-  name_.SetBytes(image.data() + kNameOffset);
+  const std::size_t count = LoadLE16(header, kCountOffset);
+  name_.SetBytes(header.data() + kNameOffset);
   if (!frames_.Reserve(count) || !frames_.GrowTo(count)) {
-    return false;
+    return Unexpected{Cause::OutOfMemory};
   }
   if (count == 0) {
-    loadStatus_.store(kComplete, std::memory_order_relaxed);
-    return true;
+    steering.Progress(kComplete);
+    return {};
   }
-  std::size_t position = kHeaderSize;
   for (std::size_t read = 1; read <= count; ++read) {
-    if (!frames_[read - 1].ReadFromBuffer(image, position)) {
-      return false;
+    if (!steering.BeforeStep()) {
+      return {};
+    }
+    if (!frames_[read - 1].ReadFromBuffer(reader)) {
+      return Unexpected{Cause::Malformed};
     }
     const double status = static_cast<double>(read) / static_cast<double>(count) * kComplete;
-    loadStatus_.store(static_cast<std::int32_t>(status), std::memory_order_relaxed);
+    steering.Progress(static_cast<std::int32_t>(status));
   }
-  return true;
+  return {};
 }
 
 }  // namespace qln

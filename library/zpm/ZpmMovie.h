@@ -1,12 +1,13 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 
-#include "zpm/StableList.h"
+#include "common/ByteImage.h"
+#include "common/Expected.h"
+#include "common/LoadSteering.h"
+#include "common/StableList.h"
 #include "zpm/ZpmFrame.h"
 #include "zpm/ZpmName.h"
 #include "zpm/ZpmRecord.h"
@@ -27,8 +28,8 @@ class ZpmMovie {
   std::int16_t AddPoint(std::int16_t x, std::int16_t y, std::int16_t z, std::uint8_t r, std::uint8_t g,
                         std::uint8_t b, std::uint8_t blanked, std::int32_t frameIndex,
                         std::int32_t pointIndex) noexcept;
-  // The frame, or null for an index out of range. Inline, as the point
-  // exports look a frame up for every point they serve.
+  // The frame, or null for an index out of range. Inline, as a frame is
+  // looked up for every point served.
   const ZpmFrame *GetFrame(std::int32_t frameIndex) const noexcept {
     const std::int16_t index = zpm::Low16(frameIndex);
     if (index < 0 || static_cast<std::size_t>(index) >= frames_.Size()) {
@@ -46,24 +47,22 @@ class ZpmMovie {
   const char *GetName() const noexcept { return name_.Text(); }
   void SetName(const char *text) noexcept { name_.Set(text); }
 
-  // Raised frame by frame while a file is read, watched from other threads.
-  std::int32_t GetLoadStatus() const noexcept { return loadStatus_.load(std::memory_order_relaxed); }
-
   void Clear() noexcept { frames_.Clear(); }
 
   std::uint64_t GetFileSize() const noexcept;
-  // The whole file image in one new buffer of exactly GetFileSize() bytes.
-  // False, with no buffer, when it cannot be allocated or the movie has more
-  // frames or points than the file's counts can carry.
-  bool WriteToBuffer(std::unique_ptr<std::uint8_t[]> &buffer, std::uint64_t &length) const noexcept;
-  // Fills a new, empty movie from a whole file image, never reading past it.
-  // False when a magic does not match or the image ends early; what was read
-  // stays.
-  bool ReadFromBuffer(std::span<const std::uint8_t> image) noexcept;
+  // The whole file image in one new block of exactly GetFileSize() bytes.
+  // OutOfMemory when it cannot be allocated, TooLarge when the movie has
+  // more frames or points than the file's counts can carry.
+  Expected<ByteImage> WriteToBuffer() const noexcept;
+  // Fills a new, empty movie from a whole file image, never reading past it,
+  // telling `steering` its progress frame by frame. Malformed when a magic
+  // does not match or the image ends early, OutOfMemory when the frames
+  // cannot be made; what was read stays. A read that `steering` ends
+  // before a frame keeps the frames before it.
+  Status ReadFromBuffer(std::span<const std::uint8_t> image, LoadSteering &steering) noexcept;
 
  private:
   ZpmName name_{kDefaultName};
-  std::atomic<std::int32_t> loadStatus_{0};
   StableList<ZpmFrame> frames_;
 };
 

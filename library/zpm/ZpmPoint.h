@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "common/ByteCursor.h"
 #include "common/ByteOrder.h"
 #include "zpm/ZpmRecord.h"
 
@@ -32,10 +33,9 @@ class ZpmPoint {
   const ZpmPoint *Get() const noexcept { return IsSet != 0 ? this : nullptr; }
 
   std::size_t GetFileSize() const noexcept { return kFileSize; }
-  // Both take the running position in the buffer and leave it behind the
-  // record; false, with nothing changed, when the record does not fit.
-  bool WriteToBuffer(std::span<std::uint8_t> buffer, std::size_t &position) const noexcept;
-  bool ReadFromBuffer(std::span<const std::uint8_t> image, std::size_t &position) noexcept;
+  // Writes the record where the writer stands; false, with nothing
+  // written, when it does not fit.
+  bool WriteToBuffer(ByteWriter &writer) const noexcept;
 
   // The set point one whole record holds.
   static ZpmPoint FromRecord(std::span<const std::uint8_t, kFileSize> record) noexcept;
@@ -64,12 +64,12 @@ inline void ZpmPoint::Set(std::int16_t x, std::int16_t y, std::int16_t z, std::u
   IsSet = 1;
 }
 
-inline bool ZpmPoint::WriteToBuffer(std::span<std::uint8_t> buffer, std::size_t &position) const noexcept {
-  if (!zpm::Fits(buffer.size(), position, kFileSize)) {
+inline bool ZpmPoint::WriteToBuffer(ByteWriter &writer) const noexcept {
+  const auto record = writer.Take(kFileSize);
+  if (record.empty()) {
     return false;
   }
   const ZpmPoint &values = IsSet != 0 ? *this : zpm::kNewPoint;
-  const auto record = buffer.subspan(position, kFileSize);
   StoreLE16(record, 0, static_cast<std::uint16_t>(values.X));
   StoreLE16(record, 2, static_cast<std::uint16_t>(values.Y));
   StoreLE16(record, 4, static_cast<std::uint16_t>(values.Z));
@@ -77,16 +77,6 @@ inline bool ZpmPoint::WriteToBuffer(std::span<std::uint8_t> buffer, std::size_t 
   record[7] = values.G;
   record[8] = values.B;
   record[9] = values.Blanked != 0 ? zpm::kBlankedFlag : 0;
-  position += kFileSize;
-  return true;
-}
-
-inline bool ZpmPoint::ReadFromBuffer(std::span<const std::uint8_t> image, std::size_t &position) noexcept {
-  if (!zpm::Fits(image.size(), position, kFileSize)) {
-    return false;
-  }
-  *this = FromRecord(image.subspan(position).first<kFileSize>());
-  position += kFileSize;
   return true;
 }
 

@@ -7,12 +7,6 @@
 // Helpers shared by the readers and writers of the three ZPM records.
 namespace qln::zpm {
 
-// Whether `count` bytes from `position` lie inside a buffer of `size` bytes,
-// asked without ever forming a position past the end.
-inline bool Fits(std::size_t size, std::size_t position, std::uint64_t count) noexcept {
-  return position <= size && size - position >= count;
-}
-
 inline bool HasMagic(std::span<const std::uint8_t> record, char first, char second) noexcept {
   return record[0] == static_cast<std::uint8_t>(first) && record[1] == static_cast<std::uint8_t>(second);
 }

@@ -4,6 +4,7 @@
 
 #include "ilda/IldaMovie.h"
 #include "support/ScriptedMessages.h"
+#include "support/StatusTesting.h"
 
 namespace qln {
 namespace {
@@ -111,14 +112,10 @@ TEST(IldaFrame, MissingPointAsksUntilAnsweredNo) {
 
 TEST(IldaMovie, StartsEmpty) {
   IldaMovie movie;
-  EXPECT_EQ(movie.CurrentFrame, 0);
-  EXPECT_EQ(movie.CurrentPoint, 0);
   EXPECT_EQ(movie.GetNumOfFrames(), 0);
   EXPECT_EQ(movie.GetNumOfColorTables(), 0);
   EXPECT_EQ(movie.GetNumOfScannerHeads(), 0);
   EXPECT_STREQ(movie.GetMovieName(), "");
-  EXPECT_EQ(movie.GetLoadStatus(), 0);
-  EXPECT_TRUE(movie.GetKeepLoading());
   EXPECT_EQ(movie.GetColorTable(0), nullptr);
 }
 
@@ -187,10 +184,14 @@ TEST(IldaMovie, ColorTablesCountUpTo255ThenRefuse) {
   test::ScriptedMessages messages;
   IldaMovie movie;
   for (int expected = 1; expected <= 255; ++expected) {
-    ASSERT_EQ(movie.AddColorTable(), expected);
+    const Expected<int> added = movie.AddColorTable();
+    ASSERT_TRUE(added);
+    ASSERT_EQ(*added, expected);
   }
   EXPECT_EQ(messages.Count(), 0u);
-  EXPECT_EQ(movie.AddColorTable(), IldaMovie::TableFull);
+  const Expected<int> refused = movie.AddColorTable();
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), Cause::TooManyColorTables);
   EXPECT_EQ(movie.GetNumOfColorTables(), 255);
   ASSERT_EQ(messages.Count(), 1u);
   EXPECT_EQ(messages.Messages()[0].text, kTableFullQuestion);
@@ -201,30 +202,13 @@ TEST(IldaMovie, ColorTablesCountUpTo255ThenRefuse) {
 
 TEST(IldaMovie, ColorTableIndexUsesItsLowEightBits) {
   IldaMovie movie;
-  ASSERT_EQ(movie.AddColorTable(), 1);
-  ASSERT_EQ(movie.AddColorTable(), 2);
+  ASSERT_TRUE(movie.AddColorTable());
+  ASSERT_TRUE(movie.AddColorTable());
   EXPECT_NE(movie.GetColorTable(0), movie.GetColorTable(1));
   EXPECT_EQ(movie.GetColorTable(2), nullptr);
   EXPECT_EQ(movie.GetColorTable(256), movie.GetColorTable(0));
   EXPECT_EQ(movie.GetColorTable(257), movie.GetColorTable(1));
   EXPECT_EQ(movie.GetColorTable(-255), movie.GetColorTable(1));
-}
-
-TEST(IldaMovie, LoadStatusAcceptsOnlyPercentages) {
-  IldaMovie movie;
-  EXPECT_TRUE(movie.SetLoadStatus(100));
-  EXPECT_EQ(movie.GetLoadStatus(), 100);
-  EXPECT_FALSE(movie.SetLoadStatus(101));
-  EXPECT_FALSE(movie.SetLoadStatus(-1));
-  EXPECT_EQ(movie.GetLoadStatus(), 100);
-  EXPECT_TRUE(movie.SetLoadStatus(0));
-  EXPECT_EQ(movie.GetLoadStatus(), 0);
-}
-
-TEST(IldaMovie, KeepLoadingCanBeCleared) {
-  IldaMovie movie;
-  EXPECT_TRUE(movie.SetKeepLoading(false));
-  EXPECT_FALSE(movie.GetKeepLoading());
 }
 
 }  // namespace

@@ -4,18 +4,34 @@
 #include <memory>
 #include <vector>
 
-#include "ilda/IldaMovie.h"
+#include <span>
+
+#include "common/LoadState.h"
 #include "fixtures/IldaBuilder.h"
+#include "ilda/IldaMovie.h"
+#include "ilda/ReadIlda.h"
 
 namespace qln::test {
 
+// A movie with the load that steers its read, as a slot holds them.
+struct SteeredMovie : IldaMovie {
+  LoadState load;
+};
+
 // A movie as the reader finds it when it walks the sections: colour table 0
 // with the default palette, nothing else.
-inline std::unique_ptr<IldaMovie> NewMovie() {
-  auto movie = std::make_unique<IldaMovie>();
-  movie->AddColorTable();
+inline std::unique_ptr<SteeredMovie> NewMovie() {
+  auto movie = std::make_unique<SteeredMovie>();
+  static_cast<void>(movie->AddColorTable());
   movie->GetColorTable(0)->SetDefaultPalette();
   return movie;
+}
+
+// The walk over a file image's sections, steered by the movie's own load.
+inline Status ReadSections(ReadIlda &reader, std::span<const std::uint8_t> image, SteeredMovie &movie,
+                           std::int32_t readingPriority = 0, bool previewOnly = false) {
+  movie.load.SetReadingPriority(readingPriority);
+  return reader.ReadSections(image, movie, movie.load, previewOnly);
 }
 
 // Point j of a test frame numbered f: distinct in every field, negative

@@ -6,19 +6,22 @@
 #include "CaseName.h"
 #include "ColourTesting.h"
 #include "ilda/ColorTable.h"
+#include "support/StatusTesting.h"
 #include "support/TempDir.h"
 
 namespace qln {
 namespace {
 
 using test::ColourOf;
+using test::Failed;
+using test::kOk;
 using test::FirstNonDefaultEntry;
 using test::Rgb;
 
 struct PaletteCase {
   const char *name;
   std::string text;
-  std::int32_t result;
+  Status result;
   // Checked entries; none means the table must hold the default palette.
   std::vector<std::pair<int, Rgb>> entries;
 };
@@ -36,41 +39,41 @@ std::string Lines(int count) {
 std::vector<PaletteCase> PaletteCases() {
   const Rgb first{10, 20, 30};
   return {
-      {"SingleLineFillsTheTable", "0 10 20 30", 0, {{0, first}, {1, first}, {255, first}}},
-      {"SingleLineWithLineFeed", "0 10 20 30\n", 0, {{0, first}, {255, first}}},
-      {"SingleLineWithCarriageReturnAndLineFeed", "0 10 20 30\r\n", 0, {{0, first}, {255, first}}},
+      {"SingleLineFillsTheTable", "0 10 20 30", kOk, {{0, first}, {1, first}, {255, first}}},
+      {"SingleLineWithLineFeed", "0 10 20 30\n", kOk, {{0, first}, {255, first}}},
+      {"SingleLineWithCarriageReturnAndLineFeed", "0 10 20 30\r\n", kOk, {{0, first}, {255, first}}},
       {"CommentsAndEmptyLinesBeforeData",
        "a first line that begins with a letter\n\n0 255 0 0\n1 0 255 0\n2 0 0 255\n",
-       0,
+       kOk,
        {{0, {255, 0, 0}}, {1, {0, 255, 0}}, {2, {0, 0, 255}}, {3, {0, 0, 255}}, {255, {0, 0, 255}}}},
-      {"FirstIndexNotZero", "1 1 2 3\n", -2, {}},
-      {"GapInIndicesDiscardsStoredEntries", "0 1 2 3\n2 4 5 6\n", -2, {}},
-      {"ComponentsKeepTheirLowEightBits", "0 256 300 511", 0, {{0, {0, 44, 255}}}},
-      {"BlankBeforeDigitMakesAComment", " 0 1 2 3\n", 0, {}},
-      {"TabBeforeDigitMakesAComment", "\t0 1 2 3\n", 0, {}},
-      {"LineOfThreeNumbersStoresNothing", "0 1 2\n0 4 5 6\n", 0, {{0, {4, 5, 6}}, {9, {4, 5, 6}}}},
-      {"LineOfTwoNumbersStillChecksItsIndex", "1 2\n", -2, {}},
-      {"CommasJoinNumbersIntoOneWord", "0,1,2,3\n", 0, {}},
-      {"NonDigitsBetweenNumbersAreSkipped", "0 R12 G-13 B=14\n", 0, {{0, {12, 13, 14}}}},
-      {"WordTakesItsLeadingDigits", "0 12abc 7x 8\n", 0, {{0, {12, 7, 8}}}},
-      {"NumbersAfterBlueAreIgnored", "0 1 2 3 4 5 6\n1 7 8 9\n", 0, {{0, {1, 2, 3}}, {1, {7, 8, 9}}, {2, {7, 8, 9}}}},
-      {"CarriageReturnDoesNotEndACommentLine", "#\r0 1 2 3\n1 4 5 6\n", -2, {}},
-      {"CarriageReturnEndsADataLine", "0 1 2 3\r1 4 5 6\r", 0, {{0, {1, 2, 3}}, {1, {4, 5, 6}}}},
-      {"EmptyLinesOfEitherKindVanish", "x\r\n\r\n\n0 1 2 3\r\n\r\n\n1 4 5 6\r\n", 0, {{0, {1, 2, 3}}, {1, {4, 5, 6}}}},
-      {"EveryWhiteSpaceEndsAWord", "0\v1\f2\t3", 0, {{0, {1, 2, 3}}}},
-      {"EmptyText", "", 0, {}},
-      {"CommentWithoutLineEnd", "no entries here", 0, {}},
-      {"HugeIndexIsOutOfSequence", "0 1 2 3\n99999999999999999999999999 1 2 3\n", -2, {}},
-      {"IndexOfTwoToThe32PlusOneIsNotOne", "0 1 2 3\n4294967297 4 5 6\n", -2, {}},
-      {"IndexOfTwoToThe64PlusOneIsNotOne", "0 1 2 3\n18446744073709551617 4 5 6\n", -2, {}},
-      {"LongRunOfZerosIsIndexZero", std::string(100, '0') + " 1 2 3\n", 0, {{0, {1, 2, 3}}}},
+      {"FirstIndexNotZero", "1 1 2 3\n", Failed(Cause::PaletteOutOfSequence), {}},
+      {"GapInIndicesDiscardsStoredEntries", "0 1 2 3\n2 4 5 6\n", Failed(Cause::PaletteOutOfSequence), {}},
+      {"ComponentsKeepTheirLowEightBits", "0 256 300 511", kOk, {{0, {0, 44, 255}}}},
+      {"BlankBeforeDigitMakesAComment", " 0 1 2 3\n", kOk, {}},
+      {"TabBeforeDigitMakesAComment", "\t0 1 2 3\n", kOk, {}},
+      {"LineOfThreeNumbersStoresNothing", "0 1 2\n0 4 5 6\n", kOk, {{0, {4, 5, 6}}, {9, {4, 5, 6}}}},
+      {"LineOfTwoNumbersStillChecksItsIndex", "1 2\n", Failed(Cause::PaletteOutOfSequence), {}},
+      {"CommasJoinNumbersIntoOneWord", "0,1,2,3\n", kOk, {}},
+      {"NonDigitsBetweenNumbersAreSkipped", "0 R12 G-13 B=14\n", kOk, {{0, {12, 13, 14}}}},
+      {"WordTakesItsLeadingDigits", "0 12abc 7x 8\n", kOk, {{0, {12, 7, 8}}}},
+      {"NumbersAfterBlueAreIgnored", "0 1 2 3 4 5 6\n1 7 8 9\n", kOk, {{0, {1, 2, 3}}, {1, {7, 8, 9}}, {2, {7, 8, 9}}}},
+      {"CarriageReturnDoesNotEndACommentLine", "#\r0 1 2 3\n1 4 5 6\n", Failed(Cause::PaletteOutOfSequence), {}},
+      {"CarriageReturnEndsADataLine", "0 1 2 3\r1 4 5 6\r", kOk, {{0, {1, 2, 3}}, {1, {4, 5, 6}}}},
+      {"EmptyLinesOfEitherKindVanish", "x\r\n\r\n\n0 1 2 3\r\n\r\n\n1 4 5 6\r\n", kOk, {{0, {1, 2, 3}}, {1, {4, 5, 6}}}},
+      {"EveryWhiteSpaceEndsAWord", "0\v1\f2\t3", kOk, {{0, {1, 2, 3}}}},
+      {"EmptyText", "", kOk, {}},
+      {"CommentWithoutLineEnd", "no entries here", kOk, {}},
+      {"HugeIndexIsOutOfSequence", "0 1 2 3\n99999999999999999999999999 1 2 3\n", Failed(Cause::PaletteOutOfSequence), {}},
+      {"IndexOfTwoToThe32PlusOneIsNotOne", "0 1 2 3\n4294967297 4 5 6\n", Failed(Cause::PaletteOutOfSequence), {}},
+      {"IndexOfTwoToThe64PlusOneIsNotOne", "0 1 2 3\n18446744073709551617 4 5 6\n", Failed(Cause::PaletteOutOfSequence), {}},
+      {"LongRunOfZerosIsIndexZero", std::string(100, '0') + " 1 2 3\n", kOk, {{0, {1, 2, 3}}}},
       {"LongRunsOfDigitsKeepTheirLowEightBits",
        "0 " + std::string(100, '1') + " " + std::string(85, '9') + "x 7\n",
-       0,
+       kOk,
        {{0, {199, 255, 7}}}},
-      {"AllEntriesNeedNoFill", Lines(256), 0, {{0, {0, 255, 7}}, {254, {254, 1, 7}}, {255, {255, 0, 7}}}},
-      {"EntryBeyondTheTable", Lines(256) + "256 1 2 3\n", -3, {}},
-      {"IndexAloneBeyondTheTableIsNoEntry", Lines(256) + "256\n", 0, {{255, {255, 0, 7}}}},
+      {"AllEntriesNeedNoFill", Lines(256), kOk, {{0, {0, 255, 7}}, {254, {254, 1, 7}}, {255, {255, 0, 7}}}},
+      {"EntryBeyondTheTable", Lines(256) + "256 1 2 3\n", Failed(Cause::PaletteTooManyEntries), {}},
+      {"IndexAloneBeyondTheTableIsNoEntry", Lines(256) + "256\n", kOk, {{255, {255, 0, 7}}}},
   };
 }
 
@@ -103,18 +106,18 @@ TEST(PaletteFile, UnreadableFileGivesMinusOneAndTheDefaultPalette) {
   test::TempDir dir;
   for (const std::string &path : {dir.File("missing.txt"), dir.Path().string()}) {
     ColorTable table = Scrambled();
-    EXPECT_EQ(table.ReadPaletteFile(path.c_str()), ColorTable::kPaletteCannotOpen) << path;
+    EXPECT_EQ(table.ReadPaletteFile(path.c_str()), Failed(Cause::PaletteCannotOpen)) << path;
     EXPECT_EQ(FirstNonDefaultEntry(table), -1) << path;
   }
   ColorTable table = Scrambled();
-  EXPECT_EQ(table.ReadPaletteFile(nullptr), ColorTable::kPaletteCannotOpen);
+  EXPECT_EQ(table.ReadPaletteFile(nullptr), Failed(Cause::PaletteCannotOpen));
   EXPECT_EQ(FirstNonDefaultEntry(table), -1);
 }
 
 TEST(PaletteFile, EmptyFileGivesZeroAndTheDefaultPalette) {
   test::TempDir dir;
   ColorTable table = Scrambled();
-  EXPECT_EQ(table.ReadPaletteFile(dir.WriteText("empty.txt", "").c_str()), 0);
+  EXPECT_EQ(table.ReadPaletteFile(dir.WriteText("empty.txt", "").c_str()), kOk);
   EXPECT_EQ(FirstNonDefaultEntry(table), -1);
 }
 
@@ -122,7 +125,7 @@ TEST(PaletteFile, ReadsTheFilesEntriesAndFills) {
   test::TempDir dir;
   ColorTable table = Scrambled();
   const std::string path = dir.WriteText("palette.txt", "Palette\r\n0 255 0 0\r\n1 0 255 0\r\n2 0 0 255");
-  EXPECT_EQ(table.ReadPaletteFile(path.c_str()), 0);
+  EXPECT_EQ(table.ReadPaletteFile(path.c_str()), kOk);
   EXPECT_EQ(ColourOf(table.GetEntry(0)), (Rgb{255, 0, 0}));
   EXPECT_EQ(ColourOf(table.GetEntry(1)), (Rgb{0, 255, 0}));
   EXPECT_EQ(ColourOf(table.GetEntry(2)), (Rgb{0, 0, 255}));
@@ -154,9 +157,9 @@ TEST(PaletteFile, FailureCodesPassThrough) {
   test::TempDir dir;
   ColorTable table = Scrambled();
   EXPECT_EQ(table.ReadPaletteFile(dir.WriteText("gap.txt", "0 1 2 3\n5 1 2 3\n").c_str()),
-            ColorTable::kPaletteOutOfSequence);
+            Failed(Cause::PaletteOutOfSequence));
   EXPECT_EQ(FirstNonDefaultEntry(table), -1);
-  EXPECT_EQ(table.ReadPaletteFile(dir.WriteText("long.txt", Lines(257)).c_str()), ColorTable::kPaletteTooManyEntries);
+  EXPECT_EQ(table.ReadPaletteFile(dir.WriteText("long.txt", Lines(257)).c_str()), Failed(Cause::PaletteTooManyEntries));
   EXPECT_EQ(FirstNonDefaultEntry(table), -1);
 }
 

@@ -10,6 +10,7 @@
 #include "ilda/ReadIlda.h"
 #include "fixtures/IldaBuilder.h"
 #include "support/ScriptedMessages.h"
+#include "support/StatusTesting.h"
 
 namespace qln {
 namespace {
@@ -54,17 +55,17 @@ TEST(ReadIldaThreads, AnotherThreadWatchesProgressAndStopsTheRead) {
     }
   });
 
-  std::int32_t result = 1;
-  std::thread reading([&] { result = reader.ReadSections(file.Bytes(), *movie, 1, false); });
+  Status result = test::Failed(Cause::Busy);
+  std::thread reading([&] { result = test::ReadSections(reader, file.Bytes(), *movie, 1); });
   handshake.AwaitReader();
   // Four sections are done: frames 0 to 3 of 10.
-  const std::int32_t status = movie->GetLoadStatus();
-  movie->SetKeepLoading(false);
+  const std::int32_t status = movie->load.Percent();
+  movie->load.Stop();
   handshake.ReleaseReader();
   reading.join();
 
   EXPECT_EQ(status, 40);
-  EXPECT_EQ(result, ReadIlda::kRead);
+  EXPECT_EQ(result, test::kOk);
   EXPECT_EQ(movie->GetFrame(4)->GetNumOfPoints(), 50) << "the section after the stop was already begun";
   EXPECT_EQ(movie->GetFrame(5)->GetNumOfPoints(), 0);
 }
@@ -79,8 +80,8 @@ TEST(ReadIldaThreads, ReadsOnSeveralThreadsShareOnlyTheMessageFlag) {
   ReadIlda reader;
 
   constexpr int kThreads = 4;
-  std::vector<std::unique_ptr<IldaMovie>> movies;
-  std::vector<std::int32_t> results(kThreads, 1);
+  std::vector<std::unique_ptr<test::SteeredMovie>> movies;
+  std::vector<Status> results(kThreads, test::Failed(Cause::Busy));
   for (int i = 0; i < kThreads; ++i) {
     movies.push_back(test::NewMovie());
   }
@@ -89,7 +90,7 @@ TEST(ReadIldaThreads, ReadsOnSeveralThreadsShareOnlyTheMessageFlag) {
     threads.emplace_back([&, i] {
       const IldaBuilder &file = i % 2 == 0 ? good : bad;
       results[static_cast<std::size_t>(i)] =
-          reader.ReadSections(file.Bytes(), *movies[static_cast<std::size_t>(i)], 0, false);
+          test::ReadSections(reader, file.Bytes(), *movies[static_cast<std::size_t>(i)]);
     });
   }
   for (auto &thread : threads) {
@@ -97,10 +98,10 @@ TEST(ReadIldaThreads, ReadsOnSeveralThreadsShareOnlyTheMessageFlag) {
   }
 
   for (int i = 0; i < kThreads; ++i) {
-    const IldaMovie &movie = *movies[static_cast<std::size_t>(i)];
-    EXPECT_EQ(results[static_cast<std::size_t>(i)], ReadIlda::kRead);
+    const test::SteeredMovie &movie = *movies[static_cast<std::size_t>(i)];
+    EXPECT_EQ(results[static_cast<std::size_t>(i)], test::kOk);
     EXPECT_EQ(movie.GetNumOfFrames(), i % 2 == 0 ? 20 : 2);
-    EXPECT_EQ(movie.GetLoadStatus(), 100);
+    EXPECT_EQ(movie.load.Percent(), 100);
   }
   // The bad reads may both ask before either answer clears the flag.
   EXPECT_GE(messages.Count(), 1u);

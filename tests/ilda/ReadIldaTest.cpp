@@ -11,11 +11,14 @@
 #include "ilda/ReadIlda.h"
 #include "fixtures/IldaBuilder.h"
 #include "support/ScriptedMessages.h"
+#include "support/StatusTesting.h"
 
 namespace qln {
 namespace {
 
+using test::Failed;
 using test::IldaBuilder;
+using test::kOk;
 using test::NewMovie;
 
 constexpr const char *kNotIldaQuestion =
@@ -43,20 +46,20 @@ void ExpectTestPoints(IldaFrame &frame, int f, int count) {
 
 class ReadSections : public testing::Test {
  protected:
-  std::int32_t Read(const IldaBuilder &file, std::int32_t readingPriority = 0, bool previewOnly = false) {
-    return reader.ReadSections(file.Bytes(), *movie, readingPriority, previewOnly);
+  Status Read(const IldaBuilder &file, std::int32_t readingPriority = 0, bool previewOnly = false) {
+    return test::ReadSections(reader, file.Bytes(), *movie, readingPriority, previewOnly);
   }
 
   test::ScriptedMessages messages;
   ReadIlda reader;
-  std::unique_ptr<IldaMovie> movie = NewMovie();
+  std::unique_ptr<test::SteeredMovie> movie = NewMovie();
 };
 
 TEST_F(ReadSections, ThreeDimensionalFramesWithEndHeader) {
   IldaBuilder file;
   test::AddTestFrames(file, 3, 4).EndHeader();
 
-  EXPECT_EQ(Read(file), ReadIlda::kRead);
+  EXPECT_EQ(Read(file), kOk);
   ASSERT_EQ(movie->GetNumOfFrames(), 3);
   for (int f = 0; f < 3; ++f) {
     IldaFrame &frame = *movie->GetFrame(f);
@@ -65,7 +68,7 @@ TEST_F(ReadSections, ThreeDimensionalFramesWithEndHeader) {
     EXPECT_STREQ(frame.GetFrameName(), "frame");
     ExpectTestPoints(frame, f, 4);
   }
-  EXPECT_EQ(movie->GetLoadStatus(), 100);
+  EXPECT_EQ(movie->load.Percent(), 100);
   EXPECT_EQ(movie->GetNumOfScannerHeads(), 1);
   EXPECT_EQ(movie->GetNumOfColorTables(), 1);
   EXPECT_EQ(messages.Count(), 0u);
@@ -75,7 +78,7 @@ TEST_F(ReadSections, TwoDimensionalFrameGetsGreatestDepth) {
   IldaBuilder file;
   file.Frame2D({.totalFrames = 1}, {{-5, 6, 0, 0x40, 3}, {0x7F00, -0x7F00, 0, 0x80, 255}}).EndHeader();
 
-  EXPECT_EQ(Read(file), ReadIlda::kRead);
+  EXPECT_EQ(Read(file), kOk);
   IldaFrame &frame = *movie->GetFrame(0);
   EXPECT_EQ(frame.GetNumOfDimensions(), 2);
   ASSERT_EQ(frame.GetNumOfPoints(), 2);
@@ -97,7 +100,7 @@ TEST_F(ReadSections, LastPointBitDoesNotEndTheFrame) {
   IldaBuilder file;
   file.Frame3D({}, {{1, 1, 1, 0x00, 1}, {2, 2, 2, 0x80, 2}, {3, 3, 3, 0xC0, 3}, {4, 4, 4, 0x3F, 4}}).EndHeader();
 
-  EXPECT_EQ(Read(file), ReadIlda::kRead);
+  EXPECT_EQ(Read(file), kOk);
   IldaFrame &frame = *movie->GetFrame(0);
   ASSERT_EQ(frame.GetNumOfPoints(), 4);
   EXPECT_EQ(frame.GetPoint(1)->GetBlanking(), 0);
@@ -109,7 +112,7 @@ TEST_F(ReadSections, LastPointBitDoesNotEndTheFrame) {
 TEST_F(ReadSections, FrameNamesAreCopiedAsEightBytes) {
   IldaBuilder file;
   file.Frame3D({.name = "ABCDEFGH", .company = "COMPANY1"}, test::TestPoints(0, 1)).EndHeader();
-  EXPECT_EQ(Read(file), ReadIlda::kRead);
+  EXPECT_EQ(Read(file), kOk);
   EXPECT_STREQ(movie->GetFrame(0)->GetFrameName(), "ABCDEFGH");
 }
 
@@ -118,20 +121,20 @@ TEST_F(ReadSections, PreviewReadsUpToTheFirstFrame) {
   file.Palette({{1, 2, 3}});
   test::AddTestFrames(file, 3, 2).EndHeader();
 
-  EXPECT_EQ(Read(file, 0, true), ReadIlda::kRead);
+  EXPECT_EQ(Read(file, 0, true), kOk);
   ASSERT_EQ(movie->GetNumOfFrames(), 3);
   ExpectTestPoints(*movie->GetFrame(0), 0, 2);
   EXPECT_EQ(movie->GetFrame(1)->GetNumOfPoints(), 0);
   EXPECT_EQ(movie->GetFrame(2)->GetNumOfPoints(), 0);
   EXPECT_EQ(movie->GetNumOfColorTables(), 2) << "a palette before the first frame is read";
-  EXPECT_EQ(movie->GetLoadStatus(), 0);
+  EXPECT_EQ(movie->load.Percent(), 0);
 }
 
 TEST_F(ReadSections, FirstFrameNumberIsIndexZero) {
   IldaBuilder file;
   test::AddTestFrames(file, 3, 1, 1).EndHeader();
 
-  EXPECT_EQ(Read(file), ReadIlda::kRead);
+  EXPECT_EQ(Read(file), kOk);
   for (int f = 0; f < 3; ++f) {
     ExpectTestPoints(*movie->GetFrame(f), f, 1);
   }
@@ -142,7 +145,7 @@ TEST_F(ReadSections, FrameNumberBeyondTheTotalGoesToTheLastFrameAskingForEveryPo
   test::AddTestFrames(file, 2, 1);
   file.Frame3D({.frameNumber = 9, .totalFrames = 2}, test::TestPoints(9, 3)).EndHeader();
 
-  EXPECT_EQ(Read(file), ReadIlda::kRead);
+  EXPECT_EQ(Read(file), kOk);
   ExpectTestPoints(*movie->GetFrame(1), 9, 3);
   ExpectTestPoints(*movie->GetFrame(0), 0, 1);
   ASSERT_EQ(messages.Count(), 4u) << "once for the header, once for each of the 3 points";
@@ -155,7 +158,7 @@ TEST_F(ReadSections, FrameNumberBelowTheFirstAsksUntilSilenced) {
   file.Frame3D({.frameNumber = 3, .totalFrames = 2}, test::TestPoints(3, 3)).EndHeader();
   messages.Answer({true, false});
 
-  EXPECT_EQ(Read(file), ReadIlda::kRead);
+  EXPECT_EQ(Read(file), kOk);
   EXPECT_EQ(messages.Count(), 2u);
   ExpectTestPoints(*movie->GetFrame(1), 3, 3);
 }
@@ -166,7 +169,7 @@ TEST_F(ReadSections, RepeatedFrameNumberKeepsTheNewerPoints) {
   file.Frame2D({.totalFrames = 2}, {{7, 8, 0, 0, 1}});
   file.EndHeader();
 
-  EXPECT_EQ(Read(file), ReadIlda::kRead);
+  EXPECT_EQ(Read(file), kOk);
   IldaFrame &frame = *movie->GetFrame(0);
   EXPECT_EQ(frame.GetNumOfDimensions(), 2);
   ASSERT_EQ(frame.GetNumOfPoints(), 1);
@@ -179,7 +182,7 @@ TEST_F(ReadSections, PaletteBeforeTheFirstFrameColoursEveryFrame) {
   file.Palette({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
   test::AddTestFrames(file, 2, 1).EndHeader();
 
-  EXPECT_EQ(Read(file), ReadIlda::kRead);
+  EXPECT_EQ(Read(file), kOk);
   ASSERT_EQ(movie->GetNumOfColorTables(), 2);
   const ColorTable &table = *movie->GetColorTable(1);
   EXPECT_EQ(test::ColourOf(table.GetEntry(0)), (test::Rgb{1, 2, 3}));
@@ -198,7 +201,7 @@ TEST_F(ReadSections, PaletteBetweenFramesColoursTheLaterFrames) {
   file.Frame3D({.frameNumber = 2, .totalFrames = 3}, test::TestPoints(2, 1));
   file.EndHeader();
 
-  EXPECT_EQ(Read(file), ReadIlda::kRead);
+  EXPECT_EQ(Read(file), kOk);
   EXPECT_EQ(movie->GetFrame(0)->GetColorTableIndex(), 0);
   EXPECT_EQ(movie->GetFrame(1)->GetColorTableIndex(), 1);
   EXPECT_EQ(movie->GetFrame(2)->GetColorTableIndex(), 1);
@@ -213,7 +216,7 @@ TEST_F(ReadSections, ColoursBeyond256WrapOntoTheSameTable) {
   file.Palette(colours);
   test::AddTestFrames(file, 1, 1).EndHeader();
 
-  EXPECT_EQ(Read(file), ReadIlda::kRead);
+  EXPECT_EQ(Read(file), kOk);
   ASSERT_EQ(movie->GetNumOfColorTables(), 2);
   const ColorTable &table = *movie->GetColorTable(1);
   EXPECT_EQ(test::ColourOf(table.GetEntry(0)), (test::Rgb{0, 1, 9})) << "colour 256";
@@ -229,7 +232,7 @@ TEST_F(ReadSections, TheTwoHundredFiftySixthTableFailsTheRead) {
   }
   test::AddTestFrames(file, 1, 1).EndHeader();
 
-  EXPECT_EQ(Read(file), ReadIlda::kOutOfMemory);
+  EXPECT_EQ(Read(file), Failed(Cause::TooManyColorTables));
   EXPECT_EQ(movie->GetNumOfColorTables(), 255);
   ASSERT_EQ(messages.Count(), 1u);
   EXPECT_EQ(messages.Messages()[0].text, kTableFullQuestion);
@@ -256,7 +259,7 @@ TEST_P(ScannerHeads, CountIsTheHighestHeadPlusOne) {
   file.EndHeader(c.endHead);
   ReadIlda reader;
   auto movie = NewMovie();
-  EXPECT_EQ(reader.ReadSections(file.Bytes(), *movie, 0, false), ReadIlda::kRead);
+  EXPECT_EQ(test::ReadSections(reader, file.Bytes(), *movie, 0), kOk);
   EXPECT_EQ(movie->GetNumOfScannerHeads(), c.expected);
 }
 
@@ -271,20 +274,20 @@ TEST_F(ReadSections, LoadStatusDividesFirstAndRefusesValuesAbove100) {
   IldaBuilder file;
   test::AddTestFrames(file, 3, 1).EndHeader();
   std::vector<std::int32_t> seen;
-  test::PauseRecorder pauses([&](int) { seen.push_back(movie->GetLoadStatus()); });
+  test::PauseRecorder pauses([&](int) { seen.push_back(movie->load.Percent()); });
 
-  EXPECT_EQ(Read(file, 1), ReadIlda::kRead);
+  EXPECT_EQ(Read(file, 1), kOk);
   // Each pause sees what the sections before it left: none computed in the
   // first (no frames yet), then 2/3 and 3/3; the end header's 133 is refused.
   EXPECT_EQ(seen, (std::vector<std::int32_t>{0, 66, 100}));
-  EXPECT_EQ(movie->GetLoadStatus(), 100);
+  EXPECT_EQ(movie->load.Percent(), 100);
 }
 
 TEST_F(ReadSections, SingleFrameMovieKeepsLoadStatusZero) {
   IldaBuilder file;
   test::AddTestFrames(file, 1, 1).EndHeader();
-  EXPECT_EQ(Read(file), ReadIlda::kRead);
-  EXPECT_EQ(movie->GetLoadStatus(), 0);
+  EXPECT_EQ(Read(file), kOk);
+  EXPECT_EQ(movie->load.Percent(), 0);
 }
 
 TEST_F(ReadSections, SectionCountWrapsAtSixteenBitsAndTruncates) {
@@ -298,8 +301,8 @@ TEST_F(ReadSections, SectionCountWrapsAtSixteenBitsAndTruncates) {
   }
   file.EndHeader();
 
-  EXPECT_EQ(Read(file), ReadIlda::kRead);
-  EXPECT_EQ(movie->GetLoadStatus(), 28);
+  EXPECT_EQ(Read(file), kOk);
+  EXPECT_EQ(movie->load.Percent(), 28);
 }
 
 struct PriorityCase {
@@ -321,7 +324,7 @@ TEST_P(ReadingPriority, PausesBeforeEveryPthPlusOneSection) {
   test::PauseRecorder pauses;
   ReadIlda reader;
   auto movie = NewMovie();
-  EXPECT_EQ(reader.ReadSections(file.Bytes(), *movie, c.readingPriority, false), ReadIlda::kRead);
+  EXPECT_EQ(test::ReadSections(reader, file.Bytes(), *movie, c.readingPriority), kOk);
   EXPECT_EQ(pauses.Count(), c.pauses);
 }
 
@@ -337,11 +340,11 @@ TEST_F(ReadSections, ClearedKeepLoadingEndsTheReadAfterTheCurrentFrame) {
   // frame n: clearing the flag there lets that frame finish.
   test::PauseRecorder pauses([&](int pause) {
     if (pause == 5) {
-      movie->SetKeepLoading(false);
+      movie->load.Stop();
     }
   });
 
-  EXPECT_EQ(Read(file, 1), ReadIlda::kRead);
+  EXPECT_EQ(Read(file, 1), kOk);
   for (int f = 0; f <= 5; ++f) {
     ExpectTestPoints(*movie->GetFrame(f), f, 2);
   }
@@ -354,8 +357,8 @@ TEST_F(ReadSections, ClearedKeepLoadingEndsTheReadAfterTheCurrentFrame) {
 TEST_F(ReadSections, ReadStoppedBeforeItBeginsHasNoFrames) {
   IldaBuilder file;
   test::AddTestFrames(file, 2, 1).EndHeader();
-  movie->SetKeepLoading(false);
-  EXPECT_EQ(Read(file), ReadIlda::kNothingRead);
+  movie->load.Stop();
+  EXPECT_EQ(Read(file), Failed(Cause::NothingRead));
   EXPECT_EQ(movie->GetNumOfFrames(), 0);
 }
 
@@ -366,7 +369,7 @@ TEST_F(ReadSections, UnknownFormatCodeTakesItsNextEightBytesAsASection) {
   file.SectionStart(4);
   file.Frame3D({.frameNumber = 2, .totalFrames = 3}, test::TestPoints(2, 1)).EndHeader();
 
-  EXPECT_EQ(Read(file), ReadIlda::kRead);
+  EXPECT_EQ(Read(file), kOk);
   ExpectTestPoints(*movie->GetFrame(2), 2, 1);
   EXPECT_EQ(messages.Count(), 0u);
 }
@@ -376,7 +379,7 @@ TEST_F(ReadSections, UnknownFormatCodeFollowedByOtherBytesEndsTheRead) {
   test::AddTestFrames(file, 2, 1).SectionStart(4).Raw({1, 2, 3, 4, 5, 6, 7, 8});
   file.Frame3D({.frameNumber = 1, .totalFrames = 2}, test::TestPoints(7, 1)).EndHeader();
 
-  EXPECT_EQ(Read(file), ReadIlda::kRead);
+  EXPECT_EQ(Read(file), kOk);
   ASSERT_EQ(messages.Count(), 1u);
   EXPECT_EQ(messages.Messages()[0].caption, "Parsing problem");
   EXPECT_EQ(messages.Messages()[0].text, kNotIldaQuestion);
@@ -388,21 +391,21 @@ TEST_F(ReadSections, ReaderSilencedOnceStaysSilentForLaterReads) {
   IldaBuilder bad;
   bad.SectionStart(0, "ilda");
   messages.Answer({false});
-  EXPECT_EQ(Read(bad), ReadIlda::kNothingRead);
+  EXPECT_EQ(Read(bad), Failed(Cause::NothingRead));
   auto second = NewMovie();
-  EXPECT_EQ(reader.ReadSections(bad.Bytes(), *second, 0, false), ReadIlda::kNothingRead);
+  EXPECT_EQ(test::ReadSections(reader, bad.Bytes(), *second, 0), Failed(Cause::NothingRead));
   EXPECT_EQ(messages.Count(), 1u);
 
   // The flag belongs to the reader, not to the movies, nor to every reader.
   IldaBuilder outOfRange;
   outOfRange.Frame3D({.frameNumber = 0, .totalFrames = 0}, test::TestPoints(0, 1)).EndHeader();
   auto third = NewMovie();
-  EXPECT_EQ(reader.ReadSections(outOfRange.Bytes(), *third, 0, false), ReadIlda::kNothingRead);
+  EXPECT_EQ(test::ReadSections(reader, outOfRange.Bytes(), *third, 0), Failed(Cause::NothingRead));
   EXPECT_EQ(messages.Count(), 2u);
   EXPECT_EQ(messages.Messages()[1].text, kFrameQuestion);
   ReadIlda other;
   auto fourth = NewMovie();
-  EXPECT_EQ(other.ReadSections(bad.Bytes(), *fourth, 0, false), ReadIlda::kNothingRead);
+  EXPECT_EQ(test::ReadSections(other, bad.Bytes(), *fourth, 0), Failed(Cause::NothingRead));
   EXPECT_EQ(messages.Count(), 3u);
 }
 
@@ -411,7 +414,7 @@ TEST_F(ReadSections, ReaderSilencedOnceStaysSilentForLaterReads) {
 struct DamagedCase {
   const char *name;
   std::vector<std::uint8_t> bytes;
-  std::int32_t result;
+  Status result;
   std::size_t messages;
   std::vector<std::int16_t> pointsPerFrame;  // one count for each frame of the movie
   std::int32_t scannerHeads;
@@ -433,69 +436,69 @@ IldaBuilder TwoFrames() {
 
 std::vector<DamagedCase> DamagedCases() {
   std::vector<DamagedCase> cases;
-  cases.push_back({"CleanEndWithoutEndHeader", Image(TwoFrames()), 0, 0, {3, 3}, 1, 1});
-  cases.push_back({"PartialSectionStart", Image(TwoFrames().Raw({'I', 'L', 'D'})), 0, 1, {3, 3}, 1, 1});
+  cases.push_back({"CleanEndWithoutEndHeader", Image(TwoFrames()), kOk, 0, {3, 3}, 1, 1});
+  cases.push_back({"PartialSectionStart", Image(TwoFrames().Raw({'I', 'L', 'D'})), kOk, 1, {3, 3}, 1, 1});
   {
     IldaBuilder file = TwoFrames();
     file.SectionStart(0).Raw({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    cases.push_back({"PartialFrameHeader", Image(file), 0, 1, {3, 3}, 1, 1});
+    cases.push_back({"PartialFrameHeader", Image(file), kOk, 1, {3, 3}, 1, 1});
   }
   {
     IldaBuilder file;
     file.Frame3D({.frameNumber = 0, .totalFrames = 2}, test::TestPoints(0, 3));
     file.Frame3D({.frameNumber = 1, .totalFrames = 2, .scannerHead = 6}, test::TestPoints(1, 3));
-    cases.push_back({"PointsCutShortAddNothing", Image(file, 1), 0, 1, {3, 0}, 1, 1});
+    cases.push_back({"PointsCutShortAddNothing", Image(file, 1), kOk, 1, {3, 0}, 1, 1});
   }
   {
     IldaBuilder file;
     file.Frame3D({.totalFrames = 2}, test::TestPoints(0, 3));
-    cases.push_back({"FirstFrameCutShortCreatesNoFrames", Image(file, 5), -1, 1, {}, 0, 1});
+    cases.push_back({"FirstFrameCutShortCreatesNoFrames", Image(file, 5), Failed(Cause::NothingRead), 1, {}, 0, 1});
   }
   {
     IldaBuilder file = TwoFrames();
     file.Palette({{1, 2, 3}, {4, 5, 6}});
-    cases.push_back({"PaletteCutShortAddsNoTable", Image(file, 1), 0, 1, {3, 3}, 1, 1});
+    cases.push_back({"PaletteCutShortAddsNoTable", Image(file, 1), kOk, 1, {3, 3}, 1, 1});
   }
   {
     IldaBuilder file = TwoFrames();
     file.SectionStart(2).Raw({0, 0, 0});
-    cases.push_back({"PartialPaletteHeader", Image(file), 0, 1, {3, 3}, 1, 1});
+    cases.push_back({"PartialPaletteHeader", Image(file), kOk, 1, {3, 3}, 1, 1});
   }
   {
     IldaBuilder file;
     file.SectionStart(0, "ILDa");
-    cases.push_back({"MagicIsCaseSensitive", Image(file), -1, 1, {}, 0, 1});
+    cases.push_back({"MagicIsCaseSensitive", Image(file), Failed(Cause::NothingRead), 1, {}, 0, 1});
   }
   {
     IldaBuilder file;
     file.SectionStart(0).Header({.numberOfPoints = -1, .totalFrames = 2});
-    cases.push_back({"NegativeNumberOfPoints", Image(file), -2, 0, {0, 0}, 1, 1});
+    cases.push_back({"NegativeNumberOfPoints", Image(file), Failed(Cause::OutOfMemory), 0, {0, 0}, 1, 1});
   }
   {
     IldaBuilder file;
     file.SectionStart(0).Header({.numberOfPoints = -1, .totalFrames = 0});
-    cases.push_back({"NegativeNumberOfPointsWithoutFrames", Image(file), -2, 1, {}, 1, 1});
+    cases.push_back({"NegativeNumberOfPointsWithoutFrames", Image(file), Failed(Cause::OutOfMemory), 1, {}, 1, 1});
   }
   {
     IldaBuilder file;
     file.Frame3D({.totalFrames = -1}, test::TestPoints(0, 1)).EndHeader();
-    cases.push_back({"NegativeTotalFrames", Image(file), -2, 0, {}, 1, 1});
+    cases.push_back({"NegativeTotalFrames", Image(file), Failed(Cause::OutOfMemory), 0, {}, 1, 1});
   }
   {
     IldaBuilder file;
     file.EndHeader();
-    cases.push_back({"OnlyAnEndHeader", Image(file), -1, 0, {}, 1, 1});
+    cases.push_back({"OnlyAnEndHeader", Image(file), Failed(Cause::NothingRead), 0, {}, 1, 1});
   }
   {
     IldaBuilder file;
     file.Frame3D({.totalFrames = 0}, test::TestPoints(0, 2)).Frame2D({.totalFrames = 0}, test::TestPoints(1, 2));
     file.EndHeader();
-    cases.push_back({"PointsWithoutFramesArePassedOver", Image(file), -1, 2, {}, 1, 1});
+    cases.push_back({"PointsWithoutFramesArePassedOver", Image(file), Failed(Cause::NothingRead), 2, {}, 1, 1});
   }
   {
     IldaBuilder file;
     file.Raw({0});
-    cases.push_back({"SingleByte", Image(file), -1, 1, {}, 0, 1});
+    cases.push_back({"SingleByte", Image(file), Failed(Cause::NothingRead), 1, {}, 0, 1});
   }
   return cases;
 }
@@ -507,7 +510,7 @@ TEST_P(DamagedFile, EndsAsExpected) {
   test::ScriptedMessages messages;
   ReadIlda reader;
   auto movie = NewMovie();
-  EXPECT_EQ(reader.ReadSections(c.bytes, *movie, 0, false), c.result);
+  EXPECT_EQ(test::ReadSections(reader, c.bytes, *movie, 0), c.result);
   EXPECT_EQ(messages.Count(), c.messages);
   ASSERT_EQ(movie->GetNumOfFrames(), static_cast<std::int32_t>(c.pointsPerFrame.size()));
   for (std::size_t f = 0; f < c.pointsPerFrame.size(); ++f) {
@@ -543,17 +546,17 @@ TEST(ReadSectionsCut, EveryCutKeepsExactlyTheSectionsBeforeIt) {
     test::ScriptedMessages messages;
     ReadIlda reader;
     auto movie = NewMovie();
-    const std::int32_t result = reader.ReadSections(file.Bytes().first(length), *movie, 0, false);
+    const Status result = test::ReadSections(reader, file.Bytes().first(length), *movie, 0);
 
     const bool atBoundary = length == 0 || std::find(ends.begin(), ends.end(), length) != ends.end();
     EXPECT_EQ(messages.Count(), atBoundary ? 0u : 1u);
     EXPECT_EQ(movie->GetNumOfColorTables(), length >= paletteEnd ? 2 : 1);
     if (length < frameEnds[0]) {
-      EXPECT_EQ(result, ReadIlda::kNothingRead);
+      EXPECT_EQ(result, Failed(Cause::NothingRead));
       EXPECT_EQ(movie->GetNumOfFrames(), 0);
       continue;
     }
-    EXPECT_EQ(result, ReadIlda::kRead);
+    EXPECT_EQ(result, kOk);
     ASSERT_EQ(movie->GetNumOfFrames(), 3);
     for (int f = 0; f < 3; ++f) {
       EXPECT_EQ(movie->GetFrame(f)->GetNumOfPoints(), length >= frameEnds[f] ? frameSizes[f] : 0) << "frame " << f;
@@ -575,13 +578,15 @@ TEST(ReadSectionsCut, AnyDamagedByteEndsInAKnownResult) {
       std::vector<std::uint8_t> damaged(file.Bytes().begin(), file.Bytes().end());
       damaged[at] = static_cast<std::uint8_t>(value);
       auto movie = NewMovie();
-      const std::int32_t result = reader.ReadSections(damaged, *movie, 0, false);
-      ASSERT_TRUE(result == 0 || result == -1 || result == -2) << "byte " << at << " = " << value;
-      if (result != ReadIlda::kOutOfMemory) {
-        EXPECT_EQ(result == ReadIlda::kRead, movie->GetNumOfFrames() > 0) << "byte " << at << " = " << value;
+      const Status result = test::ReadSections(reader, damaged, *movie, 0);
+      const bool couldNotHold = result == Failed(Cause::OutOfMemory) || result == Failed(Cause::TooManyColorTables);
+      ASSERT_TRUE(result == kOk || result == Failed(Cause::NothingRead) || couldNotHold)
+          << "byte " << at << " = " << value;
+      if (!couldNotHold) {
+        EXPECT_EQ(result == kOk, movie->GetNumOfFrames() > 0) << "byte " << at << " = " << value;
       }
-      EXPECT_GE(movie->GetLoadStatus(), 0);
-      EXPECT_LE(movie->GetLoadStatus(), 100);
+      EXPECT_GE(movie->load.Percent(), 0);
+      EXPECT_LE(movie->load.Percent(), 100);
     }
   }
 }
@@ -590,7 +595,7 @@ TEST(ReadSectionsEmpty, EmptyImageReadsNothing) {
   test::ScriptedMessages messages;
   ReadIlda reader;
   auto movie = NewMovie();
-  EXPECT_EQ(reader.ReadSections({}, *movie, 0, false), ReadIlda::kNothingRead);
+  EXPECT_EQ(test::ReadSections(reader, {}, *movie, 0), Failed(Cause::NothingRead));
   EXPECT_EQ(messages.Count(), 0u);
 }
 

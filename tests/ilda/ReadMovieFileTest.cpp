@@ -5,9 +5,11 @@
 
 #include "ColourTesting.h"
 #include "IldaTesting.h"
+#include "common/LoadState.h"
 #include "ilda/ReadIlda.h"
 #include "fixtures/IldaBuilder.h"
 #include "support/ScriptedMessages.h"
+#include "support/StatusTesting.h"
 #include "support/TempDir.h"
 
 namespace qln {
@@ -21,6 +23,7 @@ class ReadMovieFile : public testing::Test {
   test::TempDir dir;
   ReadIlda reader;
   IldaMovie movie;
+  LoadState load;
 };
 
 TEST_F(ReadMovieFile, ReadsTheFileWithTheDefaultPaletteInTableZero) {
@@ -28,7 +31,7 @@ TEST_F(ReadMovieFile, ReadsTheFileWithTheDefaultPaletteInTableZero) {
   test::AddTestFrames(file, 2, 3).EndHeader();
   const std::string path = dir.Write("movie.ild", file.Bytes());
 
-  EXPECT_EQ(reader.ReadMovie(path.c_str(), movie, 0, false), ReadIlda::kRead);
+  EXPECT_EQ(reader.ReadMovie(path.c_str(), movie, load, false), test::kOk);
   EXPECT_EQ(movie.GetNumOfFrames(), 2);
   EXPECT_EQ(movie.GetFrame(1)->GetNumOfPoints(), 3);
   EXPECT_EQ(movie.GetFrame(1)->GetPoint(2)->GetX(), test::TestPoint(1, 2).x);
@@ -42,7 +45,7 @@ TEST_F(ReadMovieFile, PreviewStopsAfterTheFirstFrame) {
   test::AddTestFrames(file, 3, 1).EndHeader();
   const std::string path = dir.Write("movie.ild", file.Bytes());
 
-  EXPECT_EQ(reader.ReadMovie(path.c_str(), movie, 0, true), ReadIlda::kRead);
+  EXPECT_EQ(reader.ReadMovie(path.c_str(), movie, load, true), test::kOk);
   EXPECT_EQ(movie.GetNumOfFrames(), 3);
   EXPECT_EQ(movie.GetFrame(0)->GetNumOfPoints(), 1);
   EXPECT_EQ(movie.GetFrame(1)->GetNumOfPoints(), 0);
@@ -51,7 +54,7 @@ TEST_F(ReadMovieFile, PreviewStopsAfterTheFirstFrame) {
 TEST_F(ReadMovieFile, MissingOrEmptyFileReadsNothingWithoutAMessage) {
   for (const std::string &path : {dir.File("missing.ild"), dir.WriteText("empty.ild", "")}) {
     IldaMovie fresh;
-    EXPECT_EQ(reader.ReadMovie(path.c_str(), fresh, 0, false), ReadIlda::kNothingRead) << path;
+    EXPECT_EQ(reader.ReadMovie(path.c_str(), fresh, load, false), test::Failed(Cause::NothingRead)) << path;
     EXPECT_EQ(fresh.GetNumOfFrames(), 0);
     EXPECT_EQ(fresh.GetNumOfColorTables(), 1) << "table 0 comes before the file is opened";
   }
@@ -65,7 +68,7 @@ TEST_F(ReadMovieFile, PaletteFileFillsTableZero) {
   const std::string path = dir.Write("movie.ild", file.Bytes());
   const std::string palette = dir.WriteText("palette.txt", "0 1 2 3\n1 4 5 6\n");
 
-  EXPECT_EQ(reader.ReadMovieFile(path.c_str(), palette.c_str(), movie, 0, false), ReadIlda::kRead);
+  EXPECT_EQ(reader.ReadMovieFile(path.c_str(), palette.c_str(), movie, load, false), test::kOk);
   const ColorTable &table = *movie.GetColorTable(0);
   EXPECT_EQ(test::ColourOf(table.GetEntry(0)), (test::Rgb{1, 2, 3}));
   EXPECT_EQ(test::ColourOf(table.GetEntry(200)), (test::Rgb{4, 5, 6}));
@@ -77,20 +80,20 @@ TEST_F(ReadMovieFile, UnusablePaletteFileLeavesTheDefaultAndTheMovieIsRead) {
   const std::string path = dir.Write("movie.ild", file.Bytes());
   const std::string palette = dir.WriteText("palette.txt", "5 1 2 3\n");
 
-  EXPECT_EQ(reader.ReadMovieFile(path.c_str(), palette.c_str(), movie, 0, false), ReadIlda::kRead);
+  EXPECT_EQ(reader.ReadMovieFile(path.c_str(), palette.c_str(), movie, load, false), test::kOk);
   EXPECT_EQ(test::FirstNonDefaultEntry(*movie.GetColorTable(0)), -1);
   EXPECT_EQ(movie.GetNumOfFrames(), 1);
 }
 
 TEST_F(ReadMovieFile, NoRoomForTableZeroFailsBeforeReading) {
   for (int i = 0; i < IldaMovie::kMaxColorTables; ++i) {
-    movie.AddColorTable();
+    static_cast<void>(movie.AddColorTable());
   }
   IldaBuilder file;
   test::AddTestFrames(file, 1, 1).EndHeader();
   const std::string path = dir.Write("movie.ild", file.Bytes());
 
-  EXPECT_EQ(reader.ReadMovie(path.c_str(), movie, 0, false), ReadIlda::kOutOfMemory);
+  EXPECT_EQ(reader.ReadMovie(path.c_str(), movie, load, false), test::Failed(Cause::TooManyColorTables));
   EXPECT_EQ(movie.GetNumOfFrames(), 0);
   EXPECT_EQ(messages.Count(), 1u) << "the movie's own message";
 }

@@ -57,6 +57,22 @@ TEST_F(Loading, AFileWithoutAMovieLeavesNoSlotBehind) {
   EXPECT_EQ(Load("good.ild", IldaMovieOf({1}).Bytes()), 0) << "no failed load kept a slot";
 }
 
+// A caller's handler answers with an int: any value but 0 is Yes, and Yes
+// keeps the reader asking.
+TEST_F(Loading, AnyNonZeroAnswerOfTheCallersHandlerIsYes) {
+  int asked = 0;
+  q.SetMessageHandler(
+      [](const char *, const char *, int32_t kind, void *context) -> int32_t {
+        *static_cast<int *>(context) += kind == QLN_MESSAGE_YES_NO ? 1 : 0;
+        return 7;
+      },
+      &asked);
+  const std::vector<std::uint8_t> junk{'J', 'U', 'N', 'K', 0, 0, 0, 0};
+  EXPECT_EQ(Load("junk.ild", junk), QLN_FAILED);
+  EXPECT_EQ(Load("junk.ild", junk), QLN_FAILED);
+  EXPECT_EQ(asked, 2);
+}
+
 TEST_F(Loading, AZpmFileThatBreaksOffAfterItsHeaderKeepsWhatWasRead) {
   auto movie = ZpmMovieOf({2, 2, 2});
   const std::size_t secondFrame = 154 + 88 + 2 * 10;

@@ -24,13 +24,6 @@ TEST(Messages, InstalledHandlerGetsCaptionTextAndKindAndAnswers) {
   EXPECT_EQ(shown[2].kind, QLN_MESSAGE_OK);
 }
 
-TEST(Messages, AnyNonZeroAnswerIsYes) {
-  const auto answerSeven = [](const char *, const char *, std::int32_t, void *) -> std::int32_t { return 7; };
-  platform::SetMessageHandler(answerSeven, nullptr);
-  EXPECT_TRUE(platform::AskYesNo("c", "t"));
-  platform::SetMessageHandler(nullptr, nullptr);
-}
-
 TEST(Pause, ReplacementRunsInsteadOfSleeping) {
   int pauses = 0;
   platform::SetPauseFunction([](void *context) { ++*static_cast<int *>(context); }, &pauses);

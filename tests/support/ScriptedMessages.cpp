@@ -4,17 +4,24 @@
 
 namespace qln::test {
 
-namespace {
-void QLN_CALL InstallInPlatformLayer(QLN_MessageHandler handler, void *context) {
-  platform::SetMessageHandler(handler, context);
+ScriptedMessages::ScriptedMessages() {
+  platform::SetMessageHandler(
+      [](const char *caption, const char *text, platform::MessageKind kind, void *context) {
+        const std::int32_t code = kind == platform::MessageKind::Question ? QLN_MESSAGE_YES_NO : QLN_MESSAGE_OK;
+        return Handle(caption, text, code, context) != 0;
+      },
+      this);
 }
-}  // namespace
-
-ScriptedMessages::ScriptedMessages() : ScriptedMessages(&InstallInPlatformLayer) {}
 
 ScriptedMessages::ScriptedMessages(Installer install) : install_(install) { install_(&ScriptedMessages::Handle, this); }
 
-ScriptedMessages::~ScriptedMessages() { install_(nullptr, nullptr); }
+ScriptedMessages::~ScriptedMessages() {
+  if (install_ != nullptr) {
+    install_(nullptr, nullptr);
+  } else {
+    platform::SetMessageHandler(nullptr, nullptr);
+  }
+}
 
 void ScriptedMessages::Answer(std::vector<bool> answers) {
   std::lock_guard guard(lock_);

@@ -24,7 +24,8 @@ class ScriptedMessages {
   using Installer = void(QLN_CALL *)(QLN_MessageHandler handler, void *context);
 
   // By default the handler goes into the platform layer linked into the
-  // test; a test of the shared library passes its QLN_SetMessageHandler.
+  // test (its message kinds recorded as the QLN_MESSAGE_ codes); a test of
+  // the shared library passes its QLN_SetMessageHandler.
   ScriptedMessages();
   explicit ScriptedMessages(Installer install);
   ~ScriptedMessages();
@@ -43,7 +44,8 @@ class ScriptedMessages {
  private:
   static std::int32_t QLN_CALL Handle(const char *caption, const char *text, std::int32_t kind, void *context);
 
-  Installer install_;
+  // Null when the handler went into the platform layer.
+  Installer install_ = nullptr;
 
   mutable std::mutex lock_;
   std::vector<Message> messages_;

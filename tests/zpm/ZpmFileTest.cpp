@@ -23,14 +23,13 @@ constexpr std::size_t kMovieHeader = 154;
 constexpr std::size_t kFrameHeader = 88;
 
 std::vector<std::uint8_t> Write(const ZpmMovie &movie) {
-  std::unique_ptr<std::uint8_t[]> buffer;
-  std::uint64_t length = 0;
-  EXPECT_TRUE(movie.WriteToBuffer(buffer, length));
-  EXPECT_EQ(length, movie.GetFileSize());
-  if (!buffer) {
+  const Expected<ByteImage> image = movie.WriteToBuffer();
+  EXPECT_TRUE(image);
+  if (!image) {
     return {};
   }
-  return {buffer.get(), buffer.get() + length};
+  EXPECT_EQ(image->Bytes().size(), movie.GetFileSize());
+  return {image->Bytes().begin(), image->Bytes().end()};
 }
 
 TEST(ZpmWriter, EmptyMovieIsTheHeaderAlone) {
@@ -41,7 +40,7 @@ TEST(ZpmWriter, EmptyMovieIsTheHeaderAlone) {
 }
 
 TEST(ZpmWriter, OneFrameOfTwoPointsByteForByte) {
-  ZpmMovie movie;
+  test::SteeredMovie movie;
   movie.SetName(std::string(45, 'x').append("Show!+").c_str());  // cut after "Show!"
   ASSERT_EQ(movie.AddPoint(-2, 0x1234, -32768, 1, 0x80, 255, 0, 0, 0), 0);
   ASSERT_EQ(movie.AddPoint(32767, -1, 0, 0, 0, 0, 7, 0, 1), 0);
@@ -70,14 +69,14 @@ TEST(ZpmWriter, OneFrameOfTwoPointsByteForByte) {
 }
 
 TEST(ZpmWriter, NameAreaIsZeroFilledBehindAShorterName) {
-  ZpmMovie movie;
+  test::SteeredMovie movie;
   movie.SetName(std::string(60, 'q').c_str());
   movie.SetName("ab");
   EXPECT_EQ(Write(movie), ZpmBuilder().Movie(0, "ab").Bytes());
 }
 
 TEST(ZpmWriter, UnsetPointsGoOutAsNewPoints) {
-  ZpmMovie movie;
+  test::SteeredMovie movie;
   ASSERT_EQ(movie.AddPoint(5, 6, 7, 8, 9, 10, 0, 0, 2), 0);
   ZpmBuilder expected;
   expected.Movie(1, "Movie name is empty")
@@ -87,8 +86,8 @@ TEST(ZpmWriter, UnsetPointsGoOutAsNewPoints) {
       .Point(5, 6, 7, 8, 9, 10, 0);
   EXPECT_EQ(Write(movie), expected.Bytes());
 
-  ZpmMovie back;
-  ASSERT_TRUE(back.ReadFromBuffer(expected.Image()));
+  test::SteeredMovie back;
+  ASSERT_TRUE(test::Read(back, expected.Image()));
   ExpectPoint(back.GetPoint(0, 0), 0, 0, 0, 0, 0, 0, 1);
   ExpectPoint(back.GetPoint(0, 1), 0, 0, 0, 0, 0, 0, 1);
 }
@@ -98,39 +97,32 @@ TEST(ZpmPoint, UnsetPointIgnoresItsFieldsAndRecordsMustFit) {
   point.X = 5;
   point.R = 9;
   point.Blanked = 0;
-  std::uint8_t record[10];
-  std::size_t position = 0;
-  ASSERT_TRUE(point.WriteToBuffer(record, position));
-  EXPECT_EQ(position, 10u);
+  std::uint8_t record[11] = {};
+  ByteWriter writer(record);
+  ASSERT_TRUE(point.WriteToBuffer(writer));
+  EXPECT_EQ(writer.Position(), 10u);
   EXPECT_EQ(std::vector<std::uint8_t>(record, record + 10), std::vector<std::uint8_t>({0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
 
-  for (std::size_t start : {std::size_t{1}, std::size_t{10}, std::size_t{11}, SIZE_MAX}) {
-    position = start;
-    EXPECT_FALSE(point.WriteToBuffer(record, position)) << start;
-    EXPECT_FALSE(point.ReadFromBuffer(record, position)) << start;
-    EXPECT_EQ(position, start);
-  }
-  EXPECT_EQ(point.IsSet, 0) << "a refused read changes nothing";
+  EXPECT_FALSE(point.WriteToBuffer(writer)) << "one byte of room is left";
+  EXPECT_EQ(writer.Position(), 10u) << "a refused write takes no room";
 }
 
 TEST(ZpmWriter, RefusesAFrameItsCountCannotCarry) {
-  ZpmMovie movie;
+  test::SteeredMovie movie;
   ASSERT_EQ(movie.AddPoint(1, 1, 1, 1, 1, 1, 0, 0, 32766), 0);
   const std::vector<std::uint8_t> image = Write(movie);
-  ZpmMovie back;
-  ASSERT_TRUE(back.ReadFromBuffer(image));
+  test::SteeredMovie back;
+  ASSERT_TRUE(test::Read(back, image));
   EXPECT_EQ(back.GetPointsOfFrame(0), 32767);
 
   ASSERT_EQ(movie.AddPoint(1, 1, 1, 1, 1, 1, 0, 0, 32767), 0);
-  auto buffer = std::make_unique<std::uint8_t[]>(1);
-  std::uint64_t length = 1;
-  EXPECT_FALSE(movie.WriteToBuffer(buffer, length)) << "32768 points would read back as a negative count";
-  EXPECT_EQ(buffer, nullptr);
-  EXPECT_EQ(length, 0u);
+  const Expected<ByteImage> refused = movie.WriteToBuffer();
+  ASSERT_FALSE(refused) << "32768 points would read back as a negative count";
+  EXPECT_EQ(refused.error(), Cause::TooLarge);
 }
 
 TEST(ZpmRoundTrip, BuiltMovieReadsBackWithEveryPointSet) {
-  ZpmMovie movie;
+  test::SteeredMovie movie;
   movie.SetName("Round trip");
   ASSERT_EQ(movie.AddPoint(-100, 200, -300, 10, 20, 30, 0, 0, 0), 0);
   ASSERT_EQ(movie.AddPoint(400, -500, 600, 40, 50, 60, 5, 0, 1), 0);
@@ -138,9 +130,9 @@ TEST(ZpmRoundTrip, BuiltMovieReadsBackWithEveryPointSet) {
   const std::vector<std::uint8_t> image = Write(movie);
   ASSERT_EQ(image.size(), kMovieHeader + (kFrameHeader + 20) + kFrameHeader + (kFrameHeader + 40));
 
-  ZpmMovie back;
-  ASSERT_TRUE(back.ReadFromBuffer(image));
-  EXPECT_EQ(back.GetLoadStatus(), 100);
+  test::SteeredMovie back;
+  ASSERT_TRUE(test::Read(back, image));
+  EXPECT_EQ(back.load.Percent(), 100);
   EXPECT_STREQ(back.GetName(), "Round trip");
   ASSERT_EQ(back.GetNumOfFrames(), 3);
   EXPECT_EQ(back.GetPointsOfFrame(0), 2);
@@ -161,8 +153,8 @@ TEST(ZpmRoundTrip, FrameWordsNamesAndNameBytesAreCarriedThrough) {
       .Frame(1, fullName, 7, 9)
       .Point(1, 2, 3, 4, 5, 6, 0)
       .Frame(0, std::string("x\0\x7f\xff", 4), 0xFFFF, 0x8000);
-  ZpmMovie movie;
-  ASSERT_TRUE(movie.ReadFromBuffer(file.Image()));
+  test::SteeredMovie movie;
+  ASSERT_TRUE(test::Read(movie, file.Image()));
   EXPECT_STREQ(movie.GetName(), "ab");
   EXPECT_EQ(std::string(movie.GetFrameName(0)), fullName) << "a full name is handed out terminated";
   EXPECT_EQ(Write(movie), file.Bytes());
@@ -185,8 +177,8 @@ TEST(ZpmReader, IgnoresReservedBytesAndFlagBitsAboveBit0) {
   std::fill(file.Bytes().begin() + 54, file.Bytes().begin() + kMovieHeader, 0xAA);
   std::fill(file.Bytes().begin() + kMovieHeader + 58, file.Bytes().begin() + kMovieHeader + kFrameHeader, 0x55);
 
-  ZpmMovie movie;
-  ASSERT_TRUE(movie.ReadFromBuffer(file.Image()));
+  test::SteeredMovie movie;
+  ASSERT_TRUE(test::Read(movie, file.Image()));
   for (std::size_t i = 0; i < std::size(kRows); ++i) {
     SCOPED_TRACE(testing::Message() << "flags " << int{kRows[i].flags});
     ExpectPoint(movie.GetPoint(0, static_cast<std::int32_t>(i)), 1, 2, 3, 4, 5, 6, kRows[i].blanked);
@@ -203,20 +195,20 @@ TEST(ZpmReader, RejectedHeadersLeaveTheMovieAsConstructed) {
   std::swap(images[5][0], images[5][1]);
   for (const auto &image : images) {
     SCOPED_TRACE(testing::Message() << image.size() << " bytes");
-    ZpmMovie movie;
-    EXPECT_FALSE(movie.ReadFromBuffer(image));
+    test::SteeredMovie movie;
+    EXPECT_FALSE(test::Read(movie, image));
     EXPECT_EQ(movie.GetNumOfFrames(), 0);
     EXPECT_STREQ(movie.GetName(), "Movie name is empty");
-    EXPECT_EQ(movie.GetLoadStatus(), 0);
+    EXPECT_EQ(movie.load.Percent(), 0);
   }
 }
 
 TEST(ZpmReader, MovieOfNoFramesIsComplete) {
-  ZpmMovie movie;
-  ASSERT_TRUE(movie.ReadFromBuffer(ZpmBuilder().Movie(0, "Laser").Image()));
+  test::SteeredMovie movie;
+  ASSERT_TRUE(test::Read(movie, ZpmBuilder().Movie(0, "Laser").Image()));
   EXPECT_EQ(movie.GetNumOfFrames(), 0);
   EXPECT_STREQ(movie.GetName(), "Laser");
-  EXPECT_EQ(movie.GetLoadStatus(), 100);
+  EXPECT_EQ(movie.load.Percent(), 100);
 }
 
 // Four frames of one point each; the second header is damaged.
@@ -235,10 +227,10 @@ TEST(ZpmReader, BadSecondFrameHeaderStopsAfterTheFirstFrame) {
     }
     file.Bytes()[kMovieHeader + kFrameHeader + 10 + row.offset] = row.value;
 
-    ZpmMovie movie;
-    EXPECT_FALSE(movie.ReadFromBuffer(file.Image()));
+    test::SteeredMovie movie;
+    EXPECT_FALSE(test::Read(movie, file.Image()));
     ASSERT_EQ(movie.GetNumOfFrames(), 4);
-    EXPECT_EQ(movie.GetLoadStatus(), 25);
+    EXPECT_EQ(movie.load.Percent(), 25);
     EXPECT_STREQ(movie.GetFrameName(0), "Named 0");
     ExpectPoint(movie.GetPoint(0, 0), 0, 1, 1, 1, 1, 1, 0);
     for (std::int32_t frame = 1; frame < 4; ++frame) {
@@ -255,19 +247,19 @@ TEST(ZpmReader, LoadStatusIsTheDoubleQuotientTruncated) {
     file.Frame(0);
   }
   file.Bytes()[kMovieHeader + 29 * kFrameHeader] = 'X';
-  ZpmMovie movie;
-  EXPECT_FALSE(movie.ReadFromBuffer(file.Image()));
-  EXPECT_EQ(movie.GetLoadStatus(), 57) << "29 / 50 * 100 is just below 58 in double precision";
+  test::SteeredMovie movie;
+  EXPECT_FALSE(test::Read(movie, file.Image()));
+  EXPECT_EQ(movie.load.Percent(), 57) << "29 / 50 * 100 is just below 58 in double precision";
 }
 
 TEST(ZpmReader, ImageEndingInsideAFrameHeaderKeepsTheFramesBefore) {
   ZpmBuilder file;
   file.Movie(3).Frame(1, "First").Point(1, 1, 1, 1, 1, 1, 0).Frame(0, "Second");
   file.Bytes().pop_back();
-  ZpmMovie movie;
-  EXPECT_FALSE(movie.ReadFromBuffer(file.Image()));
+  test::SteeredMovie movie;
+  EXPECT_FALSE(test::Read(movie, file.Image()));
   ASSERT_EQ(movie.GetNumOfFrames(), 3);
-  EXPECT_EQ(movie.GetLoadStatus(), 33);
+  EXPECT_EQ(movie.load.Percent(), 33);
   EXPECT_STREQ(movie.GetFrameName(0), "First");
   EXPECT_STREQ(movie.GetFrameName(1), "Frame name is empty");
 }
@@ -288,8 +280,8 @@ TEST(ZpmReader, FieldsReadBackAtTheirExtremes) {
   for (const Row &row : kRows) {
     file.Point(row.x, row.y, row.z, row.r, row.g, row.b, row.flags);
   }
-  ZpmMovie movie;
-  ASSERT_TRUE(movie.ReadFromBuffer(file.Image()));
+  test::SteeredMovie movie;
+  ASSERT_TRUE(test::Read(movie, file.Image()));
   for (std::size_t i = 0; i < std::size(kRows); ++i) {
     SCOPED_TRACE(testing::Message() << "row " << i);
     const Row &row = kRows[i];
@@ -302,10 +294,10 @@ TEST(ZpmReader, ImageEndingInsideAPointKeepsTheCompletePoints) {
   ZpmBuilder file;
   file.Movie(2).Frame(0).Frame(3, "Cut").Point(1, 2, 3, 4, 5, 6, 0).Point(7, 8, 9, 10, 11, 12, 0);
   file.Bytes().insert(file.Bytes().end(), 9, 0x11);
-  ZpmMovie movie;
-  EXPECT_FALSE(movie.ReadFromBuffer(file.Image()));
+  test::SteeredMovie movie;
+  EXPECT_FALSE(test::Read(movie, file.Image()));
   ASSERT_EQ(movie.GetNumOfFrames(), 2);
-  EXPECT_EQ(movie.GetLoadStatus(), 50);
+  EXPECT_EQ(movie.load.Percent(), 50);
   EXPECT_STREQ(movie.GetFrameName(1), "Cut");
   EXPECT_EQ(movie.GetPointsOfFrame(1), 3);
   ExpectPoint(movie.GetPoint(1, 1), 7, 8, 9, 10, 11, 12, 0);
@@ -334,13 +326,13 @@ bool SamePoint(const ZpmPoint &a, const ZpmPoint &b) {
 // its end is caught.
 TEST(ZpmReader, EveryTruncationFailsSafelyAndKeepsOnlyTrueValues) {
   const std::vector<std::uint8_t> whole = SmallFile();
-  ZpmMovie full;
-  ASSERT_TRUE(full.ReadFromBuffer(whole));
+  test::SteeredMovie full;
+  ASSERT_TRUE(test::Read(full, whole));
   for (std::size_t length = 0; length <= whole.size(); ++length) {
     SCOPED_TRACE(testing::Message() << length << " bytes");
     const std::vector<std::uint8_t> prefix(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
-    ZpmMovie movie;
-    ASSERT_EQ(movie.ReadFromBuffer(prefix), length == whole.size());
+    test::SteeredMovie movie;
+    ASSERT_EQ(static_cast<bool>(test::Read(movie, prefix)), length == whole.size());
     ASSERT_EQ(movie.GetNumOfFrames(), length < kMovieHeader ? 0 : 3);
     for (std::int32_t frame = 0; frame < movie.GetNumOfFrames(); ++frame) {
       ASSERT_LE(movie.GetPointsOfFrame(frame), full.GetPointsOfFrame(frame));
@@ -358,11 +350,9 @@ TEST(ZpmReader, DamageAtAnyByteNeitherCrashesNorMakesAMovieThatCannotBeWritten) 
     for (const std::uint8_t value : std::initializer_list<std::uint8_t>{0x00, 0x7F, 0x80, 0xFF}) {
       std::vector<std::uint8_t> damaged = whole;
       damaged[offset] = value;
-      ZpmMovie movie;
-      movie.ReadFromBuffer(damaged);
-      std::unique_ptr<std::uint8_t[]> buffer;
-      std::uint64_t length = 0;
-      ASSERT_TRUE(movie.WriteToBuffer(buffer, length)) << "offset " << offset << " value " << int{value};
+      test::SteeredMovie movie;
+      static_cast<void>(test::Read(movie, damaged));
+      ASSERT_TRUE(movie.WriteToBuffer()) << "offset " << offset << " value " << int{value};
     }
   }
 }

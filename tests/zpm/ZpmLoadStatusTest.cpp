@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fixtures/ZpmBuilder.h"
+#include "ZpmTesting.h"
 #include "zpm/ZpmMovie.h"
 
 namespace qln {
@@ -24,16 +25,16 @@ TEST(ZpmLoadStatus, RisesFromZeroTo100WhileWatchedFromAnotherThread) {
     }
   }
 
-  ZpmMovie movie;
+  test::SteeredMovie movie;
   std::atomic<bool> reading{true};
   std::vector<std::int32_t> seen;
   std::thread watcher([&] {
     while (reading.load()) {
-      seen.push_back(movie.GetLoadStatus());
+      seen.push_back(movie.load.Percent());
     }
-    seen.push_back(movie.GetLoadStatus());
+    seen.push_back(movie.load.Percent());
   });
-  const bool read = movie.ReadFromBuffer(file.Image());
+  const bool read = static_cast<bool>(test::Read(movie, file.Image()));
   reading.store(false);
   watcher.join();
 

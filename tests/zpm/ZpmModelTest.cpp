@@ -19,7 +19,6 @@ TEST(ZpmMovieModel, NewMovieHasNothingToHandOut) {
   const ZpmMovie movie;
   EXPECT_EQ(movie.GetNumOfFrames(), 0);
   EXPECT_STREQ(movie.GetName(), "Movie name is empty");
-  EXPECT_EQ(movie.GetLoadStatus(), 0);
   EXPECT_EQ(movie.GetPointsOfFrame(0), -1);
   EXPECT_EQ(movie.GetFrameName(0), nullptr);
   EXPECT_EQ(movie.GetPoint(0, 0), nullptr);

@@ -6,10 +6,13 @@
 
 namespace qln {
 
-// A cursor over a memory image that can only hand out bytes that are there.
-class ByteReader {
+// A cursor over a memory image that can only hand out bytes that are
+// there: the one bounded way every reader takes its records from a file
+// image, and every writer its room in a file image it makes.
+template <typename Byte>
+class ByteCursor {
  public:
-  explicit ByteReader(std::span<const std::uint8_t> bytes) noexcept : bytes_(bytes) {}
+  explicit ByteCursor(std::span<Byte> bytes) noexcept : bytes_(bytes) {}
 
   std::size_t Position() const noexcept { return position_; }
   std::size_t Remaining() const noexcept { return bytes_.size() - position_; }
@@ -17,7 +20,7 @@ class ByteReader {
 
   // The next `count` bytes, consumed; an empty span, with nothing consumed,
   // when fewer remain.
-  std::span<const std::uint8_t> Take(std::size_t count) noexcept {
+  std::span<Byte> Take(std::size_t count) noexcept {
     if (count > Remaining()) {
       return {};
     }
@@ -27,8 +30,11 @@ class ByteReader {
   }
 
  private:
-  std::span<const std::uint8_t> bytes_;
+  std::span<Byte> bytes_;
   std::size_t position_ = 0;
 };
+
+using ByteReader = ByteCursor<const std::uint8_t>;
+using ByteWriter = ByteCursor<std::uint8_t>;
 
 }  // namespace qln

@@ -3,8 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "common/ByteReader.h"
-#include "common/FileImage.h"
+#include "common/ByteCursor.h"
+#include "common/WholeFile.h"
+#include "support/StatusTesting.h"
 #include "support/TempDir.h"
 
 namespace qln {
@@ -14,43 +15,45 @@ std::span<const std::uint8_t> AsBytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t *>(text.data()), text.size()};
 }
 
-TEST(FileImage, ReadsTheWholeFile) {
+TEST(ReadWholeFile, ReadsTheWholeFile) {
   test::TempDir dir;
   std::string content(100000, 'x');
   content[0] = 'A';
   content.back() = 'Z';
-  FileImage image;
-  ASSERT_EQ(image.Load(dir.WriteText("movie.ild", content).c_str()), FileImage::Result::Read);
-  ASSERT_EQ(image.Bytes().size(), content.size());
-  EXPECT_EQ(image.Bytes().front(), 'A');
-  EXPECT_EQ(image.Bytes().back(), 'Z');
+  const Expected<ByteImage> image = ReadWholeFile(dir.WriteText("movie.ild", content).c_str());
+  ASSERT_TRUE(image);
+  ASSERT_EQ(image->Bytes().size(), content.size());
+  EXPECT_EQ(image->Bytes().front(), 'A');
+  EXPECT_EQ(image->Bytes().back(), 'Z');
 }
 
-TEST(FileImage, MissingEmptyAndDirectoryYieldNoBytes) {
+TEST(ReadWholeFile, MissingEmptyAndDirectoryYieldNothing) {
   test::TempDir dir;
-  FileImage image;
-  EXPECT_EQ(image.Load(dir.File("missing.ild").c_str()), FileImage::Result::NoBytes);
+  for (const std::string &path : {dir.File("missing.ild"), dir.WriteText("empty.ild", ""), dir.Path().string()}) {
+    const Expected<ByteImage> image = ReadWholeFile(path.c_str());
+    ASSERT_FALSE(image) << path;
+    EXPECT_EQ(image.error(), Cause::NothingRead) << path;
+  }
   EXPECT_FALSE(std::filesystem::exists(dir.File("missing.ild"))) << "reading must not create the file";
-  EXPECT_EQ(image.Load(dir.WriteText("empty.ild", "").c_str()), FileImage::Result::NoBytes);
-  EXPECT_EQ(image.Load(dir.Path().string().c_str()), FileImage::Result::NoBytes);
-  EXPECT_TRUE(image.Bytes().empty());
+  EXPECT_FALSE(ReadWholeFile(nullptr));
 }
 
 TEST(WriteWholeFile, ReplacesAnExistingFileAndLeavesNoTemporary) {
   test::TempDir dir;
   const std::string path = dir.WriteText("out.zpm", "old content that is longer");
-  ASSERT_TRUE(WriteWholeFile(path.c_str(), AsBytes("new")));
+  ASSERT_EQ(WriteWholeFile(path.c_str(), AsBytes("new")), test::kOk);
   EXPECT_EQ(test::ReadBytes(path), "new");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
 TEST(WriteWholeFile, FailsWithoutTouchingAnythingWhenTheFolderIsMissing) {
   test::TempDir dir;
-  EXPECT_FALSE(WriteWholeFile(dir.File("no/such/folder/out.zpm").c_str(), AsBytes("data")));
+  EXPECT_EQ(WriteWholeFile(dir.File("no/such/folder/out.zpm").c_str(), AsBytes("data")),
+            test::Failed(Cause::WriteFailed));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 0);
 }
 
-TEST(ByteReader, NeverHandsOutBytesBeyondTheEnd) {
+TEST(ByteCursor, NeverHandsOutBytesBeyondTheEnd) {
   const std::uint8_t bytes[] = {1, 2, 3, 4, 5};
   ByteReader reader(bytes);
   EXPECT_EQ(reader.Take(2).size(), 2u);
@@ -60,6 +63,13 @@ TEST(ByteReader, NeverHandsOutBytesBeyondTheEnd) {
   ASSERT_EQ(rest.size(), 3u);
   EXPECT_EQ(rest[2], 5);
   EXPECT_TRUE(reader.AtEnd());
+
+  std::uint8_t room[3] = {};
+  ByteWriter writer(room);
+  EXPECT_TRUE(writer.Take(4).empty()) << "only three bytes of room";
+  writer.Take(3)[2] = 9;
+  EXPECT_EQ(room[2], 9);
+  EXPECT_EQ(writer.Remaining(), 0u);
 }
 
 }  // namespace

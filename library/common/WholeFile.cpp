@@ -1,9 +1,9 @@
-#include "common/FileImage.h"
+#include "common/WholeFile.h"
 
 #include <atomic>
 #include <cstdio>
 #include <limits>
-#include <new>
+#include <memory>
 #include <string>
 
 #ifdef _WIN32
@@ -42,55 +42,57 @@ bool MoveOver(const std::string &from, const char *to) noexcept {
 
 }  // namespace
 
-FileImage::Result FileImage::Load(const char *path) noexcept {
-  bytes_.reset();
-  size_ = 0;
+Expected<ByteImage> ReadWholeFile(const char *path) noexcept {
+  if (path == nullptr) {
+    return Unexpected{Cause::NothingRead};
+  }
   File file(std::fopen(path, "rb"));
   if (!file || std::fgetc(file.get()) == EOF) {
-    return Result::NoBytes;
+    return Unexpected{Cause::NothingRead};
   }
   if (QLN_FSEEK(file.get(), 0, SEEK_END) != 0) {
-    return Result::NoBytes;
+    return Unexpected{Cause::NothingRead};
   }
   const auto end = QLN_FTELL(file.get());
   if (end <= 0 || QLN_FSEEK(file.get(), 0, SEEK_SET) != 0) {
-    return Result::NoBytes;
+    return Unexpected{Cause::NothingRead};
   }
   if (static_cast<std::uint64_t>(end) > std::numeric_limits<std::size_t>::max()) {
-    return Result::OutOfMemory;
+    return Unexpected{Cause::OutOfMemory};
   }
-  const auto size = static_cast<std::size_t>(end);
-  std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[size]);
-  if (!bytes) {
-    return Result::OutOfMemory;
+  Expected<ByteImage> image = ByteImage::Allocate(static_cast<std::size_t>(end));
+  if (!image) {
+    return image;
   }
   // A file that shrinks while it is read is refused rather than parsed short.
-  if (std::fread(bytes.get(), 1, size, file.get()) != size) {
-    return Result::NoBytes;
+  const std::span<std::uint8_t> bytes = image->Bytes();
+  if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+    return Unexpected{Cause::NothingRead};
   }
-  bytes_ = std::move(bytes);
-  size_ = size;
-  return Result::Read;
+  return image;
 }
 
-bool WriteWholeFile(const char *path, std::span<const std::uint8_t> bytes) noexcept {
+Status WriteWholeFile(const char *path, std::span<const std::uint8_t> bytes) noexcept {
   static std::atomic<std::uint64_t> counter{0};
+  if (path == nullptr) {
+    return Unexpected{Cause::WriteFailed};
+  }
   try {
     const std::string temporary = std::string(path) + ".~" + std::to_string(ProcessId()) + "-" +
                                   std::to_string(counter.fetch_add(1)) + ".tmp";
     std::FILE *raw = std::fopen(temporary.c_str(), "wb");
     if (raw == nullptr) {
-      return false;
+      return Unexpected{Cause::WriteFailed};
     }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), raw) == bytes.size();
     const bool closed = std::fclose(raw) == 0;
     if (written && closed && MoveOver(temporary, path)) {
-      return true;
+      return {};
     }
     std::remove(temporary.c_str());
-    return false;
+    return Unexpected{Cause::WriteFailed};
   } catch (...) {
-    return false;
+    return Unexpected{Cause::WriteFailed};
   }
 }
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "zpm/StableList.h"
+#include "common/StableList.h"
 
 namespace qln {
 namespace {

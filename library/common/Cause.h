@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qln {
+
+// Why an operation of the library failed. Every reader, writer, the file
+// layer and the movie table report their failures as one of these; which
+// result code a caller sees for each is the interface's business alone.
+enum class Cause : std::uint8_t {
+  NoMovie,                // the slot holds no movie (or one still being built)
+  NoEmptySlot,            // all slots hold movies
+  Locked,                 // all movies are being deleted
+  Busy,                   // loads or conversions are running
+  NothingRead,            // the file is missing, unreadable or empty, or it holds no frame
+  NotPreviewable,         // the movie's format has no preview
+  OutOfMemory,
+  TooManyColorTables,     // an ILDA movie would need a 256th colour table
+  Malformed,              // a record's magic does not match, or the image ends before it
+  TooLarge,               // more frames or points than the format's counts carry
+  PaletteCannotOpen,
+  PaletteOutOfSequence,   // a palette line's index is not the next entry
+  PaletteTooManyEntries,  // more than 256 palette lines
+  WriteFailed,            // the file could not be written whole
+  SourceVanished,         // the movie was deleted while it was copied
+};
+
+inline constexpr std::size_t kCauses = static_cast<std::size_t>(Cause::SourceVanished) + 1;
+
+}  // namespace qln

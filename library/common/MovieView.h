@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "common/ByteImage.h"
+#include "common/Expected.h"
+#include "common/PointRecord.h"
+#include "common/ReadSettings.h"
+
+namespace qln {
+
+// A movie in a slot of the table, whatever its format. Each format answers
+// these in its own terms: which of its frames and points exist, where its
+// fetch cursor lives, how its load is watched and stopped. The floor above
+// knows no format but through here.
+//
+// Load runs on the loading thread without the table's lock; meanwhile only
+// LoadStatusFor and Stop are called, from other threads under the lock.
+// Every other call is made under the lock, after the load.
+class MovieView {
+ public:
+  virtual ~MovieView() = default;
+
+  // Reads the movie from the file at `path`. On failure the slot is emptied
+  // again; a movie that keeps what it read so far succeeds.
+  virtual Status Load(const char *path, const ReadSettings &settings, bool previewOnly) noexcept = 0;
+  // The movie's progress in percent when it answers a question about the
+  // load of `name` (which may be null), nothing otherwise.
+  virtual std::optional<std::int32_t> LoadStatusFor(const char *name) const noexcept = 0;
+  // Asks a running load to end; false when it cannot be asked.
+  virtual bool Stop() noexcept = 0;
+  // What a stop asked of the slot gets once this movie has left it.
+  virtual bool StopGrantedOnceGone() const noexcept = 0;
+
+  // Null when the movie has no name.
+  virtual const char *Name() const noexcept = 0;
+  virtual std::int32_t FrameCount() const noexcept = 0;
+  virtual std::int32_t ColorTableCount() const noexcept = 0;
+  virtual std::int32_t ScannerHeadCount() const noexcept = 0;
+  // Loads a palette file into the colour table that palettes replace; the
+  // empty path restores its default colours.
+  virtual Status ReadPalette(const char *path) noexcept = 0;
+
+  // The frame's stored points, those that do not exist included; -1 for a
+  // frame number outside the movie.
+  virtual std::int32_t PointsOfFrame(std::int32_t frame) const noexcept = 0;
+  virtual bool FrameExists(std::int32_t frame) const noexcept = 0;
+  // 2 or 3 for a frame that exists, -1 otherwise.
+  virtual std::int32_t Dimensions(std::int32_t frame) const noexcept = 0;
+  // The name of a frame that exists, null otherwise; it lives as long as
+  // the movie.
+  virtual const char *FrameName(std::int32_t frame) const noexcept = 0;
+  // The record of a point that exists, or the no-point record.
+  virtual PointRecord Point(std::int32_t frame, std::int32_t point) const noexcept = 0;
+  // The records of the points that exist from `first` on, up to the span's
+  // size: fewer mean that the frame ends there. The count written.
+  virtual std::size_t Points(std::int32_t frame, std::int32_t first,
+                             std::span<PointRecord> records) const noexcept = 0;
+
+  // Moves the movie's fetch cursor on and gives the point it lands on.
+  virtual PointRecord FetchNext() noexcept = 0;
+  // Puts the fetch cursor before point 0 of the frame.
+  virtual void MoveCursorBefore(std::int32_t frame) noexcept = 0;
+};
+
+// A movie that can also be built point by point and written as a file: the
+// copy a conversion makes. Its writer gives the whole file's bytes, which
+// the file layer then writes.
+class WritableMovie : public MovieView {
+ public:
+  virtual void SetName(const char *name) noexcept = 0;
+  // Sets the point, making the frames and points before it as needed.
+  virtual Status SetPoint(std::int32_t frame, std::int32_t point, const PointRecord &record) noexcept = 0;
+  virtual Expected<ByteImage> Image() const noexcept = 0;
+};
+
+}  // namespace qln

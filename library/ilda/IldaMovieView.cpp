@@ -1,0 +1,134 @@
+#include "ilda/IldaMovieView.h"
+
+#include <cstring>
+
+#include "ilda/ReadIlda.h"
+
+namespace qln {
+namespace {
+
+// One reader serves every ILDA load: its parsing-problem flag, once
+// cleared, stays cleared for the loads after.
+ReadIlda &IldaReader() noexcept {
+  static ReadIlda reader;
+  return reader;
+}
+
+// Set up when the library is loaded, before any movie can be read.
+[[maybe_unused]] const ReadIlda &readerAtLoad = IldaReader();
+
+// A point that exists, with the frame whose colour table colours it.
+struct Found {
+  const IldaPoint *point = nullptr;
+  const IldaFrame *frame = nullptr;
+  explicit operator bool() const noexcept { return point != nullptr; }
+};
+
+// The lookups below are made for every point served, and forced inline:
+// out of line, the call and its return are a tenth of serving a point.
+[[gnu::always_inline]] inline const IldaFrame *FrameWithPoints(const IldaMovie &movie,
+                                                               std::int32_t frame) noexcept {
+  if (frame < 0 || frame >= movie.GetNumOfFrames()) {
+    return nullptr;
+  }
+  const IldaFrame &found = movie.FrameAt(frame);
+  return found.GetNumOfPoints() > 0 ? &found : nullptr;
+}
+
+[[gnu::always_inline]] inline Found Find(const IldaMovie &movie, std::int32_t frame, std::int32_t point) noexcept {
+  const IldaFrame *found = FrameWithPoints(movie, frame);
+  if (found == nullptr || point < 0 || point >= found->GetNumOfPoints()) {
+    return {};
+  }
+  const IldaPoint &p = found->GetPoints()[static_cast<std::size_t>(point)];
+  return p.IsEmpty() ? Found{} : Found{&p, found};
+}
+
+// The colour is looked up at every call, so a palette loaded later shows at
+// once.
+[[gnu::always_inline]] inline PointRecord Record(const IldaMovie &movie, const Found &found,
+                                                 std::int32_t frame) noexcept {
+  if (!found) {
+    return record::None();
+  }
+  static constexpr ColorEntry kNoColour{};
+  const ColorTable *table = movie.GetColorTable(found.frame->GetColorTableIndex());
+  const ColorEntry &colour = table != nullptr ? table->GetEntry(found.point->GetColorIndex()) : kNoColour;
+  const IldaPoint &p = *found.point;
+  return record::Make(p.GetX(), p.GetY(), p.GetZ(), p.GetBlanking(), colour.GetRed(), colour.GetGreen(),
+                      colour.GetBlue(), static_cast<std::int16_t>(frame));
+}
+
+}  // namespace
+
+Status IldaMovieView::Load(const char *path, const ReadSettings &settings, bool previewOnly) noexcept {
+  load_.SetReadingPriority(settings.readingPriority);
+  return IldaReader().ReadMovie(path, movie_, load_, previewOnly);
+}
+
+std::optional<std::int32_t> IldaMovieView::LoadStatusFor(const char *name) const noexcept {
+  if (name == nullptr || std::strcmp(movie_.GetMovieName(), name) != 0) {
+    return std::nullopt;
+  }
+  return load_.Percent();
+}
+
+bool IldaMovieView::Stop() noexcept {
+  load_.Stop();
+  return true;
+}
+
+Status IldaMovieView::ReadPalette(const char *path) noexcept {
+  ColorTable &table = *movie_.GetColorTable(0);
+  if (path != nullptr && *path == '\0') {
+    table.SetDefaultPalette();
+    return {};
+  }
+  return table.ReadPaletteFile(path);
+}
+
+std::int32_t IldaMovieView::PointsOfFrame(std::int32_t frame) const noexcept {
+  if (frame < 0 || frame >= movie_.GetNumOfFrames()) {
+    return -1;
+  }
+  return movie_.FrameAt(frame).GetNumOfPoints();
+}
+
+bool IldaMovieView::FrameExists(std::int32_t frame) const noexcept {
+  return FrameWithPoints(movie_, frame) != nullptr;
+}
+
+std::int32_t IldaMovieView::Dimensions(std::int32_t frame) const noexcept {
+  const IldaFrame *found = FrameWithPoints(movie_, frame);
+  return found != nullptr ? found->GetNumOfDimensions() : -1;
+}
+
+const char *IldaMovieView::FrameName(std::int32_t frame) const noexcept {
+  const IldaFrame *found = FrameWithPoints(movie_, frame);
+  return found != nullptr ? found->GetFrameName() : nullptr;
+}
+
+PointRecord IldaMovieView::Point(std::int32_t frame, std::int32_t point) const noexcept {
+  return Record(movie_, Find(movie_, frame, point), frame);
+}
+
+std::size_t IldaMovieView::Points(std::int32_t frame, std::int32_t first,
+                                  std::span<PointRecord> records) const noexcept {
+  std::size_t count = 0;
+  for (std::int32_t point = first; count < records.size(); ++point) {
+    const Found found = Find(movie_, frame, point);
+    if (!found) {
+      break;
+    }
+    records[count++] = Record(movie_, found, frame);
+  }
+  return count;
+}
+
+PointRecord IldaMovieView::FetchNext() noexcept {
+  const Found found =
+      cursor_.Advance([this](std::int32_t frame, std::int32_t point) { return Find(movie_, frame, point); });
+  return Record(movie_, found, cursor_.frame);
+}
+
+}  // namespace qln

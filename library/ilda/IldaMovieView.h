@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "common/Cursor.h"
+#include "common/LoadState.h"
+#include "common/MovieView.h"
+#include "ilda/IldaMovie.h"
+
+namespace qln {
+
+// An ILDA movie as a slot holds it. Its own rules: a frame without points
+// and a point whose fields are all zero do not exist; each movie has its own
+// fetch cursor; its load is watched by the path it was read from, and can
+// be stopped.
+class IldaMovieView final : public MovieView {
+ public:
+  // A preview reads up to the first frame.
+  static constexpr bool kPreviews = true;
+
+  // The movie is named after the path it is to be read from before the
+  // read begins, so that its load can be watched by that name at once.
+  explicit IldaMovieView(const char *path) noexcept { movie_.SetMovieName(path); }
+
+  Status Load(const char *path, const ReadSettings &settings, bool previewOnly) noexcept override;
+  std::optional<std::int32_t> LoadStatusFor(const char *name) const noexcept override;
+  bool Stop() noexcept override;
+  bool StopGrantedOnceGone() const noexcept override { return false; }
+
+  const char *Name() const noexcept override { return movie_.GetMovieName(); }
+  std::int32_t FrameCount() const noexcept override { return movie_.GetNumOfFrames(); }
+  std::int32_t ColorTableCount() const noexcept override { return movie_.GetNumOfColorTables(); }
+  std::int32_t ScannerHeadCount() const noexcept override { return movie_.GetNumOfScannerHeads(); }
+  Status ReadPalette(const char *path) noexcept override;
+
+  std::int32_t PointsOfFrame(std::int32_t frame) const noexcept override;
+  bool FrameExists(std::int32_t frame) const noexcept override;
+  std::int32_t Dimensions(std::int32_t frame) const noexcept override;
+  const char *FrameName(std::int32_t frame) const noexcept override;
+  PointRecord Point(std::int32_t frame, std::int32_t point) const noexcept override;
+  std::size_t Points(std::int32_t frame, std::int32_t first, std::span<PointRecord> records) const noexcept override;
+
+  PointRecord FetchNext() noexcept override;
+  void MoveCursorBefore(std::int32_t frame) noexcept override { cursor_.MoveBefore(frame); }
+
+ private:
+  IldaMovie movie_;
+  LoadState load_;
+  Cursor cursor_;
+};
+
+}  // namespace qln

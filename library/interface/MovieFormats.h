@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+
+#include "common/MovieView.h"
+
+namespace qln {
+
+// A file format a movie can be read from or written to.
+struct MovieFormat {
+  // A new, empty movie that the file at `path` is to be read into, or that
+  // is to be written there; null when it cannot be allocated.
+  std::unique_ptr<MovieView> (*make)(const char *path) noexcept;
+  // Whether the format can be read up to its first frame only.
+  bool previews;
+};
+
+// The format a file is read as, told by its path: ZPM when the path's last
+// three characters are "zpm" (case-sensitive: "show.ZPM" is ILDA), ILDA
+// otherwise.
+const MovieFormat &FormatOfPath(const char *path) noexcept;
+
+// The movie a conversion copies a movie into before writing it: a ZPM
+// movie, null when it cannot be allocated.
+std::unique_ptr<WritableMovie> MakeConversionCopy(const char *path) noexcept;
+
+}  // namespace qln

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+#include "common/Cause.h"
+
+namespace qln {
+
+// The exports that answer a failure with a result code; each gives its own
+// code for a cause.
+enum class CodedExport { Load, Delete, Convert, Palette };
+
+// The QLN_ code an export gives when it fails for `cause`.
+std::int32_t CodeFor(CodedExport which, Cause cause) noexcept;
+
+}  // namespace qln

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "common/LoadState.h"
+#include "common/MovieView.h"
+#include "zpm/ZpmMovie.h"
+
+namespace qln {
+
+// A ZPM movie as a slot holds it, also the copy a conversion builds. Its
+// own rules: every frame in the movie exists, and a point exists once it
+// is set; all ZPM movies share one fetch cursor; a ZPM load cannot be
+// stopped or paused, and while any ZPM movie is below 100 % it answers
+// every question about a load.
+class ZpmMovieView final : public WritableMovie {
+ public:
+  // The reader has no first-frame mode: a ZPM file is read whole or not at all.
+  static constexpr bool kPreviews = false;
+
+  // The name comes from the file, not from its path.
+  explicit ZpmMovieView(const char *) noexcept {}
+
+  Status Load(const char *path, const ReadSettings &settings, bool previewOnly) noexcept override;
+  std::optional<std::int32_t> LoadStatusFor(const char *name) const noexcept override;
+  // Granted at once, with or without a movie: there is nothing to stop.
+  bool Stop() noexcept override { return true; }
+  bool StopGrantedOnceGone() const noexcept override { return true; }
+
+  const char *Name() const noexcept override { return movie_.GetName(); }
+  std::int32_t FrameCount() const noexcept override { return movie_.GetNumOfFrames(); }
+  // ZPM points carry their own colours.
+  std::int32_t ColorTableCount() const noexcept override { return 0; }
+  std::int32_t ScannerHeadCount() const noexcept override { return 1; }
+  Status ReadPalette(const char *) noexcept override { return {}; }
+
+  std::int32_t PointsOfFrame(std::int32_t frame) const noexcept override;
+  bool FrameExists(std::int32_t frame) const noexcept override;
+  // Every ZPM frame is three-dimensional.
+  std::int32_t Dimensions(std::int32_t frame) const noexcept override { return FrameExists(frame) ? 3 : -1; }
+  const char *FrameName(std::int32_t frame) const noexcept override;
+  PointRecord Point(std::int32_t frame, std::int32_t point) const noexcept override;
+  std::size_t Points(std::int32_t frame, std::int32_t first, std::span<PointRecord> records) const noexcept override;
+
+  PointRecord FetchNext() noexcept override;
+  void MoveCursorBefore(std::int32_t frame) noexcept override;
+
+  void SetName(const char *name) noexcept override { movie_.SetName(name); }
+  Status SetPoint(std::int32_t frame, std::int32_t point, const PointRecord &record) noexcept override;
+  Expected<ByteImage> Image() const noexcept override { return movie_.WriteToBuffer(); }
+
+ private:
+  ZpmMovie movie_;
+  LoadState load_;
+};
+
+}  // namespace qln

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fixtures/ZpmBuilder.h"
+#include "support/StatusTesting.h"
+#include "support/TempDir.h"
+#include "zpm/ZpmMovieView.h"
+
+namespace qln {
+namespace {
+
+using test::ZpmBuilder;
+
+class ZpmMovieViewTest : public testing::Test {
+ protected:
+  std::string Write(const std::string &name, const ZpmBuilder &file) { return dir.Write(name, file.Image()); }
+
+  test::TempDir dir;
+};
+
+TEST_F(ZpmMovieViewTest, AllZpmMoviesShareOneCursor) {
+  ZpmBuilder file;
+  file.Movie(1).Frame(3).Point(10, 0, 0, 0, 0, 0, 0).Point(11, 0, 0, 0, 0, 0, 0).Point(12, 0, 0, 0, 0, 0, 1);
+  const std::string path = Write("movie.zpm", file);
+  ZpmMovieView first(path.c_str());
+  ZpmMovieView second(path.c_str());
+  ASSERT_EQ(first.Load(path.c_str(), {}, false), test::kOk);
+  ASSERT_EQ(second.Load(path.c_str(), {}, false), test::kOk);
+
+  first.MoveCursorBefore(0);
+  EXPECT_EQ(first.FetchNext().x, 10);
+  const PointRecord fetched = second.FetchNext();
+  EXPECT_EQ(fetched.x, 11) << "the second movie goes on where the first left the cursor";
+  EXPECT_EQ(first.FetchNext().blanking, 255);
+  EXPECT_EQ(second.FetchNext().frameNr, -1);
+}
+
+TEST_F(ZpmMovieViewTest, EveryFrameExistsAndIsThreeDimensional) {
+  ZpmBuilder file;
+  file.Movie(2).Frame(0, "empty").Frame(1, "one").Point(1, 2, 3, 4, 5, 6, 0);
+  const std::string path = Write("movie.zpm", file);
+  ZpmMovieView view(path.c_str());
+  ASSERT_EQ(view.Load(path.c_str(), {}, false), test::kOk);
+  EXPECT_TRUE(view.FrameExists(0));
+  EXPECT_EQ(view.Dimensions(0), 3);
+  EXPECT_STREQ(view.FrameName(0), "empty");
+  EXPECT_EQ(view.PointsOfFrame(0), 0);
+  EXPECT_EQ(view.Dimensions(2), -1);
+  EXPECT_EQ(view.PointsOfFrame(65536), -1) << "the whole frame number is checked, not its low 16 bits";
+  EXPECT_EQ(view.ColorTableCount(), 0);
+  EXPECT_EQ(view.ScannerHeadCount(), 1);
+  EXPECT_EQ(view.ReadPalette("any.txt"), test::kOk);
+}
+
+// Any ZPM movie below 100 % answers for the load in progress, whatever the
+// name; a ZPM load cannot be stopped, so a stop is granted, also once the
+// movie is gone.
+TEST_F(ZpmMovieViewTest, BelowCompleteItAnswersEveryLoadQuestion) {
+  ZpmMovieView copy("out.zpm");
+  EXPECT_EQ(copy.LoadStatusFor("anything"), 0);
+  EXPECT_EQ(copy.LoadStatusFor(nullptr), 0);
+  EXPECT_TRUE(copy.Stop());
+  EXPECT_TRUE(copy.StopGrantedOnceGone());
+
+  ZpmBuilder broken;
+  broken.Movie(4).Frame(1).Point(1, 1, 1, 1, 1, 1, 0).Frame(0).Frame(0).Frame(0);
+  broken.Bytes()[154 + 88 + 10] = 'X';  // the second frame's magic
+  const std::string path = Write("broken.zpm", broken);
+  ZpmMovieView read(path.c_str());
+  EXPECT_EQ(read.Load(path.c_str(), {}, false), test::kOk) << "a file that breaks off keeps what was read";
+  EXPECT_EQ(read.FrameCount(), 4);
+  EXPECT_EQ(read.LoadStatusFor("anything"), 25);
+}
+
+TEST_F(ZpmMovieViewTest, AFileRejectedBeforeItsFirstFrameYieldsNoMovie) {
+  const std::vector<std::uint8_t> notZpm = {'Z', 'P', 'M', 0};
+  ZpmMovieView view("");
+  EXPECT_EQ(view.Load(dir.Write("not.zpm", notZpm).c_str(), {}, false), test::Failed(Cause::NothingRead));
+  ZpmMovieView missing("");
+  EXPECT_EQ(missing.Load(dir.File("missing.zpm").c_str(), {}, false), test::Failed(Cause::NothingRead));
+}
+
+TEST_F(ZpmMovieViewTest, ACopyIsBuiltFromRecordsAndWrittenAsAFile) {
+  ZpmMovieView copy("out.zpm");
+  copy.SetName("Copied");
+  ASSERT_EQ(copy.SetPoint(0, 1, {5, 6, 7, 255, 1, 2, 3, 0}), test::kOk);
+  ASSERT_EQ(copy.SetPoint(0, 0, {1, 2, 3, 0, 4, 5, 6, 0}), test::kOk);
+  const Expected<ByteImage> image = copy.Image();
+  ASSERT_TRUE(image);
+
+  ZpmBuilder expected;
+  expected.Movie(1, "Copied").Frame(2, "Frame name is empty").Point(1, 2, 3, 4, 5, 6, 0).Point(5, 6, 7, 1, 2, 3, 1);
+  EXPECT_EQ(std::vector<std::uint8_t>(image->Bytes().begin(), image->Bytes().end()), expected.Bytes());
+}
+
+}  // namespace
+}  // namespace qln
