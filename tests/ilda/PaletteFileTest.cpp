@@ -141,10 +141,10 @@ TEST(PaletteFile, DosFileGivesTheTableOfItsLineFeedTwin) {
   EXPECT_EQ(fromDos.ReadPaletteFile(
                 dir.WriteText("dos.txt", "Palette\x1A from DOS\r\n0 255 0 0\r\n\x1A\r\n1 0 255 0\r\n2 0 0 255\r\n")
                     .c_str()),
-            0);
+            kOk);
   EXPECT_EQ(fromUnix.ReadPaletteFile(
                 dir.WriteText("unix.txt", "Palette\x1A from DOS\n0 255 0 0\n\x1A\n1 0 255 0\n2 0 0 255\n").c_str()),
-            0);
+            kOk);
   for (int i = 0; i < ColorTable::kEntries; ++i) {
     EXPECT_EQ(ColourOf(fromDos.GetEntry(i)), ColourOf(fromUnix.GetEntry(i))) << "entry " << i;
   }
