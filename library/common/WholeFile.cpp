@@ -1,6 +1,7 @@
 #include "common/WholeFile.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -15,6 +16,8 @@
 #define QLN_FSEEK fseeko
 #define QLN_FTELL ftello
 #endif
+
+#include "common/FailureText.h"
 
 namespace qln {
 namespace {
@@ -40,33 +43,75 @@ bool MoveOver(const std::string &from, const char *to) noexcept {
 #endif
 }
 
+void NoteOpenFailure(int error) noexcept {
+  switch (error) {
+    case ENOENT:
+      NoteFailure("no such file");
+      break;
+    case EACCES:
+      NoteFailure("no permission to read the file");
+      break;
+    case ENAMETOOLONG:
+      NoteFailure("the file name is too long");
+      break;
+    case ENOTDIR:
+      NoteFailure("a folder of the path is not a folder");
+      break;
+    default:
+      NoteFailure("the file cannot be opened (error %d)", error);
+      break;
+  }
+}
+
+// The first byte could not be read: nothing there, or not a file at all.
+void NoteFirstReadFailure(int error) noexcept {
+  if (error == 0) {
+    NoteFailure("empty file");
+  } else if (error == EISDIR) {
+    NoteFailure("is a directory");
+  } else {
+    NoteFailure("the file cannot be read (error %d)", error);
+  }
+}
+
 }  // namespace
 
 Expected<ByteImage> ReadWholeFile(const char *path) noexcept {
   if (path == nullptr) {
+    NoteFailure("no file name");
     return Unexpected{Cause::NothingRead};
   }
   File file(std::fopen(path, "rb"));
-  if (!file || std::fgetc(file.get()) == EOF) {
+  if (!file) {
+    NoteOpenFailure(errno);
+    return Unexpected{Cause::NothingRead};
+  }
+  if (std::fgetc(file.get()) == EOF) {
+    NoteFirstReadFailure(std::ferror(file.get()) != 0 ? errno : 0);
     return Unexpected{Cause::NothingRead};
   }
   if (QLN_FSEEK(file.get(), 0, SEEK_END) != 0) {
+    NoteFailure("not a file that can be read whole (it has no size)");
     return Unexpected{Cause::NothingRead};
   }
   const auto end = QLN_FTELL(file.get());
   if (end <= 0 || QLN_FSEEK(file.get(), 0, SEEK_SET) != 0) {
+    NoteFailure("not a file that can be read whole (it has no size)");
     return Unexpected{Cause::NothingRead};
   }
   if (static_cast<std::uint64_t>(end) > std::numeric_limits<std::size_t>::max()) {
+    NoteFailure("out of memory (the file is larger than this process can hold)");
     return Unexpected{Cause::OutOfMemory};
   }
   Expected<ByteImage> image = ByteImage::Allocate(static_cast<std::size_t>(end));
   if (!image) {
+    NoteFailure("out of memory (%lld bytes for the file)", static_cast<long long>(end));
     return image;
   }
   // A file that shrinks while it is read is refused rather than parsed short.
   const std::span<std::uint8_t> bytes = image->Bytes();
   if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+    NoteFailure("the file changed or could not be read while it was read");
     return Unexpected{Cause::NothingRead};
   }
   return image;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 
+#include "common/FailureText.h"
 #include "common/MovieView.h"
 #include "common/WholeFile.h"
 #include "interface/Guarded.h"
@@ -178,8 +179,9 @@ Status SaveAs(std::int32_t slot, const char *path) {
 using namespace qln;
 
 QLN_API int32_t QLN_CALL QLN_SaveAsZPM(int32_t slot, const char *path) {
+  ClearFailureText();
   return Guarded(int32_t{QLN_FAILED}, [&] {
     const Status saved = SaveAs(slot, path);
-    return saved ? int32_t{QLN_OK} : CodeFor(CodedExport::Convert, saved.error());
+    return saved ? int32_t{QLN_OK} : FailWith(CodedExport::Convert, saved.error());
   });
 }

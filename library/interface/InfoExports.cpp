@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 
+#include "common/FailureText.h"
 #include "common/MovieView.h"
 #include "interface/AskMovie.h"
 #include "interface/CallerMessages.h"
@@ -58,6 +59,8 @@ QLN_API const char *QLN_CALL QLN_GetSuppFormats(int32_t index) { return Line(kFi
 
 QLN_API const char *QLN_CALL QLN_GetCompanyName(int32_t) { return kCompanyName; }
 
+QLN_API const char *QLN_CALL QLN_GetLastError(void) { return FailureText(); }
+
 QLN_API const char *QLN_CALL QLN_GetMovieName(int32_t slot) {
   return AskMovie(slot, static_cast<const char *>(nullptr), [](const MovieView &movie) { return movie.Name(); });
 }
@@ -75,12 +78,12 @@ QLN_API int32_t QLN_CALL QLN_GetMovieNumOfScannerHeads(int32_t slot) {
 }
 
 QLN_API int32_t QLN_CALL QLN_ReadPalette(int32_t slot, const char *path) {
+  ClearFailureText();
   // The lock is held while the file is read, so that no point is ever served
   // from a half-loaded colour table.
-  return AskMovie(slot, CodeFor(CodedExport::Palette, Cause::NoMovie), [&](MovieView &movie) {
-    const Status read = movie.ReadPalette(path);
-    return read ? int32_t{QLN_OK} : CodeFor(CodedExport::Palette, read.error());
-  });
+  const Status read =
+      AskMovie(slot, Status{Unexpected{Cause::NoMovie}}, [&](MovieView &movie) { return movie.ReadPalette(path); });
+  return read ? int32_t{QLN_OK} : FailWith(CodedExport::Palette, read.error());
 }
 
 QLN_API QLN_BOOL QLN_CALL QLN_SetReadingPriority(int32_t priority) {

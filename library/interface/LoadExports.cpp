@@ -1,6 +1,7 @@
 // Loading movies into slots and emptying them again.
 #include <mutex>
 
+#include "common/FailureText.h"
 #include "common/MovieView.h"
 #include "interface/Guarded.h"
 #include "interface/MovieFormats.h"
@@ -43,13 +44,13 @@ std::int32_t Finish(std::int32_t slot, const Status &loaded) noexcept {
     table.FreeSlot(slot);
   }
   --table.BusyCount;
-  return loaded ? slot : CodeFor(CodedExport::Load, loaded.error());
+  return loaded ? slot : FailWith(CodedExport::Load, loaded.error());
 }
 
 std::int32_t Load(const MovieFormat &format, const char *path, bool previewOnly) {
   const Expected<Reservation> reservation = Reserve(format, path);
   if (!reservation) {
-    return CodeFor(CodedExport::Load, reservation.error());
+    return FailWith(CodedExport::Load, reservation.error());
   }
   // The movie is out of every other export's reach until Finish, so it is
   // read without the lock.
@@ -63,23 +64,27 @@ std::int32_t Load(const MovieFormat &format, const char *path, bool previewOnly)
 using namespace qln;
 
 QLN_API int32_t QLN_CALL QLN_Readmovie(const char *path) {
+  ClearFailureText();
   return Guarded(int32_t{QLN_FAILED}, [&]() -> int32_t {
     if (path == nullptr) {
-      return CodeFor(CodedExport::Load, Cause::NothingRead);
+      NoteFailure("no file name");
+      return FailWith(CodedExport::Load, Cause::NothingRead);
     }
     return Load(FormatOfPath(path), path, false);
   });
 }
 
 QLN_API int32_t QLN_CALL QLN_Previewmovie(const char *path) {
+  ClearFailureText();
   return Guarded(int32_t{QLN_FAILED}, [&]() -> int32_t {
     if (path == nullptr) {
-      return CodeFor(CodedExport::Load, Cause::NothingRead);
+      NoteFailure("no file name");
+      return FailWith(CodedExport::Load, Cause::NothingRead);
     }
     const MovieFormat &format = FormatOfPath(path);
     if (!format.previews) {
       platform::ShowMessage("ILDA/ZPM reader", "Action is not implemented in this version");
-      return CodeFor(CodedExport::Load, Cause::NotPreviewable);
+      return FailWith(CodedExport::Load, Cause::NotPreviewable);
     }
     return Load(format, path, true);
   });

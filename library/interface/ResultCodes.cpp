@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 
+#include "common/FailureText.h"
 #include "quillon.h"
 
 namespace qln {
@@ -17,26 +18,42 @@ struct Row {
   std::int32_t remove;   // QLN_DeleteMovie, QLN_DeleteAllmovies
   std::int32_t convert;  // QLN_SaveAsZPM
   std::int32_t palette;  // QLN_ReadPalette
+  const char *words;
 };
 
 // One row a cause, in the order of the enum.
 constexpr std::array<Row, kCauses> kCodes{{
     //  cause                      load            remove       convert           palette
-    {Cause::NoMovie,               kNotMet,        QLN_FAILED,  QLN_FAILED,       QLN_BAD_SLOT},
-    {Cause::NoEmptySlot,           QLN_FAILED,     kNotMet,     QLN_FAILED,       kNotMet},
-    {Cause::Locked,                QLN_LOCKED,     kNotMet,     QLN_LOCKED,       kNotMet},
-    {Cause::Busy,                  kNotMet,        QLN_FAILED,  kNotMet,          kNotMet},
-    {Cause::NothingRead,           QLN_FAILED,     kNotMet,     kNotMet,          kNotMet},
-    {Cause::NotPreviewable,        QLN_FAILED,     kNotMet,     kNotMet,          kNotMet},
-    {Cause::OutOfMemory,           QLN_NO_MEMORY,  kNotMet,     QLN_NO_MEMORY,    kNotMet},
-    {Cause::TooManyColorTables,    QLN_NO_MEMORY,  kNotMet,     kNotMet,          kNotMet},
-    {Cause::Malformed,             QLN_FAILED,     kNotMet,     kNotMet,          kNotMet},
-    {Cause::TooLarge,              kNotMet,        kNotMet,     QLN_NO_MEMORY,    kNotMet},
-    {Cause::PaletteCannotOpen,     kNotMet,        kNotMet,     kNotMet,          QLN_PALETTE_CANNOT_OPEN},
-    {Cause::PaletteOutOfSequence,  kNotMet,        kNotMet,     kNotMet,          QLN_PALETTE_OUT_OF_SEQUENCE},
-    {Cause::PaletteTooManyEntries, kNotMet,        kNotMet,     kNotMet,          QLN_PALETTE_TOO_MANY_ENTRIES},
-    {Cause::WriteFailed,           kNotMet,        kNotMet,     QLN_WRITE_FAILED, kNotMet},
-    {Cause::SourceVanished,        kNotMet,        kNotMet,     QLN_FAILED,       kNotMet},
+    {Cause::NoMovie,               kNotMet,        QLN_FAILED,  QLN_FAILED,       QLN_BAD_SLOT,
+     "the slot holds no movie"},
+    {Cause::NoEmptySlot,           QLN_FAILED,     kNotMet,     QLN_FAILED,       kNotMet,
+     "no free slot (five movies are loaded)"},
+    {Cause::Locked,                QLN_LOCKED,     kNotMet,     QLN_LOCKED,       kNotMet,
+     "all movies are being deleted"},
+    {Cause::Busy,                  kNotMet,        QLN_FAILED,  kNotMet,          kNotMet,
+     "loads or conversions are running"},
+    {Cause::NothingRead,           QLN_FAILED,     kNotMet,     kNotMet,          kNotMet,
+     "no frame could be read"},
+    {Cause::NotPreviewable,        QLN_FAILED,     kNotMet,     kNotMet,          kNotMet,
+     "this kind of movie has no preview"},
+    {Cause::OutOfMemory,           QLN_NO_MEMORY,  kNotMet,     QLN_NO_MEMORY,    kNotMet,
+     "out of memory"},
+    {Cause::TooManyColorTables,    QLN_NO_MEMORY,  kNotMet,     kNotMet,          kNotMet,
+     "more colour tables than a movie can hold"},
+    {Cause::Malformed,             QLN_FAILED,     kNotMet,     kNotMet,          kNotMet,
+     "the file is damaged"},
+    {Cause::TooLarge,              kNotMet,        kNotMet,     QLN_NO_MEMORY,    kNotMet,
+     "more frames or points than the file format can hold"},
+    {Cause::PaletteCannotOpen,     kNotMet,        kNotMet,     kNotMet,          QLN_PALETTE_CANNOT_OPEN,
+     "the palette file cannot be opened"},
+    {Cause::PaletteOutOfSequence,  kNotMet,        kNotMet,     kNotMet,          QLN_PALETTE_OUT_OF_SEQUENCE,
+     "a palette line's number is not the next entry's"},
+    {Cause::PaletteTooManyEntries, kNotMet,        kNotMet,     kNotMet,          QLN_PALETTE_TOO_MANY_ENTRIES,
+     "more than 256 palette lines"},
+    {Cause::WriteFailed,           kNotMet,        kNotMet,     QLN_WRITE_FAILED, kNotMet,
+     "the file could not be written"},
+    {Cause::SourceVanished,        kNotMet,        kNotMet,     QLN_FAILED,       kNotMet,
+     "the movie was deleted while it was copied"},
 }};
 
 constexpr bool InEnumOrder() {
@@ -64,6 +81,15 @@ std::int32_t CodeFor(CodedExport which, Cause cause) noexcept {
       return row.palette;
   }
   return QLN_FAILED;
+}
+
+const char *WordsFor(Cause cause) noexcept { return kCodes[static_cast<std::size_t>(cause)].words; }
+
+std::int32_t FailWith(CodedExport which, Cause cause) noexcept {
+  if (!HasFailureText()) {
+    NoteFailure("%s", WordsFor(cause));
+  }
+  return CodeFor(which, cause);
 }
 
 }  // namespace qln

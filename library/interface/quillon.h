@@ -187,4 +187,14 @@ typedef int32_t(QLN_CALL *QLN_MessageHandler)(const char *caption, const char *t
  * null restores the platform's own message boxes. */
 QLN_API void QLN_CALL QLN_SetMessageHandler(QLN_MessageHandler handler, void *context);
 
+/* ---- Causes in words ---------------------------------------------------- */
+
+/* Why the calling thread's last QLN_Readmovie, QLN_Previewmovie,
+ * QLN_ReadPalette or QLN_SaveAsZPM failed, in one line of plain English
+ * ("no such file", "empty file", "out of memory"); empty ("") when that call
+ * went cleanly. The result codes stay what callers test; this text is for
+ * people. Library-owned text of the calling thread, valid until the thread's
+ * next call of one of those exports. */
+QLN_API const char *QLN_CALL QLN_GetLastError(void);
+
 #endif /* QUILLON_H */

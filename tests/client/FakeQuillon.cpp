@@ -62,3 +62,5 @@ QLN_API QLN_BOOL QLN_CALL QLN_StopLoadingMovie(int32_t) { return true; }
 #ifndef QLN_FAKE_WITHOUT_QLN_SetMessageHandler
 QLN_API void QLN_CALL QLN_SetMessageHandler(QLN_MessageHandler, void *) {}
 #endif
+
+QLN_API const char *QLN_CALL QLN_GetLastError(void) { return ""; }

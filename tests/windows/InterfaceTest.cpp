@@ -252,6 +252,9 @@ void ZpmMovieAndConversion(Quillon &q, const TempDir &folder) {
 void MessagesReachTheHandler(Quillon &q, const TempDir &folder, const std::vector<Message> &shown) {
   std::puts("== messages");
   QLN_CHECK_EQ(q.Previewmovie(folder.Write("refused.zpm", ZpmBuilder().Movie(0).Image()).c_str()), QLN_FAILED);
+  QLN_CHECK_TEXT(q.GetLastError(), "this kind of movie has no preview");
+  QLN_CHECK_EQ(q.Readmovie(folder.File("nowhere.ild").c_str()), QLN_FAILED);
+  QLN_CHECK_TEXT(q.GetLastError(), "no such file");
   const std::vector<std::uint8_t> junk{'J', 'U', 'N', 'K', 0, 0, 0, 0};
   QLN_CHECK_EQ(q.Readmovie(folder.Write("junk.ild", junk).c_str()), QLN_FAILED);
   QLN_CHECK_EQ(shown.size(), 2u);
