@@ -19,13 +19,10 @@ static_assert(sizeof(PointRecord) == sizeof(MoviePoint) && offsetof(PointRecord,
                   offsetof(PointRecord, frameNr) == offsetof(MoviePoint, FrameNr),
               "a movie's point record is the exported record, field for field");
 
-inline constexpr MoviePoint kNoPoint{0, 0, 0, 0, 0, 0, 0, QLN_NO_POINT_FRAME};
-
-// The exported record of a movie's point record: the same bytes, so it
-// costs nothing.
-// The bytes are moved as the two words the record is returned in: copied
-// field by field, the compiler stores the fields one by one and loads them
-// back as those words, a stall on every call.
+// The exported record of a movie's point record: the same bytes, moved as
+// the two words the record is returned in. Copied field by field, the
+// compiler stores the fields one by one and loads them back as those
+// words, a stall on every call.
 inline MoviePoint MoviePointOf(const PointRecord &record) noexcept {
   std::uint64_t low = 0;
   std::uint32_t high = 0;

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <new>
 
 #include "common/Expected.h"
 #include "common/MovieView.h"
