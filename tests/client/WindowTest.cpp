@@ -192,7 +192,10 @@ void WindowTest::nameFiltersFromPairs_data() {
   QTest::addColumn<QStringList>("nameFilters");
 
   QTest::newRow("nothing") << "" << QStringList{};
-  QTest::newRow("one pair") << "ILDA (*.ild)|*.ild" << QStringList{"ILDA (*.ild) (*.ild)"};
+  QTest::newRow("one pair") << "ILDA|*.ild" << QStringList{"ILDA (*.ild)"};
+  QTest::newRow("description naming its patterns keeps them once")
+      << "ILDA (*.ild)|*.ild|Both (*.a *.b)|*.a;*.b" << QStringList{"ILDA (*.ild)", "Both (*.a *.b)"};
+  QTest::newRow("description naming other patterns") << "ILDA (*.ild)|*.zpm" << QStringList{"ILDA (*.ild) (*.zpm)"};
   QTest::newRow("several patterns, blanks around the description")
       << " All Laser Formats |*.ild;*.zpm|All files |*.*"
       << QStringList{"All Laser Formats (*.ild *.zpm)", "All files (*.*)"};

@@ -1,0 +1,103 @@
+#include "MovieLoader.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <algorithm>
+#include <chrono>
+
+namespace qln::client {
+namespace {
+
+constexpr std::chrono::milliseconds kPollInterval(50);
+// The library keeps that much of an ILDA load path as the movie's name,
+// which is what QLN_GetLoadStatus compares.
+constexpr qsizetype kNameLength = 254;
+
+}  // namespace
+
+MovieLoader::MovieLoader(const DLLFunctions &dll, QObject *parent) : QObject(parent), dll_(dll) {
+  poll_.setInterval(kPollInterval);
+  connect(&poll_, &QTimer::timeout, this, &MovieLoader::Poll);
+}
+
+MovieLoader::~MovieLoader() {
+  if (!IsLoading()) {
+    return;
+  }
+  Stop();
+  // A message box the library raises on the worker is shown through the
+  // GUI thread, so that thread keeps serving events while it waits.
+  while (!done_.load(std::memory_order_acquire)) {
+    StopWhenSlotKnown();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, static_cast<int>(kPollInterval.count()));
+  }
+  worker_.join();
+}
+
+bool MovieLoader::Start(const QString &path) {
+  if (IsLoading()) {
+    return false;
+  }
+  path_ = path;
+  const QByteArray file = QFile::encodeName(path);
+  libraryName_ = file.left(kNameLength);
+  for (std::int32_t slot = 0; slot < kSlotCount; ++slot) {
+    heldBefore_[static_cast<std::size_t>(slot)] = MovieNameIn(dll_, slot).has_value();
+  }
+  stopAsked_ = false;
+  stopDelivered_ = false;
+  done_.store(false, std::memory_order_relaxed);
+  emit progressed(0);
+  worker_ = std::thread([this, file] {
+    result_.store(dll_.QLN_Readmovie(file.constData()), std::memory_order_relaxed);
+    done_.store(true, std::memory_order_release);
+  });
+  poll_.start();
+  return true;
+}
+
+void MovieLoader::Stop() {
+  if (IsLoading()) {
+    stopAsked_ = true;
+    StopWhenSlotKnown();
+  }
+}
+
+std::int32_t MovieLoader::SlotBeingLoaded() const {
+  for (std::int32_t slot = 0; slot < kSlotCount; ++slot) {
+    if (!heldBefore_[static_cast<std::size_t>(slot)]) {
+      const char *name = dll_.QLN_GetMovieName(slot);
+      if (name != nullptr && libraryName_ == name) {
+        return slot;
+      }
+    }
+  }
+  return -1;
+}
+
+void MovieLoader::StopWhenSlotKnown() {
+  if (!stopAsked_ || stopDelivered_) {
+    return;
+  }
+  const std::int32_t slot = SlotBeingLoaded();
+  if (slot >= 0) {
+    stopDelivered_ = dll_.QLN_StopLoadingMovie(slot);
+  }
+}
+
+void MovieLoader::Poll() {
+  StopWhenSlotKnown();
+  if (done_.load(std::memory_order_acquire)) {
+    poll_.stop();
+    worker_.join();
+    emit progressed(100);
+    emit finished(path_, result_.load(std::memory_order_relaxed), stopAsked_);
+    return;
+  }
+  const std::int32_t percent = dll_.QLN_GetLoadStatus(libraryName_.constData());
+  if (percent >= 0) {
+    emit progressed(std::clamp(percent, 0, 100));
+  }
+}
+
+}  // namespace qln::client
