@@ -13,8 +13,9 @@ ClientWindows::ClientWindows(DLLFunctions &functions, Seams seams, const char *l
   connect(&viewer_, &ViewerWindow::movieLoaded, &form_, &TForm1::ShowLoadedMovie);
   drops_.Watch(&form_);
   drops_.Watch(&viewer_);
-  // Form1 has no menu of its own to quit from.
-  auto *quit = new QShortcut(QKeySequence::Quit, &form_);
+  // Form1 has no menu of its own to quit from. Not QKeySequence::Quit,
+  // which is empty on desktops without a platform theme.
+  auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), &form_);
   connect(quit, &QShortcut::activated, &form_, &QWidget::close);
   form_.installEventFilter(this);
   viewer_.installEventFilter(this);
@@ -22,8 +23,8 @@ ClientWindows::ClientWindows(DLLFunctions &functions, Seams seams, const char *l
 
 void ClientWindows::Show() {
   form_.show();
-  viewer_.PlaceBeside(form_);
   viewer_.show();
+  viewer_.PlaceBeside(form_);
 }
 
 bool ClientWindows::eventFilter(QObject *watched, QEvent *event) {

@@ -28,7 +28,7 @@ MovieLoader::~MovieLoader() {
   // A message box the library raises on the worker is shown through the
   // GUI thread, so that thread keeps serving events while it waits.
   while (!done_.load(std::memory_order_acquire)) {
-    StopWhenSlotKnown();
+    DeliverStop();
     QCoreApplication::processEvents(QEventLoop::AllEvents, static_cast<int>(kPollInterval.count()));
   }
   worker_.join();
@@ -41,11 +41,13 @@ bool MovieLoader::Start(const QString &path) {
   path_ = path;
   const QByteArray file = QFile::encodeName(path);
   libraryName_ = file.left(kNameLength);
-  for (std::int32_t slot = 0; slot < kSlotCount; ++slot) {
-    heldBefore_[static_cast<std::size_t>(slot)] = MovieNameIn(dll_, slot).has_value();
+  slotToStop_ = -1;
+  for (std::int32_t slot = kSlotCount - 1; slot >= 0; --slot) {
+    if (!MovieNameIn(dll_, slot).has_value()) {
+      slotToStop_ = slot;
+    }
   }
   stopAsked_ = false;
-  stopDelivered_ = false;
   done_.store(false, std::memory_order_relaxed);
   emit progressed(0);
   worker_ = std::thread([this, file] {
@@ -59,34 +61,20 @@ bool MovieLoader::Start(const QString &path) {
 void MovieLoader::Stop() {
   if (IsLoading()) {
     stopAsked_ = true;
-    StopWhenSlotKnown();
+    DeliverStop();
   }
 }
 
-std::int32_t MovieLoader::SlotBeingLoaded() const {
-  for (std::int32_t slot = 0; slot < kSlotCount; ++slot) {
-    if (!heldBefore_[static_cast<std::size_t>(slot)]) {
-      const char *name = dll_.QLN_GetMovieName(slot);
-      if (name != nullptr && libraryName_ == name) {
-        return slot;
-      }
-    }
-  }
-  return -1;
-}
-
-void MovieLoader::StopWhenSlotKnown() {
-  if (!stopAsked_ || stopDelivered_) {
-    return;
-  }
-  const std::int32_t slot = SlotBeingLoaded();
-  if (slot >= 0) {
-    stopDelivered_ = dll_.QLN_StopLoadingMovie(slot);
+void MovieLoader::DeliverStop() {
+  // Asked again at every poll: before the load has reserved its slot the
+  // call finds no movie there, or answers for the ZPM movie it last held.
+  if (stopAsked_ && slotToStop_ >= 0) {
+    dll_.QLN_StopLoadingMovie(slotToStop_);
   }
 }
 
 void MovieLoader::Poll() {
-  StopWhenSlotKnown();
+  DeliverStop();
   if (done_.load(std::memory_order_acquire)) {
     poll_.stop();
     worker_.join();

@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <thread>
@@ -30,8 +29,7 @@ class MovieLoader final : public QObject {
   bool IsLoading() const { return worker_.joinable(); }
   // False, and nothing starts, while another load runs.
   bool Start(const QString &path);
-  // Asks the running load to end at its next section. A load whose slot is
-  // not known yet is stopped as soon as it is.
+  // Asks the running load to end at its next section.
   void Stop();
 
  signals:
@@ -42,8 +40,7 @@ class MovieLoader final : public QObject {
 
  private:
   void Poll();
-  void StopWhenSlotKnown();
-  std::int32_t SlotBeingLoaded() const;
+  void DeliverStop();
 
   const DLLFunctions &dll_;
   QTimer poll_;
@@ -52,9 +49,11 @@ class MovieLoader final : public QObject {
   std::atomic<std::int32_t> result_{0};
   QString path_;
   QByteArray libraryName_;
-  std::array<bool, kSlotCount> heldBefore_{};
+  // A load takes the lowest empty slot, and the library shows a slot to no
+  // one but QLN_StopLoadingMovie while its movie is being built; so this
+  // is the slot to stop, once the load has reserved it.
+  std::int32_t slotToStop_ = -1;
   bool stopAsked_ = false;
-  bool stopDelivered_ = false;
 };
 
 }  // namespace qln::client

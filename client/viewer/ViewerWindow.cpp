@@ -123,11 +123,14 @@ void ViewerWindow::CreateMenus() {
   recentMenu_->setObjectName(QStringLiteral("recentMenu"));
   file->addAction(tr("&Close movie"), QKeySequence::Close, this, &ViewerWindow::CloseMovie);
   file->addSeparator();
-  file->addAction(tr("Save frame as &PNG..."), this, [this] { SaveFrame(false); });
-  file->addAction(tr("Save frame as &SVG..."), this, [this] { SaveFrame(true); });
-  file->addAction(tr("Save contact &sheet..."), this, &ViewerWindow::SaveSheet);
+  file->addAction(tr("Save frame as &PNG..."), this, [this] { SaveFrame(false); })
+      ->setObjectName(QStringLiteral("saveFramePng"));
+  file->addAction(tr("Save frame as &SVG..."), this, [this] { SaveFrame(true); })
+      ->setObjectName(QStringLiteral("saveFrameSvg"));
+  file->addAction(tr("Save contact &sheet..."), this, &ViewerWindow::SaveSheet)
+      ->setObjectName(QStringLiteral("saveContactSheet"));
   file->addSeparator();
-  file->addAction(tr("&Quit"), QKeySequence::Quit, this, &ViewerWindow::close);
+  file->addAction(tr("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &ViewerWindow::close);
 
   QMenu *viewMenu = menuBar()->addMenu(tr("&View"));
   const auto toggle = [&](const QString &text, const char *name, const QKeySequence &key) {
@@ -270,7 +273,7 @@ void ViewerWindow::PlaceBeside(const QWidget &other) {
   if (const QScreen *screen = other.screen()) {
     // Kept on the screen, if need be over the other window's right part.
     const QRect available = screen->availableGeometry();
-    at.setX(std::max(available.left(), std::min(at.x(), available.right() + 1 - width())));
+    at.setX(std::max(available.left(), std::min(at.x(), available.right() + 1 - frameGeometry().width())));
   }
   move(at);
 }

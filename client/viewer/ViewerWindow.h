@@ -44,10 +44,13 @@ class ViewerWindow final : public QMainWindow {
   void Open(const QString &path);
   // Shows the movie of a slot, loaded elsewhere, and plays it.
   void ShowSlot(std::int32_t slot);
-  // Without saved geometry, opens beside `other`; true when it was restored.
+  // Without saved geometry, moves beside `other`, on its screen. Called once
+  // shown, when the window's frame is known.
   void PlaceBeside(const QWidget &other);
 
   std::int32_t CurrentSlot() const { return slot_; }
+  // A load runs or waits its turn.
+  bool IsLoading() const { return loader_.IsLoading() || !pending_.isEmpty(); }
   Playback &Player() { return playback_; }
 
  signals:
