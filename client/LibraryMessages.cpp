@@ -1,14 +1,36 @@
 #include "LibraryMessages.h"
 
-#include <QCoreApplication>
-#include <QThread>
+#include <QString>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "LibraryText.h"
 #include "MessagePresenter.h"
 
 namespace qln::client {
 namespace {
+
+// Set while the program starts, on the thread that makes the windows.
+const std::thread::id kGuiThread = std::this_thread::get_id();
+
+struct WaitingMessage {
+  MessagePresenter *presenter;
+  QString caption;
+  QString text;
+  std::int32_t kind;
+};
+
+// One message at a time crosses to the GUI thread, and its answer back; a
+// second message waits until the first one's thread has taken its answer.
+std::mutex mailboxMutex;
+std::condition_variable mailboxChanged;
+// Taken from the deposit of a message until its thread has its answer.
+bool occupied = false;
+std::optional<WaitingMessage> waiting;
+std::optional<std::int32_t> answer;
 
 // A box that could not be shown counts as the answer that keeps messages
 // coming, as if the user had pressed Yes or OK.
@@ -31,22 +53,43 @@ std::int32_t QLN_CALL ShowLibraryMessage(const char *caption, const char *text, 
   auto &presenter = *static_cast<MessagePresenter *>(context);
   // Called from inside the library: nothing may unwind through it.
   try {
-    const QString captionText = CopyLibraryText(caption);
-    const QString messageText = CopyLibraryText(text);
-    QCoreApplication *application = QCoreApplication::instance();
-    if (application == nullptr || QThread::currentThread() == application->thread()) {
-      return Show(presenter, captionText, messageText, kind);
+    WaitingMessage message{&presenter, CopyLibraryText(caption), CopyLibraryText(text), kind};
+    if (std::this_thread::get_id() == kGuiThread) {
+      return Show(presenter, message.caption, message.text, kind);
     }
-    // A load on the viewer's worker thread: boxes exist on the GUI thread
-    // only, and the library waits for the answer.
-    std::int32_t answer = 1;
-    QMetaObject::invokeMethod(
-        application, [&] { answer = Show(presenter, captionText, messageText, kind); },
-        Qt::BlockingQueuedConnection);
-    return answer;
+    std::unique_lock lock(mailboxMutex);
+    mailboxChanged.wait(lock, [] { return !occupied; });
+    occupied = true;
+    waiting = std::move(message);
+    mailboxChanged.wait(lock, [] { return answer.has_value(); });
+    const std::int32_t given = *answer;
+    answer.reset();
+    occupied = false;
+    mailboxChanged.notify_all();
+    return given;
   } catch (const std::exception &) {
+    // The texts could not be copied: answered as a box that was not shown.
   }
   return 1;
+}
+
+void ServeLibraryMessages() {
+  std::optional<WaitingMessage> message;
+  {
+    const std::lock_guard lock(mailboxMutex);
+    message = std::move(waiting);
+    waiting.reset();
+  }
+  if (!message) {
+    return;
+  }
+  // The box is modal and may stay up long: the mailbox is not held meanwhile.
+  const std::int32_t given = Show(*message->presenter, message->caption, message->text, message->kind);
+  {
+    const std::lock_guard lock(mailboxMutex);
+    answer = given;
+  }
+  mailboxChanged.notify_all();
 }
 
 }  // namespace qln::client

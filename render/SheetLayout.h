@@ -12,8 +12,6 @@ class SheetLayout {
  public:
   SheetLayout(std::int32_t frames, double cellSide);
 
-  std::int32_t Columns() const { return columns_; }
-  std::int32_t Rows() const { return rows_; }
   double Width() const { return columns_ * cellSide_; }
   double Height() const { return rows_ * cellSide_; }
   // The part of frame `frame`'s cell the frame is drawn in, a small gap

@@ -1,9 +1,10 @@
 #include "MovieLoader.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <algorithm>
 #include <chrono>
+
+#include "LibraryMessages.h"
 
 namespace qln::client {
 namespace {
@@ -25,11 +26,11 @@ MovieLoader::~MovieLoader() {
     return;
   }
   Stop();
-  // A message box the library raises on the worker is shown through the
-  // GUI thread, so that thread keeps serving events while it waits.
   while (!done_.load(std::memory_order_acquire)) {
     DeliverStop();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, static_cast<int>(kPollInterval.count()));
+    // The load may be waiting for the answer to a message.
+    ServeLibraryMessages();
+    std::this_thread::sleep_for(kPollInterval);
   }
   worker_.join();
 }
@@ -75,6 +76,7 @@ void MovieLoader::DeliverStop() {
 
 void MovieLoader::Poll() {
   DeliverStop();
+  ServeLibraryMessages();
   if (done_.load(std::memory_order_acquire)) {
     poll_.stop();
     worker_.join();

@@ -15,9 +15,9 @@ namespace qln::client {
 
 // Loads one movie at a time on a worker thread while the GUI thread watches
 // its progress through QLN_GetLoadStatus and may stop it. The worker makes
-// the one call QLN_Readmovie and nothing else; everything it reports is
-// picked up by the GUI thread's polling, so no Qt object is touched from
-// the worker.
+// the one call QLN_Readmovie and nothing else; everything it reports, and
+// every message the library raises meanwhile, is picked up by the GUI
+// thread's polling, so no Qt object is touched from the worker.
 class MovieLoader final : public QObject {
   Q_OBJECT
 

@@ -114,8 +114,6 @@ ViewerWindow::ViewerWindow(const DLLFunctions &dll, FileChooser &openChooser, Sa
   view_->setFocus();
 }
 
-ViewerWindow::~ViewerWindow() = default;
-
 void ViewerWindow::CreateMenus() {
   QMenu *file = menuBar()->addMenu(tr("&File"));
   file->addAction(tr("&Open..."), QKeySequence::Open, this, &ViewerWindow::ChooseAndOpen);

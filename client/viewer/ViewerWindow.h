@@ -38,7 +38,6 @@ class ViewerWindow final : public QMainWindow {
   // before the first movie is opened.
   ViewerWindow(const DLLFunctions &dll, FileChooser &openChooser, SaveFileChooser &saveChooser,
                QSettings &settings, PlaybackClock &clock, QWidget *parent = nullptr);
-  ~ViewerWindow() override;
 
   // Loads the movie in the background; queued while another load runs.
   void Open(const QString &path);

@@ -1,6 +1,6 @@
 // Loads on the viewer's worker thread, watched from the GUI thread: the
-// progress, Stop, loads waiting their turn, a failed load, and a window
-// closed in the middle of a load.
+// progress, Stop, loads waiting their turn, a failed load, a window closed
+// in the middle of a load, and the library's messages raised on the worker.
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -8,7 +8,10 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
+#include <atomic>
+#include <thread>
 
+#include "LibraryMessages.h"
 #include "ViewerSession.h"
 #include "fixtures/IldaBuilder.h"
 
@@ -45,6 +48,7 @@ class LoadingTest : public QObject {
   void loadsWaitTheirTurn();
   void failedLoadIsReported();
   void closingDuringALoadStopsIt();
+  void messageFromTheWorkerIsShownByTheGuiThread();
 
  private:
   QString Settings() const { return files_->Path(QStringLiteral("settings.ini")); }
@@ -121,6 +125,37 @@ void LoadingTest::closingDuringALoadStopsIt() {
   QCOMPARE(functions.QLN_GetPointsOfFrame(0, kSlowFrames - 1), 0);
   QCOMPARE(functions.QLN_DeleteAllmovies(), 0);
   functions.QLN_SetMessageHandler(nullptr, nullptr);
+}
+
+void LoadingTest::messageFromTheWorkerIsShownByTheGuiThread() {
+  // Answers No to questions, and notes the thread each box was shown on.
+  class ThreadNoting final : public MessagePresenter {
+   public:
+    void ShowMessageBox(const QString &, const QString &text) override { Note(text); }
+    void ShowPlainMessage(const QString &) override {}
+    bool AskYesNo(const QString &, const QString &text) override {
+      Note(text);
+      return false;
+    }
+    void ReportError(const QString &) override {}
+    void Note(const QString &text) { shown.append({text, std::this_thread::get_id()}); }
+    QList<std::pair<QString, std::thread::id>> shown;
+  };
+  ThreadNoting presenter;
+  std::atomic<std::int32_t> answers{-1};
+  std::thread worker([&] {
+    answers = ShowLibraryMessage("Parsing problem", "Go on?", QLN_MESSAGE_YES_NO, &presenter) +
+              ShowLibraryMessage("Note", "Read.", QLN_MESSAGE_OK, &presenter);
+  });
+  // Nothing is shown until the GUI thread serves the waiting message.
+  QVERIFY(QTest::qWaitFor([&] {
+    ServeLibraryMessages();
+    return answers.load() >= 0;
+  }));
+  worker.join();
+  QCOMPARE(answers.load(), 0 + 1);
+  const auto gui = std::this_thread::get_id();
+  QCOMPARE(presenter.shown, (QList<std::pair<QString, std::thread::id>>{{"Go on?", gui}, {"Read.", gui}}));
 }
 
 }  // namespace qln::client::test
