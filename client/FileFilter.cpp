@@ -7,10 +7,12 @@ QStringList ToNameFilters(const QString &pairFilter) {
   QStringList nameFilters;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     const QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    // Qt reads the patterns from the last parentheses, so a description that
-    // already names its pattern in parentheses stays as it is.
-    nameFilters.append(parts[i].trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
-                       QLatin1Char(')'));
+    const QString description = parts[i].trimmed();
+    const QString qtPatterns = QStringLiteral("(") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    // Qt reads the patterns from the last parentheses, so a description
+    // that already ends with them is complete as it is.
+    nameFilters.append(description.endsWith(qtPatterns) ? description
+                                                        : description + QLatin1Char(' ') + qtPatterns);
   }
   return nameFilters;
 }

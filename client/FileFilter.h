@@ -6,8 +6,9 @@
 namespace qln::client {
 
 // Turns a filter in pair form ("Description|*.a;*.b|Other|*.c") into Qt's
-// name filters ("Description (*.a *.b)", "Other (*.c)"). A description
-// without a pattern after it is dropped.
+// name filters ("Description (*.a *.b)", "Other (*.c)"); a description that
+// ends with its patterns already ("ILDA (*.ild)") keeps them once. A
+// description without a pattern after it is dropped.
 QStringList ToNameFilters(const QString &pairFilter);
 
 }  // namespace qln::client

@@ -201,11 +201,21 @@ void TForm1::OpenMovie(const QString &path) {
     AppendLine(QStringLiteral("Load failed"));
     return;
   }
+  ShowLoadedMovie(currentSlot_);
+  emit movieOpened(currentSlot_);
+}
+
+void TForm1::ShowLoadedMovie(std::int32_t slot) {
+  if (!AllBound(dll_.QLN_GetMovieName, dll_.QLN_GetNumOfMovieFrames, dll_.QLN_GetNumOfColorTables,
+                dll_.QLN_GetMovieNumOfScannerHeads)) {
+    return;
+  }
+  currentSlot_ = slot;
   AppendLine(QStringLiteral("Load success full"));
-  AppendLine(QStringLiteral("Movie name  : ") + CopyLibraryText(dll_.QLN_GetMovieName(currentSlot_)));
-  AppendLine(QStringLiteral("Movie frames: %1").arg(dll_.QLN_GetNumOfMovieFrames(currentSlot_)));
-  AppendLine(QStringLiteral("ColorTables : %1").arg(dll_.QLN_GetNumOfColorTables(currentSlot_)));
-  AppendLine(QStringLiteral("Scanheads   : %1").arg(dll_.QLN_GetMovieNumOfScannerHeads(currentSlot_)));
+  AppendLine(QStringLiteral("Movie name  : ") + CopyLibraryText(dll_.QLN_GetMovieName(slot)));
+  AppendLine(QStringLiteral("Movie frames: %1").arg(dll_.QLN_GetNumOfMovieFrames(slot)));
+  AppendLine(QStringLiteral("ColorTables : %1").arg(dll_.QLN_GetNumOfColorTables(slot)));
+  AppendLine(QStringLiteral("Scanheads   : %1").arg(dll_.QLN_GetMovieNumOfScannerHeads(slot)));
 }
 
 void TForm1::Button1Click() {
@@ -266,6 +276,10 @@ void TForm1::EnableZFor(std::int32_t frame) {
   edtZ->setEnabled(dll_.QLN_GetNumOfDimensions(currentSlot_, frame) == kThreeDimensions);
 }
 
-void TForm1::AppendLine(const QString &line) { ListBox1->addItem(line); }
+void TForm1::AppendLine(const QString &line) {
+  ListBox1->addItem(line);
+  // The newest line is the one the user just caused.
+  ListBox1->scrollToBottom();
+}
 
 }  // namespace qln::client

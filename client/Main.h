@@ -17,6 +17,8 @@ namespace qln::client {
 // Form1, the client's one window: what the library says about itself, the
 // summary of each movie opened, and single points of the current movie.
 class TForm1 final : public QWidget {
+  Q_OBJECT
+
  public:
   // Binds the library (`libraryFile`, the platform's name unless a test
   // gives another) into `functions` while it is being created. All three
@@ -26,6 +28,14 @@ class TForm1 final : public QWidget {
 
   // The slot the point buttons work on: the last result of QLN_Readmovie.
   std::int32_t CurrentSlot() const { return currentSlot_; }
+
+  // A movie loaded elsewhere (the viewer) becomes the current one and is
+  // summed up in the list as an Open would.
+  void ShowLoadedMovie(std::int32_t slot);
+
+ signals:
+  // Open loaded a movie into the slot.
+  void movieOpened(int slot);
 
  protected:
   void showEvent(QShowEvent *event) override;

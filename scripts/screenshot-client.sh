@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Takes a picture of Quillscope's window on a virtual X display, after the
-# window has opened a movie and fetched its first point.
-#   scripts/screenshot-client.sh [MOVIE [PICTURE.png]]
-# MOVIE defaults to the build's 3D sample movie, PICTURE to quillscope.png.
+# Takes pictures of Quillscope's windows on a virtual X display: Form1 after
+# it has opened a movie and fetched its first point, and the viewer playing
+# that movie.
+#   scripts/screenshot-client.sh [MOVIE [PICTURE.png [VIEWER.png]]]
+# MOVIE defaults to the build's 3D sample movie, PICTURE to quillscope.png,
+# VIEWER to quillscope-viewer.png.
 # BUILD_DIR names the build to use (default build/release, made with the
 # release preset when it does not exist yet).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if [[ $# -gt 2 ]]; then
-  echo "usage: $0 [MOVIE [PICTURE.png]]" >&2
+if [[ $# -gt 3 ]]; then
+  echo "usage: $0 [MOVIE [PICTURE.png [VIEWER.png]]]" >&2
   exit 2
 fi
 build=${BUILD_DIR:-build/release}
@@ -20,9 +22,11 @@ cmake --build "$build" --target quillscope_snapshot samples >/dev/null
 
 movie=$(realpath "${1:-$build/sample-movies/spiral-3d.ild}")
 picture=$(realpath -m "${2:-quillscope.png}")
+viewer=$(realpath -m "${3:-quillscope-viewer.png}")
 
 # A real X server, so that fonts and widgets are drawn as on a desktop.
 # Leaks of the X and D-Bus client libraries are no concern of a picture.
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} QT_QPA_PLATFORM=xcb xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" \
-  "$build/tests/client/quillscope_snapshot" "$movie" "$picture"
+  "$build/tests/client/quillscope_snapshot" "$movie" "$picture" "$viewer"
 echo "$picture"
+echo "$viewer"

@@ -117,8 +117,8 @@ void LibraryWindowTest::openOffersTheLibraryFormats() {
   session.probe.Click("btnOpen");
   session.probe.Click("btnOpen");
   const QStringList formats = {"All Laser Formats (*.ild *.zpm)",
-                               "ILDA Image Data Transfer Format (*.ild) (*.ild)",
-                               "ZPM Laser Format (*.zpm) (*.zpm)", "All files (*.*)"};
+                               "ILDA Image Data Transfer Format (*.ild)", "ZPM Laser Format (*.zpm)",
+                               "All files (*.*)"};
   QCOMPARE(session.chooser.Offered(), (QList<QStringList>{formats, formats}));
   QCOMPARE(session.probe.Lines(), lines);
   QCOMPARE(session.form.CurrentSlot(), 0);

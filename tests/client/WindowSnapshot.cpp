@@ -1,17 +1,22 @@
-// Saves a picture of Quillscope's window as a person sees it after opening
-// a movie and fetching its first point:
-//   quillscope_snapshot MOVIE PICTURE.png
-// The window binds the library exactly as the program does. Boxes the
+// Saves pictures of Quillscope's windows as a person sees them: Form1 after
+// opening a movie and fetching its first point, and the viewer playing it.
+//   quillscope_snapshot MOVIE FORM.png [VIEWER.png]
+// The windows bind the library exactly as the program does. Boxes the
 // library or the binding would show are printed instead, and answered Yes,
-// so that nothing waits for a person.
+// so that nothing waits for a person. Settings go to a folder of their own.
 #include <QApplication>
+#include <QEventLoop>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 
+#include "ClientWindows.h"
 #include "FileChooser.h"
-#include "Main.h"
 #include "MessagePresenter.h"
+#include "viewer/TimerClock.h"
 
 namespace {
 
@@ -40,10 +45,31 @@ class GivenMovie final : public qln::client::FileChooser {
   QString path_;
 };
 
+class NoSaving final : public qln::client::SaveFileChooser {
+ public:
+  std::optional<QString> ChooseSaveFile(const QString &, const QString &, const QString &) override {
+    return std::nullopt;
+  }
+};
+
 void Click(QWidget &form, const char *name) {
   if (auto *button = form.findChild<QPushButton *>(QLatin1String(name))) {
     button->click();
   }
+}
+
+void Wait(int milliseconds) {
+  QEventLoop wait;
+  QTimer::singleShot(milliseconds, &wait, &QEventLoop::quit);
+  wait.exec();
+}
+
+bool Save(QWidget &window, const QString &path) {
+  if (!window.grab().save(path)) {
+    std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -52,21 +78,35 @@ int main(int argc, char *argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quillscope"));
   const QStringList arguments = QApplication::arguments();
-  if (arguments.size() != 3) {
-    std::fprintf(stderr, "usage: quillscope_snapshot MOVIE PICTURE.png\n");
+  if (arguments.size() != 3 && arguments.size() != 4) {
+    std::fprintf(stderr, "usage: quillscope_snapshot MOVIE FORM.png [VIEWER.png]\n");
     return 2;
   }
   PrintingPresenter presenter;
   GivenMovie chooser(arguments[1]);
+  NoSaving saveChooser;
+  const QTemporaryDir settingsFolder;
+  QSettings settings(settingsFolder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+  qln::client::TimerClock clock;
   qln::client::DLLFunctions functions;
-  qln::client::TForm1 form(functions, presenter, chooser);
-  form.show();
+  qln::client::ClientWindows windows(functions, {presenter, chooser, saveChooser, settings, clock});
+  windows.Show();
+  qln::client::TForm1 &form = windows.Form();
   Click(form, "btnOpen");
   Click(form, "Button2");
   QApplication::processEvents();
-  if (!form.grab().save(arguments[2])) {
-    std::fprintf(stderr, "could not write %s\n", qPrintable(arguments[2]));
+  if (!Save(form, arguments[2])) {
     return 1;
+  }
+  if (arguments.size() == 4) {
+    qln::client::ViewerWindow &viewer = windows.Viewer();
+    viewer.resize(900, 640);
+    viewer.findChild<QAction *>(QStringLiteral("showBlanked"))->trigger();
+    // A quarter of a second of playing, the pointer resting on the frame.
+    Wait(250);
+    if (!Save(viewer, arguments[3])) {
+      return 1;
+    }
   }
   return 0;
 }

@@ -16,6 +16,7 @@ class WindowTest : public QObject {
  private slots:
   void withoutLibraryNothingHappens();
   void nullTextsShowAsEmpty();
+  void listShowsItsNewestLine();
   void missingEntryPointDisablesOnlyItsButton();
   void badIntegerTextIsReported_data();
   void badIntegerTextIsReported();
@@ -74,6 +75,19 @@ void WindowTest::nullTextsShowAsEmpty() {
   QCOMPARE(session.probe.Lines(), (QStringList{"fake info", "fake info", "fake info", "", "fake info",
                                                "fake info", "", "Load success full", "Movie name  : ",
                                                "Movie frames: 4", "ColorTables : 0", "Scanheads   : 1"}));
+}
+
+void WindowTest::listShowsItsNewestLine() {
+  Session session(QUILLSCOPE_FAKE_WITHOUT_SAVE);
+  auto *list = session.form.findChild<QListWidget *>(QStringLiteral("ListBox1"));
+  // Each Open adds five lines; four of them fill more than the list shows.
+  for (int open = 0; open < 4; ++open) {
+    session.chooser.Choose(QStringLiteral("/any/movie.fake"));
+    session.probe.Click("btnOpen");
+    const QRect newest = list->visualItemRect(list->item(list->count() - 1));
+    QVERIFY(list->viewport()->rect().contains(newest));
+  }
+  QVERIFY(list->visualItemRect(list->item(0)).bottom() < 0);
 }
 
 void WindowTest::missingEntryPointDisablesOnlyItsButton() {
@@ -192,7 +206,10 @@ void WindowTest::nameFiltersFromPairs_data() {
   QTest::addColumn<QStringList>("nameFilters");
 
   QTest::newRow("nothing") << "" << QStringList{};
-  QTest::newRow("one pair") << "ILDA (*.ild)|*.ild" << QStringList{"ILDA (*.ild) (*.ild)"};
+  QTest::newRow("one pair") << "ILDA|*.ild" << QStringList{"ILDA (*.ild)"};
+  QTest::newRow("description naming its patterns keeps them once")
+      << "ILDA (*.ild)|*.ild|Both (*.a *.b)|*.a;*.b" << QStringList{"ILDA (*.ild)", "Both (*.a *.b)"};
+  QTest::newRow("description naming other patterns") << "ILDA (*.ild)|*.zpm" << QStringList{"ILDA (*.ild) (*.zpm)"};
   QTest::newRow("several patterns, blanks around the description")
       << " All Laser Formats |*.ild;*.zpm|All files |*.*"
       << QStringList{"All Laser Formats (*.ild *.zpm)", "All files (*.*)"};

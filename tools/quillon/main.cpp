@@ -3,11 +3,14 @@
 //   quillon info FILE             the movie's summary, frame by frame
 //   quillon points FILE [FRAME]   the points as the library hands them out
 //   quillon convert FILE OUT.zpm  the movie written as a ZPM file
+//   quillon render FILE [FRAME|all] OUT.svg   a frame, or all, drawn as SVG
 #include <quillon.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "RenderCommand.h"
 
 namespace {
 
@@ -15,7 +18,8 @@ int Usage() {
   std::fputs(
       "usage: quillon info FILE\n"
       "       quillon points FILE [FRAME]\n"
-      "       quillon convert FILE OUT.zpm\n",
+      "       quillon convert FILE OUT.zpm\n"
+      "       quillon render FILE [FRAME|all] OUT.svg\n",
       stderr);
   return 2;
 }
@@ -153,6 +157,9 @@ int main(int argc, char **argv) {
   }
   if (command == "convert" && argc == 4) {
     return Convert(argv[2], argv[3]);
+  }
+  if (command == "render") {
+    return qln::tool::RenderCommand(argc - 2, argv + 2);
   }
   return Usage();
 }

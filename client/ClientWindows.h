@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+
+#include "Main.h"
+#include "viewer/MovieDrops.h"
+#include "viewer/ViewerWindow.h"
+
+class QSettings;
+
+namespace qln::client {
+
+// Quillscope's two windows, Form1 and the viewer, and what joins them: a
+// movie loaded in either shows in both, movie files may be dropped on
+// either, and closing either (or Ctrl+Q in either) ends the program.
+class ClientWindows final : public QObject {
+ public:
+  struct Seams {
+    MessagePresenter &presenter;
+    FileChooser &chooser;
+    SaveFileChooser &saveChooser;
+    QSettings &settings;
+    PlaybackClock &clock;
+  };
+
+  // Binds the library into `functions` (through Form1's creation).
+  ClientWindows(DLLFunctions &functions, Seams seams, const char *libraryFile = LibraryFileName);
+
+  // Form1 where its design puts it, the viewer where it was last or beside it.
+  void Show();
+
+  TForm1 &Form() { return form_; }
+  ViewerWindow &Viewer() { return viewer_; }
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+ private:
+  TForm1 form_;
+  ViewerWindow viewer_;
+  MovieDrops drops_;
+};
+
+}  // namespace qln::client

@@ -1,0 +1,93 @@
+#include "MovieLoader.h"
+
+#include <QFile>
+#include <algorithm>
+#include <chrono>
+
+#include "LibraryMessages.h"
+
+namespace qln::client {
+namespace {
+
+constexpr std::chrono::milliseconds kPollInterval(50);
+// The library keeps that much of an ILDA load path as the movie's name,
+// which is what QLN_GetLoadStatus compares.
+constexpr qsizetype kNameLength = 254;
+
+}  // namespace
+
+MovieLoader::MovieLoader(const DLLFunctions &dll, QObject *parent) : QObject(parent), dll_(dll) {
+  poll_.setInterval(kPollInterval);
+  connect(&poll_, &QTimer::timeout, this, &MovieLoader::Poll);
+}
+
+MovieLoader::~MovieLoader() {
+  if (!IsLoading()) {
+    return;
+  }
+  Stop();
+  while (!done_.load(std::memory_order_acquire)) {
+    DeliverStop();
+    // The load may be waiting for the answer to a message.
+    ServeLibraryMessages();
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  worker_.join();
+}
+
+bool MovieLoader::Start(const QString &path) {
+  if (IsLoading()) {
+    return false;
+  }
+  path_ = path;
+  const QByteArray file = QFile::encodeName(path);
+  libraryName_ = file.left(kNameLength);
+  slotToStop_ = -1;
+  for (std::int32_t slot = kSlotCount - 1; slot >= 0; --slot) {
+    if (!MovieNameIn(dll_, slot).has_value()) {
+      slotToStop_ = slot;
+    }
+  }
+  stopAsked_ = false;
+  done_.store(false, std::memory_order_relaxed);
+  emit progressed(0);
+  worker_ = std::thread([this, file] {
+    result_.store(dll_.QLN_Readmovie(file.constData()), std::memory_order_relaxed);
+    done_.store(true, std::memory_order_release);
+  });
+  poll_.start();
+  return true;
+}
+
+void MovieLoader::Stop() {
+  if (IsLoading()) {
+    stopAsked_ = true;
+    DeliverStop();
+  }
+}
+
+void MovieLoader::DeliverStop() {
+  // Asked again at every poll: before the load has reserved its slot the
+  // call finds no movie there, or answers for the ZPM movie it last held.
+  if (stopAsked_ && slotToStop_ >= 0) {
+    dll_.QLN_StopLoadingMovie(slotToStop_);
+  }
+}
+
+void MovieLoader::Poll() {
+  DeliverStop();
+  ServeLibraryMessages();
+  if (done_.load(std::memory_order_acquire)) {
+    poll_.stop();
+    worker_.join();
+    emit progressed(100);
+    emit finished(path_, result_.load(std::memory_order_relaxed), stopAsked_);
+    return;
+  }
+  const std::int32_t percent = dll_.QLN_GetLoadStatus(libraryName_.constData());
+  if (percent >= 0) {
+    emit progressed(std::clamp(percent, 0, 100));
+  }
+}
+
+}  // namespace qln::client

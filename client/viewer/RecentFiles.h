@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QStringList>
+
+class QSettings;
+
+namespace qln::client {
+
+// The movies opened last, newest first, kept in the settings.
+class RecentFiles {
+ public:
+  static constexpr qsizetype kKept = 8;
+
+  explicit RecentFiles(QSettings &settings) : settings_(settings) {}
+
+  QStringList Paths() const;
+  // Puts the path first; an older entry of it goes.
+  void Add(const QString &path);
+
+ private:
+  QSettings &settings_;
+};
+
+}  // namespace qln::client

@@ -1,0 +1,189 @@
+// Playback on a clock the test moves: the frame shown follows the time
+// played, the rate, looping and the steps.
+#include <QSignalSpy>
+#include <QTest>
+
+#include "FakeClock.h"
+#include "viewer/Playback.h"
+
+namespace qln::client::test {
+
+using std::chrono::milliseconds;
+
+class PlaybackTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void playingFollowsTheClock_data();
+  void playingFollowsTheClock();
+  void newRateCountsFromNow();
+  void rateIsClamped_data();
+  void rateIsClamped();
+  void stepsAndJumps_data();
+  void stepsAndJumps();
+  void playAtTheEndStartsOver();
+  void newMovieStartsPausedAtFrameZero();
+};
+
+void PlaybackTest::playingFollowsTheClock_data() {
+  QTest::addColumn<int>("fps");
+  QTest::addColumn<int>("frames");
+  QTest::addColumn<bool>("loop");
+  QTest::addColumn<int>("playedMs");
+  QTest::addColumn<bool>("ticking");
+  QTest::addColumn<int>("shown");
+  QTest::addColumn<bool>("playing");
+  QTest::newRow("30 fps for a second") << 30 << 100 << true << 1000 << true << 30 << true;
+  QTest::newRow("120 fps for a quarter second") << 120 << 100 << true << 250 << true << 30 << true;
+  QTest::newRow("1 fps for three seconds") << 1 << 100 << true << 3000 << true << 3 << true;
+  QTest::newRow("looping wraps to the start") << 30 << 25 << true << 1000 << true << 5 << true;
+  QTest::newRow("without looping it stops on the last frame") << 30 << 25 << false << 1000 << true << 24 << false;
+  QTest::newRow("a late tick skips frames") << 30 << 100 << true << 1000 << false << 31 << true;
+}
+
+void PlaybackTest::playingFollowsTheClock() {
+  QFETCH(int, fps);
+  QFETCH(int, frames);
+  QFETCH(bool, loop);
+  QFETCH(int, playedMs);
+  QFETCH(bool, ticking);
+  QFETCH(int, shown);
+  QFETCH(bool, playing);
+  FakeClock clock;
+  Playback playback(clock);
+  playback.SetFrameCount(frames);
+  playback.SetFps(fps);
+  playback.SetLoop(loop);
+  playback.Play();
+  QCOMPARE(clock.Interval(), milliseconds(1000 / fps));
+  if (ticking) {
+    clock.Advance(milliseconds(playedMs));
+  } else {
+    // One tick, a whole interval after the time it should have come.
+    clock.Jump(milliseconds(playedMs));
+    clock.Advance(clock.Interval());
+  }
+  QCOMPARE(playback.Frame(), shown);
+  QCOMPARE(playback.IsPlaying(), playing);
+  QCOMPARE(clock.Running(), playing);
+}
+
+void PlaybackTest::newRateCountsFromNow() {
+  FakeClock clock;
+  Playback playback(clock);
+  playback.SetFrameCount(1000);
+  playback.Play();
+  clock.Advance(milliseconds(1000));
+  QCOMPARE(playback.Frame(), 30);
+  playback.SetFps(60);
+  QCOMPARE(playback.Frame(), 30);
+  QCOMPARE(clock.Interval(), milliseconds(16));
+  clock.Advance(milliseconds(500));
+  QCOMPARE(playback.Frame(), 60);
+}
+
+void PlaybackTest::rateIsClamped_data() {
+  QTest::addColumn<int>("asked");
+  QTest::addColumn<int>("fps");
+  QTest::newRow("zero") << 0 << 1;
+  QTest::newRow("negative") << -5 << 1;
+  QTest::newRow("above the top") << 500 << 120;
+  QTest::newRow("in range") << 24 << 24;
+}
+
+void PlaybackTest::rateIsClamped() {
+  QFETCH(int, asked);
+  QFETCH(int, fps);
+  FakeClock clock;
+  Playback playback(clock);
+  playback.SetFps(asked);
+  QCOMPARE(playback.Fps(), fps);
+}
+
+void PlaybackTest::stepsAndJumps_data() {
+  QTest::addColumn<bool>("loop");
+  QTest::addColumn<int>("from");
+  QTest::addColumn<QString>("action");
+  QTest::addColumn<int>("to");
+  QTest::newRow("forward") << false << 3 << "forward" << 4;
+  QTest::newRow("back") << false << 3 << "back" << 2;
+  QTest::newRow("forward past the end, looping") << true << 9 << "forward" << 0;
+  QTest::newRow("forward past the end") << false << 9 << "forward" << 9;
+  QTest::newRow("back past the start, looping") << true << 0 << "back" << 9;
+  QTest::newRow("back past the start") << false << 0 << "back" << 0;
+  QTest::newRow("first") << true << 6 << "first" << 0;
+  QTest::newRow("last") << true << 6 << "last" << 9;
+  QTest::newRow("seek before the start") << true << 6 << "seek -4" << 0;
+  QTest::newRow("seek beyond the end") << true << 6 << "seek 40" << 9;
+  QTest::newRow("seek") << true << 6 << "seek 2" << 2;
+}
+
+void PlaybackTest::stepsAndJumps() {
+  QFETCH(bool, loop);
+  QFETCH(int, from);
+  QFETCH(QString, action);
+  QFETCH(int, to);
+  FakeClock clock;
+  Playback playback(clock);
+  playback.SetFrameCount(10);
+  playback.SetLoop(loop);
+  playback.Play();
+  playback.Seek(from);
+  QSignalSpy changes(&playback, &Playback::frameChanged);
+  if (action == QLatin1String("forward")) {
+    playback.StepForward();
+  } else if (action == QLatin1String("back")) {
+    playback.StepBack();
+  } else if (action == QLatin1String("first")) {
+    playback.First();
+  } else if (action == QLatin1String("last")) {
+    playback.Last();
+  } else {
+    playback.Seek(action.section(QLatin1Char(' '), 1).toInt());
+  }
+  QCOMPARE(playback.Frame(), to);
+  QCOMPARE(changes.size(), from == to ? 0 : 1);
+  const bool stepped = action == QLatin1String("forward") || action == QLatin1String("back");
+  QCOMPARE(playback.IsPlaying(), !stepped);
+  // A jump while playing plays on from where it landed.
+  if (playback.IsPlaying() && to < 9) {
+    clock.Advance(milliseconds(34));
+    QCOMPARE(playback.Frame(), to + 1);
+  }
+}
+
+void PlaybackTest::playAtTheEndStartsOver() {
+  FakeClock clock;
+  Playback playback(clock);
+  playback.SetFrameCount(10);
+  playback.SetLoop(false);
+  playback.Last();
+  QSignalSpy playing(&playback, &Playback::playingChanged);
+  playback.Play();
+  QCOMPARE(playback.Frame(), 0);
+  QCOMPARE(playing.size(), 1);
+  playback.TogglePlay();
+  QVERIFY(!playback.IsPlaying());
+  QVERIFY(!clock.Running());
+}
+
+void PlaybackTest::newMovieStartsPausedAtFrameZero() {
+  FakeClock clock;
+  Playback playback(clock);
+  playback.Play();
+  QVERIFY(!playback.IsPlaying());  // nothing to play
+  playback.SetFrameCount(10);
+  playback.Seek(5);
+  playback.Play();
+  QSignalSpy changes(&playback, &Playback::frameChanged);
+  playback.SetFrameCount(4);
+  QCOMPARE(playback.Frame(), 0);
+  QVERIFY(!playback.IsPlaying());
+  QVERIFY(!clock.Running());
+  QCOMPARE(changes.size(), 1);
+}
+
+}  // namespace qln::client::test
+
+QTEST_MAIN(qln::client::test::PlaybackTest)
+#include "PlaybackTest.moc"

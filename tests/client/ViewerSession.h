@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <span>
+
+#include "ClientWindows.h"
+#include "FakeClock.h"
+#include "RecordingPresenter.h"
+#include "ScriptedChooser.h"
+
+namespace qln::client::test {
+
+// Answers the save dialogs as scripted: a path, or Cancel once they have run out.
+class ScriptedSaveChooser final : public SaveFileChooser {
+ public:
+  std::optional<QString> ChooseSaveFile(const QString &, const QString &filter, const QString &) override {
+    filters_.append(filter);
+    if (choices_.isEmpty()) {
+      return std::nullopt;
+    }
+    return choices_.takeFirst();
+  }
+
+  void Choose(const QString &path) { choices_.append(path); }
+  const QStringList &Filters() const { return filters_; }
+
+ private:
+  QStringList choices_;
+  QStringList filters_;
+};
+
+// Files a test writes, in a folder that goes with the test.
+class TestFiles {
+ public:
+  QString Write(const QString &name, std::span<const std::uint8_t> bytes) const {
+    const QString path = folder_.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+      return {};
+    }
+    file.write(reinterpret_cast<const char *>(bytes.data()), static_cast<qint64>(bytes.size()));
+    return path;
+  }
+  QString Path(const QString &name) const { return folder_.filePath(name); }
+
+ private:
+  QTemporaryDir folder_;
+};
+
+// Both windows on the real library, the seams recording and scripted, the
+// clock the test's, the settings in a file of the test's own. Every movie
+// is deleted afterwards, so that the next test finds all slots free.
+struct ViewerSession {
+  explicit ViewerSession(const QString &settingsFile)
+      : settings(settingsFile, QSettings::IniFormat),
+        windows(functions, {presenter, chooser, saveChooser, settings, clock}) {
+    windows.Show();
+    static_cast<void>(QTest::qWaitForWindowExposed(&windows.Viewer()));
+  }
+
+  ~ViewerSession() {
+    WaitForLoads();
+    if (functions.QLN_DeleteAllmovies != nullptr) {
+      functions.QLN_DeleteAllmovies();
+    }
+    if (functions.QLN_SetMessageHandler != nullptr) {
+      functions.QLN_SetMessageHandler(nullptr, nullptr);
+    }
+  }
+
+  ViewerWindow &Viewer() { return windows.Viewer(); }
+  TForm1 &Form() { return windows.Form(); }
+
+  template <typename Widget>
+  Widget *Find(const char *name) {
+    return Viewer().findChild<Widget *>(QLatin1String(name));
+  }
+
+  // Loads through the viewer and waits for it; the slot, or -1.
+  std::int32_t Load(const QString &path) {
+    Viewer().Open(path);
+    return WaitForLoads() ? Viewer().CurrentSlot() : -1;
+  }
+
+  bool WaitForLoads() {
+    return QTest::qWaitFor([this] { return !Viewer().IsLoading(); }, 10000);
+  }
+
+  DLLFunctions functions;
+  RecordingPresenter presenter;
+  ScriptedChooser chooser;
+  ScriptedSaveChooser saveChooser;
+  FakeClock clock;
+  QSettings settings;
+  ClientWindows windows;
+};
+
+}  // namespace qln::client::test
