@@ -26,7 +26,11 @@ viewer=$(realpath -m "${3:-quillscope-viewer.png}")
 
 # A real X server, so that fonts and widgets are drawn as on a desktop.
 # Leaks of the X and D-Bus client libraries are no concern of a picture.
+# Opened from its own folder, so the movie's name (its path) shows as the
+# file's name alone rather than where this checkout lies.
+snapshot=$(realpath "$build/tests/client/quillscope_snapshot")
+cd "$(dirname "$movie")"
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} QT_QPA_PLATFORM=xcb xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" \
-  "$build/tests/client/quillscope_snapshot" "$movie" "$picture" "$viewer"
+  "$snapshot" "$(basename "$movie")" "$picture" "$viewer"
 echo "$picture"
 echo "$viewer"
