@@ -15,10 +15,14 @@ namespace qln {
 // whole; OutOfMemory when no block of its size can be had.
 Expected<ByteImage> ReadWholeFile(const char *path) noexcept;
 
-// Writes `bytes` as the whole file at `path` with one write. The bytes go to
-// a temporary file beside it first and replace the target only once they are
-// all on disk, so a failed write (WriteFailed) never leaves a half-written
-// file behind.
+// Writes `bytes` as the whole file at `path`, replacing what stands there
+// only once they are all on disk, so that a failure never harms an
+// existing file nor leaves anything behind. A symbolic link is followed to
+// the file it names, which is replaced while the link stays; the replaced
+// file's permission bits are kept, a new file gets the umask's.
+// NotRegularFile for a folder, device, FIFO or socket at the path,
+// ReadOnly for a file or folder that may not be written (whoever asks),
+// NoSuchFolder, NameTooLong, DiskFull, else WriteFailed.
 Status WriteWholeFile(const char *path, std::span<const std::uint8_t> bytes) noexcept;
 
 }  // namespace qln

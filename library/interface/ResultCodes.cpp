@@ -54,6 +54,16 @@ constexpr std::array<Row, kCauses> kCodes{{
      "the file could not be written"},
     {Cause::SourceVanished,        kNotMet,        kNotMet,     QLN_FAILED,       kNotMet,
      "the movie was deleted while it was copied"},
+    {Cause::NotRegularFile,        kNotMet,        kNotMet,     QLN_WRITE_FAILED, kNotMet,
+     "not a regular file (a folder, device, FIFO or socket stands there)"},
+    {Cause::ReadOnly,              kNotMet,        kNotMet,     QLN_WRITE_FAILED, kNotMet,
+     "the file or its folder is read-only"},
+    {Cause::NoSuchFolder,          kNotMet,        kNotMet,     QLN_WRITE_FAILED, kNotMet,
+     "no such folder"},
+    {Cause::NameTooLong,           kNotMet,        kNotMet,     QLN_WRITE_FAILED, kNotMet,
+     "the file name is too long"},
+    {Cause::DiskFull,              kNotMet,        kNotMet,     QLN_WRITE_FAILED, kNotMet,
+     "the disk is full"},
 }};
 
 constexpr bool InEnumOrder() {
