@@ -120,23 +120,27 @@ void CheckFetchWalk(std::int32_t slot) {
   }
 }
 
-// The copy holds the frames that exist, each up to its first absent point.
+// The copy holds every frame and every point position: the points the
+// source serves as they are, the others as a ZPM file holds a point never
+// set, a blanked black point at the origin.
 void CheckCopy(std::int32_t source, std::int32_t copy) {
-  const std::int32_t copyFrames = QLN_GetNumOfMovieFrames(copy);
-  std::int32_t frame = 0;
-  for (; frame < kWalkedFrames && QLN_GetNumOfDimensions(source, frame) != -1; ++frame) {
-    const std::int32_t leading = LeadingPoints(source, frame);
-    Require(frame < copyFrames || leading == 0, "the copy has every frame that had points");
-    if (frame >= copyFrames) {
-      continue;
-    }
-    Require(QLN_GetPointsOfFrame(copy, frame) == leading, "a copied frame has the source's leading points");
-    for (std::int32_t point = 0; point < leading; ++point) {
-      Require(Same(QLN_GetPoint(copy, frame, point), QLN_GetPoint(source, frame, point)),
-              "a copied point is the source's point");
+  const std::int32_t frames = QLN_GetNumOfMovieFrames(source);
+  Require(QLN_GetNumOfMovieFrames(copy) == frames, "the copy has every frame");
+  for (std::int32_t frame = 0; frame < std::min(frames, kWalkedFrames); ++frame) {
+    const std::int32_t points = QLN_GetPointsOfFrame(source, frame);
+    Require(QLN_GetPointsOfFrame(copy, frame) == points, "a copied frame keeps its length");
+    for (std::int32_t point = 0; point < points; ++point) {
+      const MoviePoint original = QLN_GetPoint(source, frame, point);
+      const MoviePoint copied = QLN_GetPoint(copy, frame, point);
+      if (IsPoint(original)) {
+        Require(Same(copied, original), "a copied point is the source's point");
+      } else {
+        Require(copied.X == 0 && copied.Y == 0 && copied.Z == 0 && copied.Blanking == 255 && copied.R == 0 &&
+                    copied.G == 0 && copied.B == 0,
+                "a point the source does not serve is written unset");
+      }
     }
   }
-  Require(frame == kWalkedFrames || copyFrames <= frame, "the copy has no frames the source lacks");
 }
 
 bool ValidLoad(std::int32_t result) {

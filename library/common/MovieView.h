@@ -72,6 +72,9 @@ class MovieView {
 class WritableMovie : public MovieView {
  public:
   virtual void SetName(const char *name) noexcept = 0;
+  // Makes the frame, and in it `points` point positions, unset as far as
+  // they are new, with the frames before it as needed.
+  virtual Status MakeFrame(std::int32_t frame, std::int32_t points) noexcept = 0;
   // Sets the point, making the frames and points before it as needed.
   virtual Status SetPoint(std::int32_t frame, std::int32_t point, const PointRecord &record) noexcept = 0;
   virtual Expected<ByteImage> Image() const noexcept = 0;

@@ -36,14 +36,22 @@ class SourceReader {
 
   bool Vanished() const noexcept { return vanished_; }
 
-  bool FrameExists(std::int32_t frame) const {
+  std::int32_t FrameCount() const {
     std::lock_guard guard(table_.Lock());
     const MovieView *movie = StillThere();
-    return movie != nullptr && movie->FrameExists(frame);
+    return movie != nullptr ? movie->FrameCount() : 0;
+  }
+
+  // Every stored point position, those that do not exist included.
+  std::int32_t PointsOfFrame(std::int32_t frame) const {
+    std::lock_guard guard(table_.Lock());
+    const MovieView *movie = StillThere();
+    return movie != nullptr ? movie->PointsOfFrame(frame) : 0;
   }
 
   // The records of up to a batch of points of the frame from `first` on, as
-  // far as they exist: fewer mean that the frame ends there.
+  // far as they exist: fewer mean that a point that does not exist, or the
+  // end of the frame, comes next.
   std::span<const PointRecord> Points(std::int32_t frame, std::int32_t first, Batch &batch) const {
     std::lock_guard guard(table_.Lock());
     const MovieView *movie = StillThere();
@@ -73,32 +81,32 @@ class SourceReader {
   mutable bool vanished_ = false;
 };
 
-// Copies the frames that exist, each up to its first absent point.
+// Copies every frame and every point position, so that each frame keeps
+// its length and each point its number: a frame or a point that the
+// exports do not serve is there all the same, empty or unset.
 Status CopyMovie(const SourceReader &source, WritableMovie &target) {
   source.CopyFrameZeroName(target);
   auto batch = std::make_unique<Batch>();
-  for (std::int32_t frame = 0; source.FrameExists(frame); ++frame) {
-    std::int32_t first = 0;
-    std::span<const PointRecord> points;
-    do {
-      points = source.Points(frame, first, *batch);
-      if (points.empty()) {
-        break;
-      }
-      // The batch's last point goes in first: the frame then grows once to
-      // hold the whole batch instead of block by block, and points set in
-      // any order make the same movie.
-      const auto last = static_cast<std::int32_t>(points.size()) - 1;
-      if (Status set = target.SetPoint(frame, first + last, points.back()); !set) {
-        return set;
-      }
-      for (std::int32_t i = 0; i < last; ++i) {
-        if (Status set = target.SetPoint(frame, first + i, points[static_cast<std::size_t>(i)]); !set) {
+  const std::int32_t frames = source.FrameCount();
+  for (std::int32_t frame = 0; frame < frames; ++frame) {
+    const std::int32_t length = source.PointsOfFrame(frame);
+    // Made whole at once: the frame grows once instead of block by block.
+    if (Status made = target.MakeFrame(frame, length); !made) {
+      return made;
+    }
+    for (std::int32_t first = 0; first < length;) {
+      const std::span<const PointRecord> points = source.Points(frame, first, *batch);
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        if (Status set = target.SetPoint(frame, first + static_cast<std::int32_t>(i), points[i]); !set) {
           return set;
         }
       }
-      first += last + 1;
-    } while (points.size() == kBatchPoints);
+      first += static_cast<std::int32_t>(points.size());
+      // A short batch stops before a point that is not served: it stays unset.
+      if (points.size() < kBatchPoints) {
+        ++first;
+      }
+    }
   }
   return {};
 }

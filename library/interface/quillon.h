@@ -165,10 +165,15 @@ QLN_API int32_t QLN_CALL QLN_ReadPalette(int32_t slot, const char *path);
 
 /* ---- Conversion --------------------------------------------------------- */
 
-/* Writes the slot's movie as a ZPM file. QLN_OK; QLN_FAILED (no movie, the
- * movie deleted while it was copied, or no slot free for the copy);
- * QLN_NO_MEMORY; QLN_LOCKED; QLN_WRITE_FAILED (an existing file at the path
- * is then left as it was). */
+/* Writes the slot's movie as a ZPM file: every frame, and in each every
+ * point position; a point that QLN_GetPoint does not serve is written unset
+ * (at the origin, black, blanked). A symbolic link at the path is followed
+ * and stays; the replaced file keeps its permission bits. QLN_OK; QLN_FAILED
+ * (no movie, the movie deleted while it was copied, or no slot free for the
+ * copy); QLN_NO_MEMORY; QLN_LOCKED; QLN_WRITE_FAILED (no such folder, a
+ * read-only file or folder, something other than a regular file at the path,
+ * a name too long, a full disk: QLN_GetLastError says which; an existing
+ * file at the path is then left as it was, and nothing is left behind). */
 QLN_API int32_t QLN_CALL QLN_SaveAsZPM(int32_t slot, const char *path);
 
 /* ---- Messages ----------------------------------------------------------- */

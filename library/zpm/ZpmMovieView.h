@@ -49,6 +49,7 @@ class ZpmMovieView final : public WritableMovie {
   void MoveCursorBefore(std::int32_t frame) noexcept override;
 
   void SetName(const char *name) noexcept override { movie_.SetName(name); }
+  Status MakeFrame(std::int32_t frame, std::int32_t points) noexcept override;
   Status SetPoint(std::int32_t frame, std::int32_t point, const PointRecord &record) noexcept override;
   Expected<ByteImage> Image() const noexcept override { return movie_.WriteToBuffer(); }
 
