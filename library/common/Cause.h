@@ -29,8 +29,9 @@ enum class Cause : std::uint8_t {
   NoSuchFolder,           // the folder of a file to be written does not exist
   NameTooLong,            // the path is longer than the system takes
   DiskFull,
+  UnknownFormat,          // a file format that is not written
 };
 
-inline constexpr std::size_t kCauses = static_cast<std::size_t>(Cause::DiskFull) + 1;
+inline constexpr std::size_t kCauses = static_cast<std::size_t>(Cause::UnknownFormat) + 1;
 
 }  // namespace qln

@@ -94,6 +94,11 @@ std::size_t ZpmMovieView::Points(std::int32_t frame, std::int32_t first,
   return count;
 }
 
+FrameHeading ZpmMovieView::Heading(std::int32_t frame) const noexcept {
+  const char *name = movie_.GetFrameName(frame);
+  return {.name = name != nullptr ? name : ""};
+}
+
 PointRecord ZpmMovieView::FetchNext() noexcept {
   Cursor &cursor = SharedCursor();
   const ZpmPoint *found =

@@ -238,10 +238,20 @@ void ZpmMovieAndConversion(Quillon &q, const TempDir &folder) {
   QLN_CHECK_EQ(q.SaveAsZPM(slot, target.c_str()), QLN_OK);
   const std::int32_t copy = q.Readmovie(target.c_str());
   QLN_CHECK_EQ(copy, 3);
-  QLN_CHECK_EQ(q.GetNumOfMovieFrames(copy), 1);  // the empty last frame is not written
+  QLN_CHECK_EQ(q.GetNumOfMovieFrames(copy), 2);  // the empty last frame too
   CheckPoint(q.GetPoint(copy, 0, 1), {-1, -2, -3, 0, 4, 5, 6, 0}, __LINE__);
   QLN_CHECK_TEXT(Listing(folder).c_str(), "copy.zpm dos-palette.txt palette.txt show.ild show.zpm");
   QLN_CHECK_EQ(q.SaveAsZPM(4, target.c_str()), QLN_FAILED);
+
+  const std::string ilda = folder.File("copy.ild");
+  QLN_CHECK_EQ(q.SaveAsIlda(slot, ilda.c_str(), 2), QLN_BAD_FORMAT);
+  QLN_CHECK_EQ(q.SaveAsIlda(slot, ilda.c_str(), 0), QLN_OK);
+  const std::int32_t back = q.Readmovie(ilda.c_str());
+  QLN_CHECK_EQ(back, 4);
+  QLN_CHECK_EQ(q.GetNumOfMovieFrames(back), 2);
+  CheckPoint(q.GetPoint(back, 0, 0), {1, 2, 3, 255, 9, 8, 7, 0}, __LINE__);
+  QLN_CHECK_EQ(q.DeleteMovie(back), QLN_OK);
+  QLN_CHECK_EQ(std::remove(ilda.c_str()), 0);
 
   QLN_CHECK_EQ(q.DeleteMovie(copy), QLN_OK);
   QLN_CHECK_EQ(q.DeleteMovie(copy), QLN_FAILED);
