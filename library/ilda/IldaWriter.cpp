@@ -17,7 +17,8 @@ constexpr std::size_t kHeaderSize = 32;
 constexpr std::uint8_t kPaletteFormat = 2;
 constexpr std::uint8_t kBlankedBit = 0x40;
 constexpr std::uint8_t kLastPointBit = 0x80;
-constexpr std::size_t kMaxFrames = 32767;
+// What the signed 16-bit counts of frames and points carry.
+constexpr std::size_t kMaxCount = 32767;
 
 bool IsIndexed(std::uint8_t format) { return format == 0 || format == 1; }
 bool IsThreeD(std::uint8_t format) { return format == 0 || format == 4; }
@@ -207,14 +208,14 @@ void WritePoint(Output &out, std::uint8_t format, const DraftPoint &point, std::
 }  // namespace
 
 Expected<ByteImage> WriteIlda(const IldaDraft &draft, IldaFormat format) noexcept {
-  if (draft.frames.size() > kMaxFrames) {
+  if (draft.frames.size() > kMaxCount) {
     return Unexpected{Cause::TooLarge};
   }
   try {
     std::vector<Planned> plan;
     for (std::size_t f = 0; f < draft.frames.size(); ++f) {
       const DraftFrame &frame = draft.frames[f];
-      if (frame.points.size() > kMaxFrames) {
+      if (frame.points.size() > kMaxCount) {
         return Unexpected{Cause::TooLarge};
       }
       if (!frame.points.empty() || f == 0) {
@@ -244,6 +245,10 @@ Expected<ByteImage> WriteIlda(const IldaDraft &draft, IldaFormat format) noexcep
     }
     Output out(image->Bytes());
     const std::size_t total = draft.frames.size();
+    // The end header's head gives the reader the movie's count of heads; -1
+    // raises nothing where the frames' heads say it all. Frame 0 written
+    // only to begin the file carries it too, so as to raise nothing more.
+    const auto lastHead = static_cast<std::int8_t>(std::clamp(draft.scannerHeads - 1, -1, 127));
     std::uint16_t palettes = 0;
     for (const Planned &planned : plan) {
       const DraftFrame &frame = *planned.frame;
@@ -251,7 +256,7 @@ Expected<ByteImage> WriteIlda(const IldaDraft &draft, IldaFormat format) noexcep
         WritePalette(out, *planned.palette, palettes++);
       }
       if (frame.points.empty()) {
-        WriteHeader(out, planned.format, frame.name, frame.company, 1, planned.number, total, frame.scannerHead);
+        WriteHeader(out, planned.format, frame.name, frame.company, 1, planned.number, total, lastHead);
         WritePoint(out, planned.format, DraftPoint{.blanked = true, .absent = false, .colourIndex = 0, .colour = {}}, 0, true);
         continue;
       }
@@ -264,8 +269,7 @@ Expected<ByteImage> WriteIlda(const IldaDraft &draft, IldaFormat format) noexcep
         WritePoint(out, planned.format, point, index, p + 1 == frame.points.size());
       }
     }
-    WriteHeader(out, 0, "", "", 0, static_cast<std::int16_t>(total), total,
-                static_cast<std::int8_t>(std::max(draft.scannerHeads, 1) - 1));
+    WriteHeader(out, 0, "", "", 0, static_cast<std::int16_t>(total), total, lastHead);
     return image;
   } catch (...) {
     return Unexpected{Cause::OutOfMemory};

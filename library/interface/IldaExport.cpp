@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 
 #include "common/FailureText.h"
@@ -51,25 +52,29 @@ void CopyText8(char (&to)[9], const char *from) {
   to[8] = '\0';
 }
 
-// One batch of a frame's stored positions, from `first` on.
+// One batch of a frame's stored positions, from `first` on. The points
+// served are taken in runs, each one call; a position between runs is one
+// that is not served, and stays absent.
 void DraftPoints(const MovieView &movie, std::int32_t frame, std::int32_t first, bool indexed,
                  std::span<DraftPoint> points) {
   std::array<std::uint8_t, kBatchPoints> indexes{};
   if (indexed) {
     movie.ColourIndexes(frame, first, std::span(indexes).first(points.size()));
   }
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const PointRecord record = movie.Point(frame, first + static_cast<std::int32_t>(i));
-    DraftPoint &point = points[i];
-    if (record.frameNr == record::kNoFrame) {
-      continue;  // stays absent
+  std::array<PointRecord, kBatchPoints> records;
+  for (std::size_t at = 0; at < points.size();) {
+    const std::size_t run =
+        movie.Points(frame, first + static_cast<std::int32_t>(at), std::span(records).first(points.size() - at));
+    for (std::size_t i = 0; i < run; ++i) {
+      const PointRecord &record = records[i];
+      points[at + i] = {record.x,          record.y, record.z, record.blanking == record::kBlanked, false,
+                        indexes[at + i], {record.r, record.g, record.b}};
     }
-    point = {record.x, record.y, record.z, record.blanking == record::kBlanked, false, indexes[i],
-             {record.r, record.g, record.b}};
+    at += run + 1;
   }
 }
 
-Status DraftFrameOf(const SourceReader &source, std::int32_t frame, IldaDraft &draft) {
+void DraftFrameOf(const SourceReader &source, std::int32_t frame, IldaDraft &draft) {
   DraftFrame &drafted = draft.frames.emplace_back();
   RgbTable palette;
   bool indexed = false;
@@ -97,7 +102,6 @@ Status DraftFrameOf(const SourceReader &source, std::int32_t frame, IldaDraft &d
       DraftPoints(movie, frame, static_cast<std::int32_t>(first), indexed, batch);
     });
   }
-  return {};
 }
 
 Status SaveAsIlda(std::int32_t slot, const char *path, std::int32_t format) {
@@ -121,15 +125,17 @@ Status SaveAsIlda(std::int32_t slot, const char *path, std::int32_t format) {
   }
 
   auto draft = std::make_unique<IldaDraft>();
-  std::int32_t frames = 0;
-  source->Look([&](const MovieView &movie) {
-    frames = movie.FrameCount();
-    draft->scannerHeads = movie.ScannerHeadCount();
-  });
-  for (std::int32_t frame = 0; frame < frames; ++frame) {
-    if (Status drafted = DraftFrameOf(*source, frame, *draft); !drafted) {
-      return drafted;
+  try {
+    std::int32_t frames = 0;
+    source->Look([&](const MovieView &movie) {
+      frames = movie.FrameCount();
+      draft->scannerHeads = movie.ScannerHeadCount();
+    });
+    for (std::int32_t frame = 0; frame < frames; ++frame) {
+      DraftFrameOf(*source, frame, *draft);
     }
+  } catch (const std::bad_alloc &) {
+    return Unexpected{Cause::OutOfMemory};
   }
   // A source deleted meanwhile leaves no file that stands for half a movie.
   if (source->Vanished()) {
