@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@ namespace {
 using SaveAsIlda = LibraryTest;
 
 constexpr int32_t kKeeping = -1;
+
+std::vector<std::uint8_t> Bytes(const std::string &text) { return {text.begin(), text.end()}; }
 
 bool SamePoint(const MoviePoint &a, const MoviePoint &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -152,8 +155,6 @@ TEST_F(SaveAsIlda, MoreThan256ColoursAreReducedToTheNearestOfOnePalette) {
   EXPECT_LE(worst, 3 * 34 * 34) << "no colour lands further than two steps of the grid per channel";
 }
 
-std::vector<std::uint8_t> Bytes(const std::string &text) { return {text.begin(), text.end()}; }
-
 // The true-colour formats, byte by byte: header, X Y [Z] status B G R, the
 // last point marked, the end header.
 TEST_F(SaveAsIlda, TrueColourFormatsAreWrittenAsTheFormatLaysThemOut) {
@@ -177,6 +178,81 @@ TEST_F(SaveAsIlda, TrueColourFormatsAreWrittenAsTheFormatLaysThemOut) {
     ASSERT_EQ(q.SaveAsIlda(0, target.c_str(), format), QLN_OK);
     const std::vector<std::uint8_t> want(expected.Bytes().begin(), expected.Bytes().end());
     EXPECT_EQ(Bytes(ReadBytes(target)), want);
+  }
+}
+
+// A small reader of the true-colour formats 4 and 5, which the library reads
+// as it reads no other: frame number to its points, as the exports give them.
+std::map<int, std::vector<MoviePoint>> TrueColourFrames(const std::vector<std::uint8_t> &file) {
+  std::map<int, std::vector<MoviePoint>> frames;
+  auto big16 = [&](std::size_t at) { return static_cast<std::int16_t>(file[at] << 8 | file[at + 1]); };
+  for (std::size_t at = 0; at + 32 <= file.size();) {
+    const int format = file[at + 7];
+    const auto count = static_cast<std::size_t>(static_cast<std::uint16_t>(big16(at + 24)));
+    if (format == 2) {
+      at += 32 + 3 * count;
+      continue;
+    }
+    if (count == 0) {
+      break;
+    }
+    const int frame = big16(at + 26);
+    const std::size_t size = format == 4 ? 10 : 8;
+    at += 32;
+    for (std::size_t p = 0; p < count; ++p, at += size) {
+      const std::size_t status = at + (format == 4 ? 6 : 4);
+      const bool blanked = (file[status] & 0x40) != 0;
+      frames[frame].push_back({big16(at), big16(at + 2), format == 4 ? big16(at + 4) : std::int16_t{32767},
+                               static_cast<std::uint8_t>(blanked ? 255 : 0), file[status + 3], file[status + 2],
+                               file[status + 1], static_cast<std::int16_t>(frame)});
+    }
+  }
+  return frames;
+}
+
+// Every format from an indexed movie: 0 and 1 read back, 4 and 5 through
+// the reader above, each point with its colour resolved; an absent point is
+// written all zero, so that in 3D it is absent again.
+TEST_F(SaveAsIlda, AnIndexedMovieInEveryFormat) {
+  ASSERT_EQ(Load("mixed.ild", MixedIldaMovie().Bytes()), 0);
+  for (const int32_t format : {0, 1, 4, 5}) {
+    SCOPED_TRACE("format " + std::to_string(format));
+    const std::string target = dir.File("every" + std::to_string(format) + ".ild");
+    ASSERT_EQ(q.SaveAsIlda(0, target.c_str(), format), QLN_OK);
+    const bool flat = format == 1 || format == 5;
+    std::map<int, std::vector<MoviePoint>> frames;
+    if (format == 4 || format == 5) {
+      frames = TrueColourFrames(Bytes(ReadBytes(target)));
+    } else {
+      const int32_t back = q.Readmovie(target.c_str());
+      ASSERT_EQ(back, 1);
+      for (int32_t frame = 0; frame < q.GetNumOfMovieFrames(back); ++frame) {
+        for (int32_t point = 0; point < q.GetPointsOfFrame(back, frame); ++point) {
+          frames[frame].push_back(q.GetPoint(back, frame, point));
+        }
+      }
+      ASSERT_EQ(q.DeleteMovie(back), QLN_OK);
+    }
+    for (int32_t frame = 0; frame < q.GetNumOfMovieFrames(0); ++frame) {
+      const int32_t points = q.GetPointsOfFrame(0, frame);
+      ASSERT_EQ(frames[frame].size(), static_cast<std::size_t>(points)) << "frame " << frame;
+      for (int32_t point = 0; point < points; ++point) {
+        MoviePoint expected = q.GetPoint(0, frame, point);
+        MoviePoint got = frames[frame][static_cast<std::size_t>(point)];
+        if (IsNoPoint(expected)) {
+          // Read back from format 1, the all-zero record is a 2D point, whose
+          // Z of 32767 makes it one that exists, coloured by entry 0.
+          const bool colourless = format == 1 || (got.R == 0 && got.G == 0 && got.B == 0);
+          EXPECT_TRUE(got.X == 0 && got.Y == 0 && got.Blanking == 0 && colourless)
+              << frame << "/" << point << " is written all zero";
+          continue;
+        }
+        if (flat) {
+          expected.Z = 32767;
+        }
+        EXPECT_TRUE(SamePoint(got, expected)) << frame << "/" << point;
+      }
+    }
   }
 }
 
