@@ -98,9 +98,15 @@ std::wstring FolderOf(const std::wstring &path) {
   return slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash);
 }
 
+// What of a replaced file's attributes the new one takes over; read-only
+// never arises (such a file is refused), folder and device are not files.
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
 struct Target {
   std::wstring path;  // links followed to the file they name
   bool exists = false;
+  DWORD attributes = FILE_ATTRIBUTE_NORMAL;  // those the new file is made with
 };
 
 // A target that exists is looked at through a handle, which follows
@@ -118,7 +124,7 @@ Expected<Target> Resolve(const std::wstring &path) {
     if (folder == INVALID_FILE_ATTRIBUTES || (folder & FILE_ATTRIBUTE_DIRECTORY) == 0) {
       return Unexpected{Cause::NoSuchFolder};
     }
-    return Target{path, false};
+    return Target{path, false, FILE_ATTRIBUTE_NORMAL};
   }
   BY_HANDLE_FILE_INFORMATION information{};
   if (GetFileType(file.value) != FILE_TYPE_DISK || GetFileInformationByHandle(file.value, &information) == 0 ||
@@ -128,7 +134,8 @@ Expected<Target> Resolve(const std::wstring &path) {
   if ((information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
     return Unexpected{Cause::ReadOnly};
   }
-  Target target{path, true};
+  const DWORD kept = information.dwFileAttributes & kKeptAttributes;
+  Target target{path, true, kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL};
   const DWORD size = GetFinalPathNameByHandleW(file.value, nullptr, 0, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
   if (size > 0) {
     std::wstring final(size, L'\0');
@@ -170,7 +177,7 @@ Status Replace(const Target &target, std::span<const std::uint8_t> bytes) {
   for (int attempt = 0; !file.Valid() && attempt < kNameAttempts; ++attempt) {
     const std::string name = TemporaryName();
     temporary = folder + L"\\" + std::wstring(name.begin(), name.end());
-    file.value = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    file.value = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, target.attributes, nullptr);
     if (!file.Valid() && GetLastError() != ERROR_FILE_EXISTS) {
       return CauseOf(GetLastError());
     }

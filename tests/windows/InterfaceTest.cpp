@@ -279,8 +279,8 @@ int EntriesIn(const std::wstring &folder) {
   return entries;
 }
 
-void LongPathsAndReadOnlyFiles(Quillon &q, const TempDir &folder) {
-  std::puts("== long paths and read-only files");
+void LongPathsAndReplacedAttributes(Quillon &q, const TempDir &folder) {
+  std::puts("== long paths, read-only and hidden files");
   ZpmBuilder zpm;
   zpm.Movie(1, "long").Frame(1).Point(1, 2, 3, 4, 5, 6, 0);
   const std::int32_t slot = q.Readmovie(folder.Write("long.zpm", zpm.Image()).c_str());
@@ -321,7 +321,12 @@ void LongPathsAndReadOnlyFiles(Quillon &q, const TempDir &folder) {
   QLN_CHECK_EQ(q.SaveAsIlda(slot, locked.c_str(), -1), QLN_WRITE_FAILED);
   QLN_CHECK_TEXT(test::ReadBytes(locked).c_str(), "old");
   QLN_CHECK(SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_NORMAL) != 0);
-  QLN_CHECK_TEXT(Listing(folder).c_str(), "locked.zpm long.zpm");
+  // A hidden file replaced stays hidden.
+  const std::string hidden = folder.WriteText("hidden.zpm", "old");
+  QLN_CHECK(SetFileAttributesA(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN) != 0);
+  QLN_CHECK_EQ(q.SaveAsZPM(slot, hidden.c_str()), QLN_OK);
+  QLN_CHECK((GetFileAttributesA(hidden.c_str()) & FILE_ATTRIBUTE_HIDDEN) != 0);
+  QLN_CHECK_TEXT(Listing(folder).c_str(), "hidden.zpm locked.zpm long.zpm");
   QLN_CHECK_EQ(q.DeleteMovie(slot), QLN_OK);
 }
 
@@ -375,7 +380,7 @@ int main() {
   }
   {
     TempDir folder;
-    LongPathsAndReadOnlyFiles(q, folder);
+    LongPathsAndReplacedAttributes(q, folder);
   }
   q.SetMessageHandler(nullptr, nullptr);
   CheckEveryExportCalled(q);
