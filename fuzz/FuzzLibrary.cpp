@@ -1,7 +1,8 @@
 // Any bytes through the library's exports, as a caller meets a file from
 // anywhere: loaded as ILDA, previewed, loaded as ZPM and as a palette; every
 // point walked by number and by the fetch cursor; converted to ZPM and the
-// copy loaded back; then everything deleted again.
+// copy loaded back; the ILDA movie written as ILDA and read back; then
+// everything deleted again.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -120,23 +121,55 @@ void CheckFetchWalk(std::int32_t slot) {
   }
 }
 
-// The copy holds the frames that exist, each up to its first absent point.
+// The copy holds every frame and every point position: the points the
+// source serves as they are, the others as a ZPM file holds a point never
+// set, a blanked black point at the origin.
 void CheckCopy(std::int32_t source, std::int32_t copy) {
-  const std::int32_t copyFrames = QLN_GetNumOfMovieFrames(copy);
-  std::int32_t frame = 0;
-  for (; frame < kWalkedFrames && QLN_GetNumOfDimensions(source, frame) != -1; ++frame) {
-    const std::int32_t leading = LeadingPoints(source, frame);
-    Require(frame < copyFrames || leading == 0, "the copy has every frame that had points");
-    if (frame >= copyFrames) {
-      continue;
-    }
-    Require(QLN_GetPointsOfFrame(copy, frame) == leading, "a copied frame has the source's leading points");
-    for (std::int32_t point = 0; point < leading; ++point) {
-      Require(Same(QLN_GetPoint(copy, frame, point), QLN_GetPoint(source, frame, point)),
-              "a copied point is the source's point");
+  const std::int32_t frames = QLN_GetNumOfMovieFrames(source);
+  Require(QLN_GetNumOfMovieFrames(copy) == frames, "the copy has every frame");
+  for (std::int32_t frame = 0; frame < std::min(frames, kWalkedFrames); ++frame) {
+    const std::int32_t points = QLN_GetPointsOfFrame(source, frame);
+    Require(QLN_GetPointsOfFrame(copy, frame) == points, "a copied frame keeps its length");
+    for (std::int32_t point = 0; point < points; ++point) {
+      const MoviePoint original = QLN_GetPoint(source, frame, point);
+      const MoviePoint copied = QLN_GetPoint(copy, frame, point);
+      if (IsPoint(original)) {
+        Require(Same(copied, original), "a copied point is the source's point");
+      } else {
+        Require(copied.X == 0 && copied.Y == 0 && copied.Z == 0 && copied.Blanking == 255 && copied.R == 0 &&
+                    copied.G == 0 && copied.B == 0,
+                "a point the source does not serve is written unset");
+      }
     }
   }
-  Require(frame == kWalkedFrames || copyFrames <= frame, "the copy has no frames the source lacks");
+}
+
+// Written as ILDA in the formats that keep each frame whole and read back,
+// the movie answers as before: the same frames, dimensions and points, absent
+// ones included, frame-0 name and scanner heads (frame 0 without points
+// aside, which comes back as one blanked point).
+void CheckIldaRoundTrip(std::int32_t source, const std::string &path) {
+  Require(QLN_SaveAsIlda(source, path.c_str(), -1) == QLN_OK, "any ILDA movie is written as ILDA");
+  const std::int32_t back = QLN_Readmovie(path.c_str());
+  Require(back >= 0, "the written ILDA file loads");
+  const std::int32_t frames = QLN_GetNumOfMovieFrames(source);
+  Require(QLN_GetNumOfMovieFrames(back) == frames, "the ILDA copy has every frame");
+  Require(QLN_GetMovieNumOfScannerHeads(back) == QLN_GetMovieNumOfScannerHeads(source),
+          "the ILDA copy has the scanner heads");
+  const bool frameZero = QLN_GetPointsOfFrame(source, 0) > 0;
+  Require(!frameZero || std::string(QLN_GetFrameName(back)) == QLN_GetFrameName(source),
+          "the ILDA copy has frame 0's name");
+  for (std::int32_t frame = frameZero ? 0 : 1; frame < std::min(frames, kWalkedFrames); ++frame) {
+    const std::int32_t points = QLN_GetPointsOfFrame(source, frame);
+    Require(QLN_GetPointsOfFrame(back, frame) == points, "an ILDA copy's frame keeps its length");
+    Require(QLN_GetNumOfDimensions(back, frame) == QLN_GetNumOfDimensions(source, frame),
+            "an ILDA copy's frame keeps its dimensions");
+    for (std::int32_t point = 0; point < points; ++point) {
+      Require(Same(QLN_GetPoint(back, frame, point), QLN_GetPoint(source, frame, point)),
+              "an ILDA copy's point is the source's point");
+    }
+  }
+  Require(QLN_DeleteMovie(back) == QLN_OK, "the ILDA copy deletes");
 }
 
 bool ValidLoad(std::int32_t result) {
@@ -162,6 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const std::string ilda = Folder().File("input.ild");
   const std::string zpm = Folder().File("input.zpm");
   const std::string copy = Folder().File("copy.zpm");
+  const std::string ildaCopy = Folder().File("copy.ild");
   WriteFile(ilda, bytes);
   WriteFile(zpm, bytes);
 
@@ -184,6 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Require(palette == QLN_OK || palette == QLN_PALETTE_OUT_OF_SEQUENCE || palette == QLN_PALETTE_TOO_MANY_ENTRIES,
             "the input read as a palette file gives 0, -2 or -3");
     Examine(asIlda, copy);
+    CheckIldaRoundTrip(asIlda, ildaCopy);
   }
   if (asZpm >= 0) {
     Examine(asZpm, copy);
@@ -195,6 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   }
   std::error_code ignored;
   fs::remove(copy, ignored);
+  fs::remove(ildaCopy, ignored);
   QLN_SetMessageHandler(nullptr, nullptr);
   return 0;
 }

@@ -48,4 +48,9 @@ inline void StoreLE16(std::span<std::uint8_t> bytes, std::size_t offset, std::ui
   bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
 }
 
+inline void StoreBE16(std::span<std::uint8_t> bytes, std::size_t offset, std::uint16_t value) noexcept {
+  bytes[offset] = static_cast<std::uint8_t>(value >> 8);
+  bytes[offset + 1] = static_cast<std::uint8_t>(value & 0xFFu);
+}
+
 }  // namespace qln

@@ -24,8 +24,14 @@ enum class Cause : std::uint8_t {
   PaletteTooManyEntries,  // more than 256 palette lines
   WriteFailed,            // the file could not be written whole
   SourceVanished,         // the movie was deleted while it was copied
+  NotRegularFile,         // a folder, device, FIFO or socket stands where a file is to be written
+  ReadOnly,               // the file to be replaced, or its folder, may not be written
+  NoSuchFolder,           // the folder of a file to be written does not exist
+  NameTooLong,            // the path is longer than the system takes
+  DiskFull,
+  UnknownFormat,          // a file format that is not written
 };
 
-inline constexpr std::size_t kCauses = static_cast<std::size_t>(Cause::SourceVanished) + 1;
+inline constexpr std::size_t kCauses = static_cast<std::size_t>(Cause::UnknownFormat) + 1;
 
 }  // namespace qln

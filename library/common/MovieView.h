@@ -7,6 +7,7 @@
 
 #include "common/ByteImage.h"
 #include "common/Expected.h"
+#include "common/FrameLook.h"
 #include "common/PointRecord.h"
 #include "common/ReadSettings.h"
 
@@ -60,6 +61,18 @@ class MovieView {
   virtual std::size_t Points(std::int32_t frame, std::int32_t first,
                              std::span<PointRecord> records) const noexcept = 0;
 
+  // What a file that heads its frames keeps of the frame, also of one
+  // without points; empty texts for a frame number outside the movie.
+  virtual FrameHeading Heading(std::int32_t frame) const noexcept = 0;
+  // For a frame whose points are colour indexes: the colours they select,
+  // and true. False for a movie whose points carry their own colours.
+  virtual bool FramePalette(std::int32_t frame, RgbTable &palette) const noexcept = 0;
+  // The colour index of every stored point position from `first` on, those
+  // that do not exist included, up to the span's size: the count written,
+  // 0 for a movie whose points carry their own colours.
+  virtual std::size_t ColourIndexes(std::int32_t frame, std::int32_t first,
+                                    std::span<std::uint8_t> indexes) const noexcept = 0;
+
   // Moves the movie's fetch cursor on and gives the point it lands on.
   virtual PointRecord FetchNext() noexcept = 0;
   // Puts the fetch cursor before point 0 of the frame.
@@ -72,6 +85,9 @@ class MovieView {
 class WritableMovie : public MovieView {
  public:
   virtual void SetName(const char *name) noexcept = 0;
+  // Makes the frame, and in it `points` point positions, unset as far as
+  // they are new, with the frames before it as needed.
+  virtual Status MakeFrame(std::int32_t frame, std::int32_t points) noexcept = 0;
   // Sets the point, making the frames and points before it as needed.
   virtual Status SetPoint(std::int32_t frame, std::int32_t point, const PointRecord &record) noexcept = 0;
   virtual Expected<ByteImage> Image() const noexcept = 0;

@@ -1,18 +1,14 @@
 #include "common/WholeFile.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <limits>
 #include <memory>
-#include <string>
 
 #ifdef _WIN32
-#include <windows.h>
 #define QLN_FSEEK _fseeki64
 #define QLN_FTELL _ftelli64
 #else
-#include <unistd.h>
 #define QLN_FSEEK fseeko
 #define QLN_FTELL ftello
 #endif
@@ -26,22 +22,6 @@ struct FileCloser {
   void operator()(std::FILE *file) const noexcept { std::fclose(file); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
-
-std::uint64_t ProcessId() noexcept {
-#ifdef _WIN32
-  return GetCurrentProcessId();
-#else
-  return static_cast<std::uint64_t>(::getpid());
-#endif
-}
-
-bool MoveOver(const std::string &from, const char *to) noexcept {
-#ifdef _WIN32
-  return MoveFileExA(from.c_str(), to, MOVEFILE_REPLACE_EXISTING) != 0;
-#else
-  return std::rename(from.c_str(), to) == 0;
-#endif
-}
 
 void NoteOpenFailure(int error) noexcept {
   switch (error) {
@@ -115,30 +95,6 @@ Expected<ByteImage> ReadWholeFile(const char *path) noexcept {
     return Unexpected{Cause::NothingRead};
   }
   return image;
-}
-
-Status WriteWholeFile(const char *path, std::span<const std::uint8_t> bytes) noexcept {
-  static std::atomic<std::uint64_t> counter{0};
-  if (path == nullptr) {
-    return Unexpected{Cause::WriteFailed};
-  }
-  try {
-    const std::string temporary = std::string(path) + ".~" + std::to_string(ProcessId()) + "-" +
-                                  std::to_string(counter.fetch_add(1)) + ".tmp";
-    std::FILE *raw = std::fopen(temporary.c_str(), "wb");
-    if (raw == nullptr) {
-      return Unexpected{Cause::WriteFailed};
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), raw) == bytes.size();
-    const bool closed = std::fclose(raw) == 0;
-    if (written && closed && MoveOver(temporary, path)) {
-      return {};
-    }
-    std::remove(temporary.c_str());
-    return Unexpected{Cause::WriteFailed};
-  } catch (...) {
-    return Unexpected{Cause::WriteFailed};
-  }
 }
 
 }  // namespace qln

@@ -40,6 +40,8 @@ class IldaFrame {
   }
 
   const char *GetFrameName() const noexcept { return name_; }
+  const char *GetCompanyName() const noexcept { return company_; }
+  std::int8_t GetScannerHead() const noexcept { return scannerHead_; }
   std::uint8_t GetNumOfDimensions() const noexcept { return dimensions_; }
   std::int16_t GetNumOfPoints() const noexcept { return numberOfPoints_; }
   std::uint8_t GetColorTableIndex() const noexcept { return colorTableIndex_; }

@@ -1,5 +1,6 @@
 #include "ilda/IldaMovieView.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "ilda/ReadIlda.h"
@@ -121,6 +122,40 @@ std::size_t IldaMovieView::Points(std::int32_t frame, std::int32_t first,
       break;
     }
     records[count++] = Record(movie_, found, frame);
+  }
+  return count;
+}
+
+FrameHeading IldaMovieView::Heading(std::int32_t frame) const noexcept {
+  if (frame < 0 || frame >= movie_.GetNumOfFrames()) {
+    return {};
+  }
+  const IldaFrame &found = movie_.FrameAt(frame);
+  return {found.GetFrameName(), found.GetCompanyName(), found.GetScannerHead()};
+}
+
+bool IldaMovieView::FramePalette(std::int32_t frame, RgbTable &palette) const noexcept {
+  if (frame < 0 || frame >= movie_.GetNumOfFrames()) {
+    return false;
+  }
+  const ColorTable *table = movie_.GetColorTable(movie_.FrameAt(frame).GetColorTableIndex());
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    const ColorEntry colour = table != nullptr ? table->GetEntry(static_cast<std::int32_t>(i)) : ColorEntry{};
+    palette[i] = {colour.GetRed(), colour.GetGreen(), colour.GetBlue()};
+  }
+  return true;
+}
+
+std::size_t IldaMovieView::ColourIndexes(std::int32_t frame, std::int32_t first,
+                                         std::span<std::uint8_t> indexes) const noexcept {
+  const std::int32_t stored = PointsOfFrame(frame);
+  if (first < 0 || first >= stored) {
+    return 0;
+  }
+  const auto points = movie_.FrameAt(frame).GetPoints().subspan(static_cast<std::size_t>(first));
+  const std::size_t count = std::min(points.size(), indexes.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    indexes[i] = points[i].GetColorIndex();
   }
   return count;
 }

@@ -43,6 +43,11 @@ class IldaMovieView final : public MovieView {
   PointRecord Point(std::int32_t frame, std::int32_t point) const noexcept override;
   std::size_t Points(std::int32_t frame, std::int32_t first, std::span<PointRecord> records) const noexcept override;
 
+  FrameHeading Heading(std::int32_t frame) const noexcept override;
+  bool FramePalette(std::int32_t frame, RgbTable &palette) const noexcept override;
+  std::size_t ColourIndexes(std::int32_t frame, std::int32_t first,
+                            std::span<std::uint8_t> indexes) const noexcept override;
+
   PointRecord FetchNext() noexcept override;
   void MoveCursorBefore(std::int32_t frame) noexcept override { cursor_.MoveBefore(frame); }
 

@@ -1,7 +1,6 @@
 // Writing any loaded movie out as a ZPM file. The movie is copied point by
 // point, as a caller would see it, into a temporary movie in a slot of its
 // own, whose writer then makes the file image.
-#include <array>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,91 +13,38 @@
 #include "interface/MovieFormats.h"
 #include "interface/MovieTable.h"
 #include "interface/ResultCodes.h"
+#include "interface/SourceReader.h"
 #include "quillon.h"
 
 namespace qln {
 namespace {
 
-// The points of a frame are read in batches, one look at the source each:
-// the lock is taken once for up to this many points instead of once per
-// point, and still held for microseconds only.
-constexpr std::size_t kBatchPoints = 1024;
-using Batch = std::array<PointRecord, kBatchPoints>;
-
-// The copy takes TableLock for each look at the source, never for long: the
-// source may be served to other threads while it is copied. It may also be
-// deleted meanwhile, and another movie loaded into its slot; from then on
-// every look finds nothing, and the copy is known to be cut short.
-class SourceReader {
- public:
-  // The caller holds TableLock.
-  explicit SourceReader(std::int32_t slot) noexcept : slot_(slot), generation_(table_[slot].generation) {}
-
-  bool Vanished() const noexcept { return vanished_; }
-
-  bool FrameExists(std::int32_t frame) const {
-    std::lock_guard guard(table_.Lock());
-    const MovieView *movie = StillThere();
-    return movie != nullptr && movie->FrameExists(frame);
-  }
-
-  // The records of up to a batch of points of the frame from `first` on, as
-  // far as they exist: fewer mean that the frame ends there.
-  std::span<const PointRecord> Points(std::int32_t frame, std::int32_t first, Batch &batch) const {
-    std::lock_guard guard(table_.Lock());
-    const MovieView *movie = StillThere();
-    return {batch.data(), movie != nullptr ? movie->Points(frame, first, batch) : 0};
-  }
-
-  // The source's frame-0 name names the file's movie.
-  void CopyFrameZeroName(WritableMovie &target) const {
-    std::lock_guard guard(table_.Lock());
-    const MovieView *movie = StillThere();
-    if (const char *name = movie != nullptr ? movie->FrameName(0) : nullptr) {
-      target.SetName(name);
-    }
-  }
-
- private:
-  // The caller holds TableLock.
-  const MovieView *StillThere() const noexcept {
-    const MovieView *movie = table_.Find(slot_);
-    vanished_ = vanished_ || movie == nullptr || table_[slot_].generation != generation_;
-    return vanished_ ? nullptr : movie;
-  }
-
-  MovieTable &table_ = Table();
-  std::int32_t slot_;
-  std::uint32_t generation_;
-  mutable bool vanished_ = false;
-};
-
-// Copies the frames that exist, each up to its first absent point.
+// Copies every frame and every point position, so that each frame keeps
+// its length and each point its number: a frame or a point that the
+// exports do not serve is there all the same, empty or unset.
 Status CopyMovie(const SourceReader &source, WritableMovie &target) {
   source.CopyFrameZeroName(target);
   auto batch = std::make_unique<Batch>();
-  for (std::int32_t frame = 0; source.FrameExists(frame); ++frame) {
-    std::int32_t first = 0;
-    std::span<const PointRecord> points;
-    do {
-      points = source.Points(frame, first, *batch);
-      if (points.empty()) {
-        break;
-      }
-      // The batch's last point goes in first: the frame then grows once to
-      // hold the whole batch instead of block by block, and points set in
-      // any order make the same movie.
-      const auto last = static_cast<std::int32_t>(points.size()) - 1;
-      if (Status set = target.SetPoint(frame, first + last, points.back()); !set) {
-        return set;
-      }
-      for (std::int32_t i = 0; i < last; ++i) {
-        if (Status set = target.SetPoint(frame, first + i, points[static_cast<std::size_t>(i)]); !set) {
+  const std::int32_t frames = source.FrameCount();
+  for (std::int32_t frame = 0; frame < frames; ++frame) {
+    const std::int32_t length = source.PointsOfFrame(frame);
+    // Made whole at once: the frame grows once instead of block by block.
+    if (Status made = target.MakeFrame(frame, length); !made) {
+      return made;
+    }
+    for (std::int32_t first = 0; first < length;) {
+      const std::span<const PointRecord> points = source.Points(frame, first, *batch);
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        if (Status set = target.SetPoint(frame, first + static_cast<std::int32_t>(i), points[i]); !set) {
           return set;
         }
       }
-      first += last + 1;
-    } while (points.size() == kBatchPoints);
+      first += static_cast<std::int32_t>(points.size());
+      // A short batch stops before a point that is not served: it stays unset.
+      if (points.size() < kBatchPoints) {
+        ++first;
+      }
+    }
   }
   return {};
 }

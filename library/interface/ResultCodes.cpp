@@ -16,7 +16,7 @@ struct Row {
   Cause cause;
   std::int32_t load;     // QLN_Readmovie, QLN_Previewmovie
   std::int32_t remove;   // QLN_DeleteMovie, QLN_DeleteAllmovies
-  std::int32_t convert;  // QLN_SaveAsZPM
+  std::int32_t convert;  // QLN_SaveAsZPM, QLN_SaveAsIlda
   std::int32_t palette;  // QLN_ReadPalette
   const char *words;
 };
@@ -54,6 +54,18 @@ constexpr std::array<Row, kCauses> kCodes{{
      "the file could not be written"},
     {Cause::SourceVanished,        kNotMet,        kNotMet,     QLN_FAILED,       kNotMet,
      "the movie was deleted while it was copied"},
+    {Cause::NotRegularFile,        kNotMet,        kNotMet,     QLN_WRITE_FAILED, kNotMet,
+     "not a regular file (a folder, device, FIFO or socket stands there)"},
+    {Cause::ReadOnly,              kNotMet,        kNotMet,     QLN_WRITE_FAILED, kNotMet,
+     "the file or its folder is read-only"},
+    {Cause::NoSuchFolder,          kNotMet,        kNotMet,     QLN_WRITE_FAILED, kNotMet,
+     "no such folder"},
+    {Cause::NameTooLong,           kNotMet,        kNotMet,     QLN_WRITE_FAILED, kNotMet,
+     "the file name is too long"},
+    {Cause::DiskFull,              kNotMet,        kNotMet,     QLN_WRITE_FAILED, kNotMet,
+     "the disk is full"},
+    {Cause::UnknownFormat,         kNotMet,        kNotMet,     QLN_BAD_FORMAT,   kNotMet,
+     "not a format that can be written"},
 }};
 
 constexpr bool InEnumOrder() {

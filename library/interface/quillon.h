@@ -57,7 +57,8 @@ enum {
   QLN_NO_MEMORY = -2,     /* a movie object or its data could not be allocated */
   QLN_LOCKED = -3,        /* all movies are being deleted */
   QLN_BAD_SLOT = -4,      /* QLN_ReadPalette: the slot holds no movie */
-  QLN_WRITE_FAILED = -5   /* QLN_SaveAsZPM: the file could not be written whole */
+  QLN_BAD_FORMAT = -4,    /* QLN_SaveAsIlda: not a format it writes */
+  QLN_WRITE_FAILED = -5   /* QLN_SaveAsZPM, QLN_SaveAsIlda: the file could not be written whole */
 };
 
 /* Codes of the palette-file reader, passed through by QLN_ReadPalette. On
@@ -165,11 +166,32 @@ QLN_API int32_t QLN_CALL QLN_ReadPalette(int32_t slot, const char *path);
 
 /* ---- Conversion --------------------------------------------------------- */
 
-/* Writes the slot's movie as a ZPM file. QLN_OK; QLN_FAILED (no movie, the
- * movie deleted while it was copied, or no slot free for the copy);
- * QLN_NO_MEMORY; QLN_LOCKED; QLN_WRITE_FAILED (an existing file at the path
- * is then left as it was). */
+/* Writes the slot's movie as a ZPM file: every frame, and in each every
+ * point position; a point that QLN_GetPoint does not serve is written unset
+ * (at the origin, black, blanked). A symbolic link at the path is followed
+ * and stays; the replaced file keeps its permission bits. QLN_OK; QLN_FAILED
+ * (no movie, the movie deleted while it was copied, or no slot free for the
+ * copy); QLN_NO_MEMORY; QLN_LOCKED; QLN_WRITE_FAILED (no such folder, a
+ * read-only file or folder, something other than a regular file at the path,
+ * a name too long, a full disk: QLN_GetLastError says which; an existing
+ * file at the path is then left as it was, and nothing is left behind). */
 QLN_API int32_t QLN_CALL QLN_SaveAsZPM(int32_t slot, const char *path);
+/* Writes the slot's movie as an ILDA file, through the same file writer and
+ * with the same results as QLN_SaveAsZPM (never QLN_FAILED for want of a
+ * slot: it needs none), plus QLN_BAD_FORMAT for a format other than these:
+ * 0 (3D indexed), 1 (2D indexed), 4 (3D true colour), 5 (2D true colour) for
+ * every frame, or -1 for each frame in the format that keeps it whole (an
+ * indexed frame in 0 or 1, its colour table as a palette section before it
+ * where the table changes; any other in 4). Indexed output of points that
+ * carry their own colours uses one palette for the movie: their colours when
+ * there are at most 256, else a median-cut reduction, where colours change.
+ * A frame without points is left out (its number stays free, so that it
+ * reads back empty), except frame 0, written as one blanked point at the
+ * origin; a point QLN_GetPoint does not serve is written all zero, so that it
+ * is absent again when read back (as is, in formats 0 and 4, a lit point at
+ * the origin of colour entry 0 or black). Frame names keep 8 characters. The
+ * source movie and its cursor are left as they were. */
+QLN_API int32_t QLN_CALL QLN_SaveAsIlda(int32_t slot, const char *path, int32_t format);
 
 /* ---- Messages ----------------------------------------------------------- */
 
@@ -190,7 +212,7 @@ QLN_API void QLN_CALL QLN_SetMessageHandler(QLN_MessageHandler handler, void *co
 /* ---- Causes in words ---------------------------------------------------- */
 
 /* Why the calling thread's last QLN_Readmovie, QLN_Previewmovie,
- * QLN_ReadPalette or QLN_SaveAsZPM failed, in one line of plain English
+ * QLN_ReadPalette, QLN_SaveAsZPM or QLN_SaveAsIlda failed, in one line of plain English
  * ("no such file", "empty file", "out of memory"); empty ("") when that call
  * went cleanly. The result codes stay what callers test; this text is for
  * people. Library-owned text of the calling thread, valid until the thread's

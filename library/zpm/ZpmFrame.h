@@ -26,6 +26,9 @@ class ZpmFrame {
   // the index is negative or memory runs out.
   std::int16_t AddPoint(std::int16_t x, std::int16_t y, std::int16_t z, std::uint8_t r, std::uint8_t g,
                         std::uint8_t b, std::uint8_t blanked, std::int32_t pointIndex) noexcept;
+  // Appends unset points until the frame has `count`; false, with nothing
+  // appended, when memory runs out.
+  bool GrowTo(std::int32_t count) noexcept { return count <= 0 || points_.GrowTo(static_cast<std::size_t>(count)); }
   // Null for an index out of range or an unset point. Inline: every point
   // served is looked up here.
   const ZpmPoint *GetPoint(std::int32_t pointIndex) const noexcept {

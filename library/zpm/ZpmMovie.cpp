@@ -28,6 +28,16 @@ std::int16_t ZpmMovie::AddPoint(std::int16_t x, std::int16_t y, std::int16_t z, 
   return frames_[static_cast<std::size_t>(frame)].AddPoint(x, y, z, r, g, b, blanked, pointIndex);
 }
 
+// Frames from 32768 on are made too, though no index reaches their points:
+// the file's frame count carries them, so a copy keeps them, empty.
+bool ZpmMovie::MakeFrame(std::int32_t frameIndex, std::int32_t pointCount) noexcept {
+  if (frameIndex < 0 || static_cast<std::size_t>(frameIndex) >= kMaxFrames ||
+      !frames_.GrowTo(static_cast<std::size_t>(frameIndex) + 1)) {
+    return false;
+  }
+  return frames_[static_cast<std::size_t>(frameIndex)].GrowTo(pointCount);
+}
+
 const ZpmPoint *ZpmMovie::GetPoint(std::int32_t frameIndex, std::int32_t pointIndex) const noexcept {
   const ZpmFrame *frame = GetFrame(frameIndex);
   return frame != nullptr ? frame->GetPoint(pointIndex) : nullptr;

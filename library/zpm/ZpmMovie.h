@@ -28,6 +28,10 @@ class ZpmMovie {
   std::int16_t AddPoint(std::int16_t x, std::int16_t y, std::int16_t z, std::uint8_t r, std::uint8_t g,
                         std::uint8_t b, std::uint8_t blanked, std::int32_t frameIndex,
                         std::int32_t pointIndex) noexcept;
+  // Appends empty frames up to the frame index (not cut to 16 bits, up to
+  // the file's count) and unset points to it up to `pointCount`. False for
+  // an index outside that count (nothing changed) or when memory runs out.
+  bool MakeFrame(std::int32_t frameIndex, std::int32_t pointCount) noexcept;
   // The frame, or null for an index out of range. Inline, as a frame is
   // looked up for every point served.
   const ZpmFrame *GetFrame(std::int32_t frameIndex) const noexcept {

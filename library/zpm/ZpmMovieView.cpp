@@ -94,6 +94,11 @@ std::size_t ZpmMovieView::Points(std::int32_t frame, std::int32_t first,
   return count;
 }
 
+FrameHeading ZpmMovieView::Heading(std::int32_t frame) const noexcept {
+  const char *name = movie_.GetFrameName(frame);
+  return {.name = name != nullptr ? name : ""};
+}
+
 PointRecord ZpmMovieView::FetchNext() noexcept {
   Cursor &cursor = SharedCursor();
   const ZpmPoint *found =
@@ -105,6 +110,10 @@ void ZpmMovieView::MoveCursorBefore(std::int32_t frame) noexcept { SharedCursor(
 
 // Its only caller counts frames and points up from 0 and below 32768, so a
 // refusal means memory ran out.
+Status ZpmMovieView::MakeFrame(std::int32_t frame, std::int32_t points) noexcept {
+  return movie_.MakeFrame(frame, points) ? Status{} : Status{Unexpected{Cause::OutOfMemory}};
+}
+
 Status ZpmMovieView::SetPoint(std::int32_t frame, std::int32_t point, const PointRecord &record) noexcept {
   const std::uint8_t blanked = record.blanking == record::kBlanked ? 1 : 0;
   if (movie_.AddPoint(record.x, record.y, record.z, record.r, record.g, record.b, blanked, frame, point) != 0) {

@@ -45,10 +45,16 @@ class ZpmMovieView final : public WritableMovie {
   PointRecord Point(std::int32_t frame, std::int32_t point) const noexcept override;
   std::size_t Points(std::int32_t frame, std::int32_t first, std::span<PointRecord> records) const noexcept override;
 
+  // A ZPM frame has a name of its own and nothing else of a heading.
+  FrameHeading Heading(std::int32_t frame) const noexcept override;
+  bool FramePalette(std::int32_t, RgbTable &) const noexcept override { return false; }
+  std::size_t ColourIndexes(std::int32_t, std::int32_t, std::span<std::uint8_t>) const noexcept override { return 0; }
+
   PointRecord FetchNext() noexcept override;
   void MoveCursorBefore(std::int32_t frame) noexcept override;
 
   void SetName(const char *name) noexcept override { movie_.SetName(name); }
+  Status MakeFrame(std::int32_t frame, std::int32_t points) noexcept override;
   Status SetPoint(std::int32_t frame, std::int32_t point, const PointRecord &record) noexcept override;
   Expected<ByteImage> Image() const noexcept override { return movie_.WriteToBuffer(); }
 

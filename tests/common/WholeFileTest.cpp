@@ -49,7 +49,7 @@ TEST(WriteWholeFile, ReplacesAnExistingFileAndLeavesNoTemporary) {
 TEST(WriteWholeFile, FailsWithoutTouchingAnythingWhenTheFolderIsMissing) {
   test::TempDir dir;
   EXPECT_EQ(WriteWholeFile(dir.File("no/such/folder/out.zpm").c_str(), AsBytes("data")),
-            test::Failed(Cause::WriteFailed));
+            test::Failed(Cause::NoSuchFolder));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 0);
 }
 

@@ -32,17 +32,83 @@ TEST_F(Conversion, AnIldaMovieIsWrittenWithItsResolvedColours) {
   EXPECT_EQ(Bytes(ReadBytes(target)), expected.Bytes());
 }
 
-TEST_F(Conversion, TheCopyEndsAtTheFirstAbsentFrameAndPoint) {
-  IldaBuilder movie;
-  movie.Frame3D({.totalFrames = 3}, {{1, 1, 1, 0, 0}, {0, 0, 0, 0, 0}, {2, 2, 2, 0, 0}})
-      .Frame3D({.frameNumber = 2, .totalFrames = 3}, {{3, 3, 3, 0, 0}})
-      .EndHeader();
-  ASSERT_EQ(Load("holes.ild", movie.Bytes()), 0);
-  const std::string target = dir.File("holes.zpm");
-  ASSERT_EQ(q.SaveAsZPM(0, target.c_str()), QLN_OK);
-  ZpmBuilder expected;
-  expected.Movie(1, "frame").Frame(1, kDefaultFrameName).Point(1, 1, 1, 255, 0, 0, 0);
-  EXPECT_EQ(Bytes(ReadBytes(target)), expected.Bytes());
+struct CopyCase {
+  const char *name;
+  const char *file;
+  std::vector<std::uint8_t> source;
+  std::vector<std::uint8_t> expected;
+};
+
+std::vector<std::uint8_t> Image(std::span<const std::uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
+
+constexpr IldaBuilder::Point kAbsent{0, 0, 0, 0, 0};
+
+// A point the source does not serve is written as the writer writes a point
+// never set: at the origin, black, blanked.
+ZpmBuilder &Unset(ZpmBuilder &b) { return b.Point(0, 0, 0, 0, 0, 0, 1); }
+
+std::vector<CopyCase> CopyCases() {
+  std::vector<CopyCase> cases;
+  {
+    IldaBuilder source;
+    source.Frame3D({.totalFrames = 4}, {{1, 1, 1, 0, 0}})
+        .Frame3D({.frameNumber = 2, .totalFrames = 4}, {{3, 3, 3, 0, 0}})
+        .EndHeader();
+    ZpmBuilder expected;
+    expected.Movie(4, "frame").Frame(1, kDefaultFrameName).Point(1, 1, 1, 255, 0, 0, 0);
+    expected.Frame(0, kDefaultFrameName).Frame(1, kDefaultFrameName).Point(3, 3, 3, 255, 0, 0, 0);
+    expected.Frame(0, kDefaultFrameName);
+    cases.push_back({"frames without points between and after others", "frames.ild", Image(source.Bytes()),
+                     expected.Bytes()});
+  }
+  {
+    IldaBuilder source;
+    source.Frame3D({}, {kAbsent, {1, 1, 1, 0, 0}, kAbsent, {2, 2, 2, 0x40, 0}, kAbsent}).EndHeader();
+    ZpmBuilder expected;
+    expected.Movie(1, "frame").Frame(5, kDefaultFrameName);
+    Unset(Unset(Unset(expected).Point(1, 1, 1, 255, 0, 0, 0)).Point(2, 2, 2, 255, 0, 0, 1));
+    cases.push_back({"absent points at the start, in the middle and at the end", "holes.ild",
+                     Image(source.Bytes()), expected.Bytes()});
+  }
+  {
+    ZpmBuilder source;
+    source.Movie(0, "no frames");
+    ZpmBuilder expected;
+    expected.Movie(0, "Movie name is empty");
+    cases.push_back({"no frame 0: the default movie name", "none.zpm", source.Bytes(), expected.Bytes()});
+  }
+  {
+    ZpmBuilder source;
+    source.Movie(3, "zpm").Frame(1, "first").Point(7, 8, 9, 1, 2, 3, 0).Frame(0, "middle").Frame(0, "last");
+    ZpmBuilder expected;
+    expected.Movie(3, "first").Frame(1, kDefaultFrameName).Point(7, 8, 9, 1, 2, 3, 0);
+    expected.Frame(0, kDefaultFrameName).Frame(0, kDefaultFrameName);
+    cases.push_back({"ZPM frames without points at the end", "trailing.zpm", source.Bytes(), expected.Bytes()});
+  }
+  return cases;
+}
+
+TEST_F(Conversion, EveryFrameAndEveryPointPositionIsKept) {
+  for (const CopyCase &row : CopyCases()) {
+    SCOPED_TRACE(row.name);
+    const int32_t slot = Load(row.file, row.source);
+    ASSERT_GE(slot, 0);
+    const std::string target = dir.File("copy.zpm");
+    ASSERT_EQ(q.SaveAsZPM(slot, target.c_str()), QLN_OK);
+    EXPECT_EQ(Bytes(ReadBytes(target)), row.expected);
+    ASSERT_EQ(q.DeleteMovie(slot), QLN_OK);
+  }
+}
+
+TEST_F(Conversion, AMovieCanBeWrittenOverTheFileItWasReadFrom) {
+  const std::string path = Write("same.zpm", ZpmMovieOf({2, 0, 3}).Image());
+  ASSERT_EQ(q.Readmovie(path.c_str()), 0);
+  ASSERT_EQ(q.SaveAsZPM(0, path.c_str()), QLN_OK);
+  const int32_t again = q.Readmovie(path.c_str());
+  ASSERT_EQ(again, 1);
+  EXPECT_EQ(q.GetNumOfMovieFrames(again), 3);
+  EXPECT_EQ(q.GetPoint(again, 2, 2).Z, 4);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "no temporary file is left";
 }
 
 TEST_F(Conversion, AZpmMovieRoundTripsWithDefaultFrameNames) {

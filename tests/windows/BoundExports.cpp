@@ -1,5 +1,6 @@
 #include "BoundExports.h"
 
+#include <algorithm>
 #include <string>
 #include <type_traits>
 
@@ -38,8 +39,18 @@ void Bind(HMODULE library, Quillon &q) {
     Record(entry->byName == entry->byOrdinal, __FILE__, __LINE__,
            std::string(entry->name) + " is found at ordinal " + std::to_string(entry->ordinal));
   }
-  // The table's ordinals run from 1 without a gap; nothing follows the last.
-  QLN_CHECK(Address(library, OrdinalName(static_cast<int>(all.size()) + 1)) == nullptr);
+  // Nothing stands at an ordinal the table leaves free, nor after the last.
+  std::vector<bool> taken;
+  for (const BoundAddress *entry : all) {
+    taken.resize(std::max(taken.size(), static_cast<std::size_t>(entry->ordinal) + 2));
+    taken[static_cast<std::size_t>(entry->ordinal)] = true;
+  }
+  for (std::size_t ordinal = 1; ordinal < taken.size(); ++ordinal) {
+    if (!taken[ordinal]) {
+      Record(Address(library, OrdinalName(static_cast<int>(ordinal))) == nullptr, __FILE__, __LINE__,
+             "nothing at the free ordinal " + std::to_string(ordinal));
+    }
+  }
 }
 
 void CheckEveryExportCalled(Quillon &q) {

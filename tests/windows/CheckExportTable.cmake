@@ -26,12 +26,15 @@ if(NOT dump MATCHES "Ordinal Base[ \t]+([0-9]+)")
 endif()
 set(ordinal_base ${CMAKE_MATCH_1})
 
-# Every slot of the address table is an export; one without a name, or a
-# forwarder, would show here as a count above the listed one.
+# The address table has a slot for every ordinal up to the last, those left
+# free by the table included; every name is listed. An export without a
+# name, or a forwarder, would show here as a count above the listed one.
+list(GET table_ORDINALS -1 last_ordinal)
 if(dump MATCHES "Number in:\n[ \t]*Export Address Table[ \t]+([0-9a-fA-F]+)\n[ \t]*\\[Name Pointer/Ordinal\\] Table[ \t]+([0-9a-fA-F]+)\n")
   math(EXPR address_count "0x${CMAKE_MATCH_1}")
   math(EXPR name_count "0x${CMAKE_MATCH_2}")
-  if(NOT address_count EQUAL listed_count OR NOT name_count EQUAL listed_count)
+  math(EXPR slot_count "${last_ordinal} - ${ordinal_base} + 1")
+  if(NOT address_count EQUAL slot_count OR NOT name_count EQUAL listed_count)
     string(APPEND problems
       "${address_count} addresses and ${name_count} names exported, ${listed_count} listed\n")
   endif()

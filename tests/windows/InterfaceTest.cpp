@@ -238,15 +238,96 @@ void ZpmMovieAndConversion(Quillon &q, const TempDir &folder) {
   QLN_CHECK_EQ(q.SaveAsZPM(slot, target.c_str()), QLN_OK);
   const std::int32_t copy = q.Readmovie(target.c_str());
   QLN_CHECK_EQ(copy, 3);
-  QLN_CHECK_EQ(q.GetNumOfMovieFrames(copy), 1);  // the empty last frame is not written
+  QLN_CHECK_EQ(q.GetNumOfMovieFrames(copy), 2);  // the empty last frame too
   CheckPoint(q.GetPoint(copy, 0, 1), {-1, -2, -3, 0, 4, 5, 6, 0}, __LINE__);
   QLN_CHECK_TEXT(Listing(folder).c_str(), "copy.zpm dos-palette.txt palette.txt show.ild show.zpm");
   QLN_CHECK_EQ(q.SaveAsZPM(4, target.c_str()), QLN_FAILED);
+
+  const std::string ilda = folder.File("copy.ild");
+  QLN_CHECK_EQ(q.SaveAsIlda(slot, ilda.c_str(), 2), QLN_BAD_FORMAT);
+  QLN_CHECK_EQ(q.SaveAsIlda(slot, ilda.c_str(), 0), QLN_OK);
+  const std::int32_t back = q.Readmovie(ilda.c_str());
+  QLN_CHECK_EQ(back, 4);
+  QLN_CHECK_EQ(q.GetNumOfMovieFrames(back), 2);
+  CheckPoint(q.GetPoint(back, 0, 0), {1, 2, 3, 255, 9, 8, 7, 0}, __LINE__);
+  QLN_CHECK_EQ(q.DeleteMovie(back), QLN_OK);
+  QLN_CHECK_EQ(std::remove(ilda.c_str()), 0);
 
   QLN_CHECK_EQ(q.DeleteMovie(copy), QLN_OK);
   QLN_CHECK_EQ(q.DeleteMovie(copy), QLN_FAILED);
   QLN_CHECK_EQ(q.DeleteAllmovies(), QLN_OK);
   QLN_CHECK_EQ(q.GetNumOfMovieFrames(0), -1);
+}
+
+// The \\?\ form of a folder, in which paths beyond MAX_PATH are made here.
+std::wstring LongForm(const std::filesystem::path &path) {
+  return L"\\\\?\\" + std::filesystem::absolute(path).make_preferred().wstring();
+}
+
+int EntriesIn(const std::wstring &folder) {
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    return -1;
+  }
+  int entries = 0;
+  do {
+    const std::wstring name = found.cFileName;
+    entries += name != L"." && name != L".." ? 1 : 0;
+  } while (FindNextFileW(search, &found) != 0);
+  FindClose(search);
+  return entries;
+}
+
+void LongPathsAndReplacedAttributes(Quillon &q, const TempDir &folder) {
+  std::puts("== long paths, read-only and hidden files");
+  ZpmBuilder zpm;
+  zpm.Movie(1, "long").Frame(1).Point(1, 2, 3, 4, 5, 6, 0);
+  const std::int32_t slot = q.Readmovie(folder.Write("long.zpm", zpm.Image()).c_str());
+  QLN_CHECK_EQ(slot, 0);
+
+  // Three folders of 100 characters: a path beyond MAX_PATH, which the
+  // writer reaches through the \\?\ form.
+  std::filesystem::path deep = folder.Path();
+  std::wstring wide = LongForm(deep);
+  std::vector<std::wstring> made;
+  for (char letter : {'a', 'b', 'c'}) {
+    const std::string part(100, letter);
+    deep /= part;
+    wide += L"\\" + std::wstring(part.begin(), part.end());
+    QLN_CHECK(CreateDirectoryW(wide.c_str(), nullptr) != 0);
+    made.push_back(wide);
+  }
+  const std::string target = (deep / "movie.zpm").string();
+  QLN_CHECK(target.size() > MAX_PATH);
+  QLN_CHECK_EQ(q.SaveAsZPM(slot, target.c_str()), QLN_OK);
+  QLN_CHECK_EQ(q.SaveAsIlda(slot, target.c_str(), 4), QLN_OK);  // and replaced
+  const std::wstring wideTarget = wide + L"\\movie.zpm";
+  QLN_CHECK(GetFileAttributesW(wideTarget.c_str()) != INVALID_FILE_ATTRIBUTES);
+  QLN_CHECK_EQ(EntriesIn(wide), 1);
+  // A name longer than any file system takes fails cleanly, leaving nothing.
+  QLN_CHECK_EQ(q.SaveAsZPM(slot, (deep / std::string(300, 'z')).string().c_str()), QLN_WRITE_FAILED);
+  QLN_CHECK_EQ(EntriesIn(wide), 1);
+  QLN_CHECK(DeleteFileW(wideTarget.c_str()) != 0);
+  for (auto it = made.rbegin(); it != made.rend(); ++it) {
+    QLN_CHECK(RemoveDirectoryW(it->c_str()) != 0);
+  }
+
+  // The read-only attribute spares a file, as opening it for writing would.
+  const std::string locked = folder.WriteText("locked.zpm", "old");
+  QLN_CHECK(SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_READONLY) != 0);
+  QLN_CHECK_EQ(q.SaveAsZPM(slot, locked.c_str()), QLN_WRITE_FAILED);
+  QLN_CHECK_TEXT(q.GetLastError(), "the file or its folder is read-only");
+  QLN_CHECK_EQ(q.SaveAsIlda(slot, locked.c_str(), -1), QLN_WRITE_FAILED);
+  QLN_CHECK_TEXT(test::ReadBytes(locked).c_str(), "old");
+  QLN_CHECK(SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_NORMAL) != 0);
+  // A hidden file replaced stays hidden.
+  const std::string hidden = folder.WriteText("hidden.zpm", "old");
+  QLN_CHECK(SetFileAttributesA(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN) != 0);
+  QLN_CHECK_EQ(q.SaveAsZPM(slot, hidden.c_str()), QLN_OK);
+  QLN_CHECK((GetFileAttributesA(hidden.c_str()) & FILE_ATTRIBUTE_HIDDEN) != 0);
+  QLN_CHECK_TEXT(Listing(folder).c_str(), "hidden.zpm locked.zpm long.zpm");
+  QLN_CHECK_EQ(q.DeleteMovie(slot), QLN_OK);
 }
 
 void MessagesReachTheHandler(Quillon &q, const TempDir &folder, const std::vector<Message> &shown) {
@@ -296,6 +377,10 @@ int main() {
     IldaMovie(q, folder);
     ZpmMovieAndConversion(q, folder);
     MessagesReachTheHandler(q, folder, shown);
+  }
+  {
+    TempDir folder;
+    LongPathsAndReplacedAttributes(q, folder);
   }
   q.SetMessageHandler(nullptr, nullptr);
   CheckEveryExportCalled(q);

@@ -2,7 +2,7 @@
 //
 //   quillon info FILE             the movie's summary, frame by frame
 //   quillon points FILE [FRAME]   the points as the library hands them out
-//   quillon convert FILE OUT.zpm  the movie written as a ZPM file
+//   quillon convert FILE OUT      the movie written as ZPM or ILDA (Convert.cpp)
 //   quillon render FILE [FRAME|all] OUT.svg   a frame, or all, drawn as SVG
 #include <quillon.h>
 
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Convert.h"
 #include "RenderCommand.h"
 
 namespace {
@@ -18,7 +19,7 @@ int Usage() {
   std::fputs(
       "usage: quillon info FILE\n"
       "       quillon points FILE [FRAME]\n"
-      "       quillon convert FILE OUT.zpm\n"
+      "       quillon convert FILE OUT.zpm|OUT.ild [--format 0|1|4|5]\n"
       "       quillon render FILE [FRAME|all] OUT.svg\n",
       stderr);
   return 2;
@@ -32,21 +33,6 @@ const char *LoadFailure(int32_t code) {
       return "there is not enough memory for it";
     case QLN_LOCKED:
       return "the library is deleting all movies";
-    default:
-      return "the library refused it";
-  }
-}
-
-const char *ConversionFailure(int32_t code) {
-  switch (code) {
-    case QLN_FAILED:
-      return "the movie is gone (deleted while it was copied), or no slot is free for the copy";
-    case QLN_NO_MEMORY:
-      return "there is not enough memory for the copy";
-    case QLN_LOCKED:
-      return "the library is deleting all movies";
-    case QLN_WRITE_FAILED:
-      return "the file could not be written";
     default:
       return "the library refused it";
   }
@@ -131,20 +117,6 @@ int Points(const char *path, const char *frameText) {
   return 0;
 }
 
-int Convert(const char *path, const char *target) {
-  const int32_t slot = Load(path);
-  if (slot < 0) {
-    return 1;
-  }
-  const int32_t result = QLN_SaveAsZPM(slot, target);
-  if (result != QLN_OK) {
-    std::fprintf(stderr, "quillon: cannot convert %s: %s\n", path, ConversionFailure(result));
-    return 1;
-  }
-  std::printf("%s written\n", target);
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -155,8 +127,8 @@ int main(int argc, char **argv) {
   if (command == "points" && (argc == 3 || argc == 4)) {
     return Points(argv[2], argc == 4 ? argv[3] : nullptr);
   }
-  if (command == "convert" && argc == 4) {
-    return Convert(argv[2], argv[3]);
+  if (command == "convert") {
+    return Convert(argc - 2, argv + 2);
   }
   if (command == "render") {
     return qln::tool::RenderCommand(argc - 2, argv + 2);

@@ -1,0 +1,279 @@
+#include "ilda/IldaWriter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "common/ByteOrder.h"
+#include "ilda/ColorTable.h"
+#include "ilda/MedianCut.h"
+
+namespace qln {
+namespace {
+
+constexpr std::size_t kHeaderSize = 32;
+constexpr std::uint8_t kPaletteFormat = 2;
+constexpr std::uint8_t kBlankedBit = 0x40;
+constexpr std::uint8_t kLastPointBit = 0x80;
+// What the signed 16-bit counts of frames and points carry.
+constexpr std::size_t kMaxCount = 32767;
+
+bool IsIndexed(std::uint8_t format) { return format == 0 || format == 1; }
+bool IsThreeD(std::uint8_t format) { return format == 0 || format == 4; }
+
+std::size_t RecordSize(std::uint8_t format) {
+  switch (format) {
+    case 0:
+      return 8;
+    case 1:
+      return 6;
+    case 4:
+      return 10;
+    default:
+      return 8;  // 5
+  }
+}
+
+std::uint8_t FormatOf(const DraftFrame &frame, IldaFormat asked) {
+  if (asked != IldaFormat::Keeping) {
+    return static_cast<std::uint8_t>(asked);
+  }
+  const bool flat = frame.dimensions == 2;
+  if (frame.palette) {
+    return flat ? 1 : 0;
+  }
+  return flat ? 5 : 4;
+}
+
+RgbTable DefaultPalette() {
+  ColorTable table;
+  table.SetDefaultPalette();
+  RgbTable palette;
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    const ColorEntry &entry = table.GetEntry(static_cast<std::int32_t>(i));
+    palette[i] = {entry.GetRed(), entry.GetGreen(), entry.GetBlue()};
+  }
+  return palette;
+}
+
+std::uint32_t Packed(Rgb colour) {
+  return std::uint32_t{colour.r} << 16 | std::uint32_t{colour.g} << 8 | colour.b;
+}
+
+// One frame as it goes to the file: its format, the colours its indexes
+// select, and the points it writes (frame 0 without points gets one).
+struct Planned {
+  const DraftFrame *frame;
+  std::int16_t number;
+  std::uint8_t format;
+  const RgbTable *palette = nullptr;
+  bool paletteFirst = false;
+};
+
+bool Quantised(const Planned &planned) { return IsIndexed(planned.format) && !planned.frame->palette; }
+
+Rgb Unpacked(std::uint32_t colour) {
+  return {static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
+          static_cast<std::uint8_t>(colour)};
+}
+
+// The colours of the frames that carry their own but go out indexed, in
+// ascending order, so that the same colours always give the same palette.
+struct Census {
+  std::vector<std::uint32_t> colours;
+  std::vector<std::uint64_t> uses;
+};
+
+Census CountColours(const std::vector<Planned> &plan) {
+  std::unordered_map<std::uint32_t, std::uint64_t> uses;
+  for (const Planned &planned : plan) {
+    if (!Quantised(planned)) {
+      continue;
+    }
+    for (const DraftPoint &point : planned.frame->points) {
+      if (!point.absent) {
+        ++uses[Packed(point.colour)];
+      }
+    }
+  }
+  std::vector<std::pair<std::uint32_t, std::uint64_t>> sorted(uses.begin(), uses.end());
+  std::sort(sorted.begin(), sorted.end());
+  Census census;
+  for (const auto &[colour, count] : sorted) {
+    census.colours.push_back(colour);
+    census.uses.push_back(count);
+  }
+  return census;
+}
+
+// The palette those frames share, and the entry of each of their colours.
+class SharedPalette {
+ public:
+  explicit SharedPalette(const std::vector<Planned> &plan) : SharedPalette(CountColours(plan)) {}
+
+  const RgbTable &Entries() const { return reduction_.Entries(); }
+  std::uint8_t EntryOf(Rgb colour) const {
+    const auto found = entries_.find(Packed(colour));
+    return found != entries_.end() ? found->second : 0;
+  }
+
+ private:
+  explicit SharedPalette(const Census &census) : reduction_(census.colours, census.uses) {
+    for (const std::uint32_t colour : census.colours) {
+      entries_[colour] = reduction_.Nearest(Unpacked(colour));
+    }
+  }
+
+  ColourReduction reduction_;
+  std::unordered_map<std::uint32_t, std::uint8_t> entries_;
+};
+
+class Output {
+ public:
+  explicit Output(std::span<std::uint8_t> bytes) : bytes_(bytes) {}
+
+  void Byte(std::uint8_t value) { bytes_[at_++] = value; }
+  void Big16(std::uint16_t value) {
+    StoreBE16(bytes_, at_, value);
+    at_ += 2;
+  }
+  void Text8(const char *text) {
+    const std::size_t length = strnlen(text, 8);
+    std::memcpy(&bytes_[at_], text, length);
+    std::memset(&bytes_[at_ + length], 0, 8 - length);
+    at_ += 8;
+  }
+  void SectionStart(std::uint8_t format) {
+    std::memcpy(&bytes_[at_], "ILDA\0\0\0", 7);
+    at_ += 7;
+    Byte(format);
+  }
+  std::size_t Position() const { return at_; }
+
+ private:
+  std::span<std::uint8_t> bytes_;
+  std::size_t at_ = 0;
+};
+
+void WritePalette(Output &out, const RgbTable &palette, std::uint16_t number) {
+  out.SectionStart(kPaletteFormat);
+  out.Text8("palette");
+  out.Text8("quillon");
+  out.Big16(static_cast<std::uint16_t>(palette.size()));
+  out.Big16(number);
+  out.Big16(0);
+  out.Byte(0);
+  out.Byte(0);
+  for (const Rgb &colour : palette) {
+    out.Byte(colour.r);
+    out.Byte(colour.g);
+    out.Byte(colour.b);
+  }
+}
+
+void WriteHeader(Output &out, std::uint8_t format, const char *name, const char *company, std::size_t points,
+                 std::int16_t number, std::size_t total, std::int8_t scannerHead) {
+  out.SectionStart(format);
+  out.Text8(name);
+  out.Text8(company);
+  out.Big16(static_cast<std::uint16_t>(points));
+  out.Big16(static_cast<std::uint16_t>(number));
+  out.Big16(static_cast<std::uint16_t>(total));
+  out.Byte(static_cast<std::uint8_t>(scannerHead));
+  out.Byte(0);
+}
+
+void WritePoint(Output &out, std::uint8_t format, const DraftPoint &point, std::uint8_t index, bool last) {
+  const std::uint8_t lastBit = last ? kLastPointBit : 0;
+  const bool absent = point.absent;
+  const std::uint8_t status = static_cast<std::uint8_t>((!absent && point.blanked ? kBlankedBit : 0) | lastBit);
+  out.Big16(absent ? 0 : static_cast<std::uint16_t>(point.x));
+  out.Big16(absent ? 0 : static_cast<std::uint16_t>(point.y));
+  if (IsThreeD(format)) {
+    out.Big16(absent ? 0 : static_cast<std::uint16_t>(point.z));
+  }
+  out.Byte(status);
+  if (IsIndexed(format)) {
+    out.Byte(absent ? 0 : index);
+  } else {
+    const Rgb colour = absent ? Rgb{} : point.colour;
+    out.Byte(colour.b);
+    out.Byte(colour.g);
+    out.Byte(colour.r);
+  }
+}
+
+}  // namespace
+
+Expected<ByteImage> WriteIlda(const IldaDraft &draft, IldaFormat format) noexcept {
+  if (draft.frames.size() > kMaxCount) {
+    return Unexpected{Cause::TooLarge};
+  }
+  try {
+    std::vector<Planned> plan;
+    for (std::size_t f = 0; f < draft.frames.size(); ++f) {
+      const DraftFrame &frame = draft.frames[f];
+      if (frame.points.size() > kMaxCount) {
+        return Unexpected{Cause::TooLarge};
+      }
+      if (!frame.points.empty() || f == 0) {
+        plan.push_back({&frame, static_cast<std::int16_t>(f), FormatOf(frame, format)});
+      }
+    }
+    const SharedPalette shared(plan);
+
+    const RgbTable defaults = DefaultPalette();
+    const RgbTable *inForce = &defaults;
+    std::size_t size = kHeaderSize;  // the end header
+    for (Planned &planned : plan) {
+      if (IsIndexed(planned.format)) {
+        planned.palette = planned.frame->palette ? &draft.palettes[*planned.frame->palette] : &shared.Entries();
+        if (*planned.palette != *inForce) {
+          planned.paletteFirst = true;
+          inForce = planned.palette;
+          size += kHeaderSize + 3 * RgbTable{}.size();
+        }
+      }
+      size += kHeaderSize + RecordSize(planned.format) * std::max<std::size_t>(planned.frame->points.size(), 1);
+    }
+
+    Expected<ByteImage> image = ByteImage::Allocate(size);
+    if (!image) {
+      return image;
+    }
+    Output out(image->Bytes());
+    const std::size_t total = draft.frames.size();
+    // The end header's head gives the reader the movie's count of heads; -1
+    // raises nothing where the frames' heads say it all. Frame 0 written
+    // only to begin the file carries it too, so as to raise nothing more.
+    const auto lastHead = static_cast<std::int8_t>(std::clamp(draft.scannerHeads - 1, -1, 127));
+    std::uint16_t palettes = 0;
+    for (const Planned &planned : plan) {
+      const DraftFrame &frame = *planned.frame;
+      if (planned.paletteFirst) {
+        WritePalette(out, *planned.palette, palettes++);
+      }
+      if (frame.points.empty()) {
+        WriteHeader(out, planned.format, frame.name, frame.company, 1, planned.number, total, lastHead);
+        WritePoint(out, planned.format, DraftPoint{.blanked = true, .absent = false, .colourIndex = 0, .colour = {}}, 0, true);
+        continue;
+      }
+      WriteHeader(out, planned.format, frame.name, frame.company, frame.points.size(), planned.number, total,
+                  frame.scannerHead);
+      const bool quantised = Quantised(planned);
+      for (std::size_t p = 0; p < frame.points.size(); ++p) {
+        const DraftPoint &point = frame.points[p];
+        const std::uint8_t index = quantised ? shared.EntryOf(point.colour) : point.colourIndex;
+        WritePoint(out, planned.format, point, index, p + 1 == frame.points.size());
+      }
+    }
+    WriteHeader(out, 0, "", "", 0, static_cast<std::int16_t>(total), total, lastHead);
+    return image;
+  } catch (...) {
+    return Unexpected{Cause::OutOfMemory};
+  }
+}
+
+}  // namespace qln

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+#include "common/ByteImage.h"
+#include "common/Expected.h"
+#include "ilda/IldaDraft.h"
+
+namespace qln {
+
+// The ILDA formats the writer writes; Keeping writes each frame in the one
+// that keeps it whole: an indexed frame in 0 or 1 by its dimensions, a frame
+// whose points carry their own colours in 4 or 5.
+enum class IldaFormat : std::int8_t {
+  Keeping = -1,
+  Indexed3D = 0,
+  Indexed2D = 1,
+  TrueColour3D = 4,
+  TrueColour2D = 5,
+};
+
+// The whole ILDA file of the draft: frame sections numbered 0 .. n - 1 of a
+// total n, each frame's last point marked, and an end header whose scanner
+// head keeps the movie's count of heads. Before each indexed frame whose
+// colours are not those in force (the default palette at first), a
+// palette section of all 256 colours.
+//
+// A frame without points is not written: a header with no points ends an
+// ILDA file. The frames around it keep their numbers, so a reader that
+// places frames by number finds it empty again; only frame 0, which a file
+// cannot leave out, is written as one blanked point at the origin.
+//
+// Frames that carry their own colours, written indexed, share one palette
+// made for the whole movie: their exact colours when there are at most
+// 256, else a median-cut reduction with each point on its nearest entry.
+// That is where colours change; every other output keeps them.
+//
+// TooLarge for more frames than a 16-bit count carries.
+Expected<ByteImage> WriteIlda(const IldaDraft &draft, IldaFormat format) noexcept;
+
+}  // namespace qln
