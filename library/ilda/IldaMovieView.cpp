@@ -21,6 +21,8 @@ ReadIlda &IldaReader() noexcept {
 struct Found {
   const IldaPoint *point = nullptr;
   const IldaFrame *frame = nullptr;
+  // The point's own colour in a true-colour frame; null in an indexed one.
+  const IldaColour *colour = nullptr;
   explicit operator bool() const noexcept { return point != nullptr; }
 };
 
@@ -40,8 +42,12 @@ struct Found {
   if (found == nullptr || point < 0 || point >= found->GetNumOfPoints()) {
     return {};
   }
-  const IldaPoint &p = found->GetPoints()[static_cast<std::size_t>(point)];
-  return p.IsEmpty() ? Found{} : Found{&p, found};
+  const auto index = static_cast<std::size_t>(point);
+  const IldaPoint &p = found->GetPoints()[index];
+  const std::span<const IldaColour> colours = found->GetColours();
+  // A true-colour point is absent when its own colour is black as well.
+  const bool empty = p.IsEmpty() && (colours.empty() || colours[index].IsBlack());
+  return empty ? Found{} : Found{&p, found, colours.empty() ? nullptr : &colours[index]};
 }
 
 // The colour is looked up at every call, so a palette loaded later shows at
@@ -51,10 +57,15 @@ struct Found {
   if (!found) {
     return record::None();
   }
+  const IldaPoint &p = *found.point;
+  if (found.colour != nullptr) {
+    const IldaColour &own = *found.colour;
+    return record::Make(p.GetX(), p.GetY(), p.GetZ(), p.GetBlanking(), own.red, own.green, own.blue,
+                        static_cast<std::int16_t>(frame));
+  }
   static constexpr ColorEntry kNoColour{};
   const ColorTable *table = movie.GetColorTable(found.frame->GetColorTableIndex());
   const ColorEntry &colour = table != nullptr ? table->GetEntry(found.point->GetColorIndex()) : kNoColour;
-  const IldaPoint &p = *found.point;
   return record::Make(p.GetX(), p.GetY(), p.GetZ(), p.GetBlanking(), colour.GetRed(), colour.GetGreen(),
                       colour.GetBlue(), static_cast<std::int16_t>(frame));
 }
@@ -63,7 +74,7 @@ struct Found {
 
 Status IldaMovieView::Load(const char *path, const ReadSettings &settings, bool previewOnly) noexcept {
   load_.SetReadingPriority(settings.readingPriority);
-  return IldaReader().ReadMovie(path, movie_, load_, previewOnly);
+  return IldaReader().ReadMovie(path, movie_, load_, previewOnly, settings);
 }
 
 std::optional<std::int32_t> IldaMovieView::LoadStatusFor(const char *name) const noexcept {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/MovieView.h"
+#include "common/ReadSettings.h"
 
 namespace qln {
 
@@ -16,9 +17,9 @@ struct MovieFormat {
 };
 
 // The format a file is read as, told by its path: ZPM when the path's last
-// three characters are "zpm" (case-sensitive: "show.ZPM" is ILDA), ILDA
-// otherwise.
-const MovieFormat &FormatOfPath(const char *path) noexcept;
+// three characters are "zpm" (case-sensitive: "show.ZPM" is ILDA, unless the
+// settings take the suffix in any case), ILDA otherwise.
+const MovieFormat &FormatOfPath(const char *path, const ReadSettings &settings) noexcept;
 
 // The movie a conversion copies a movie into before writing it: a ZPM
 // movie, null when it cannot be allocated.

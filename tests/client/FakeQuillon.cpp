@@ -64,3 +64,4 @@ QLN_API void QLN_CALL QLN_SetMessageHandler(QLN_MessageHandler, void *) {}
 #endif
 
 QLN_API const char *QLN_CALL QLN_GetLastError(void) { return ""; }
+QLN_API int32_t QLN_CALL QLN_SetReadOptions(int32_t) { return 0; }
