@@ -43,6 +43,9 @@ std::int16_t Signed16(std::span<const std::uint8_t> bytes, std::size_t offset) n
   return static_cast<std::int16_t>(LoadBE16(bytes, offset));
 }
 
+// For the words of a failure: the Windows C library's printf knows no %zu.
+unsigned long ByteOffset(std::size_t offset) noexcept { return static_cast<unsigned long>(offset); }
+
 // The four kinds of frame section: which record their points come in.
 struct FrameFormat {
   std::uint8_t dimensions;
@@ -200,11 +203,12 @@ class SectionWalk {
       // is the cause, not the bytes after it.
       const bool trueColourOff = !settings_.trueColour && (unknownCode_ == kFormat3DTrueColourFrame ||
                                                            unknownCode_ == kFormat2DTrueColourFrame);
-      NoteFailure("a section of format %d at byte %zu cannot be read%s", unknownCode_,
-                  sectionOffset_ - ReadIlda::kSectionStartLength, trueColourOff ? " (true colour is off)" : "");
+      NoteFailure("a section of format %d at byte %lu cannot be read%s", unknownCode_,
+                  ByteOffset(sectionOffset_ - ReadIlda::kSectionStartLength),
+                  trueColourOff ? " (true colour is off)" : "");
     } else {
-      NoteFailure("no ILDA section at byte %zu (found %02X %02X %02X %02X)", sectionOffset_, start[0], start[1],
-                  start[2], start[3]);
+      NoteFailure("no ILDA section at byte %lu (found %02X %02X %02X %02X)", ByteOffset(sectionOffset_), start[0],
+                  start[1], start[2], start[3]);
     }
   }
 
