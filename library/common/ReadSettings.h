@@ -14,11 +14,12 @@ struct ReadSettings {
   bool trueColour = false;
   // "STAR.ZPM" read as ZPM. Off, only a lower-case "zpm" suffix is ZPM.
   bool zpmSuffixAnyCase = false;
-  // A file cut short keeps the points read whole and says where it ends,
-  // and a frame one past the header's total extends the movie. Off, both
-  // go as they always went: the cut section is dropped under the unknown-
-  // code question, and the extra frame replaces the last.
-  bool damageAsDamage = false;
+  // Rules mended since callers first relied on them: a file cut short
+  // keeps the points read whole and says where it ends; a frame one past
+  // the header's total extends the movie; a ZPM movie counts only the
+  // frames a point record can number; a load is watched by its whole path.
+  // Off, each goes as it always went.
+  bool mendedRules = false;
 };
 
 }  // namespace qln

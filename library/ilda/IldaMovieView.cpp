@@ -1,6 +1,7 @@
 #include "ilda/IldaMovieView.h"
 
 #include <cstring>
+#include <new>
 
 #include "ilda/ReadIlda.h"
 
@@ -72,13 +73,26 @@ struct Found {
 
 }  // namespace
 
+IldaMovieView::IldaMovieView(const char *path, const ReadSettings &settings) noexcept {
+  movie_.SetMovieName(path);
+  const std::size_t length = std::strlen(path);
+  if (settings.mendedRules && length > IldaMovie::kMaxNameLength) {
+    // Without the memory, the load is watched by its cut name as of old.
+    wholePath_.reset(new (std::nothrow) char[length + 1]);
+    if (wholePath_) {
+      std::memcpy(wholePath_.get(), path, length + 1);
+    }
+  }
+}
+
 Status IldaMovieView::Load(const char *path, const ReadSettings &settings, bool previewOnly) noexcept {
   load_.SetReadingPriority(settings.readingPriority);
   return IldaReader().ReadMovie(path, movie_, load_, previewOnly, settings);
 }
 
 std::optional<std::int32_t> IldaMovieView::LoadStatusFor(const char *name) const noexcept {
-  if (name == nullptr || std::strcmp(movie_.GetMovieName(), name) != 0) {
+  const char *watchedBy = wholePath_ ? wholePath_.get() : movie_.GetMovieName();
+  if (name == nullptr || std::strcmp(watchedBy, name) != 0) {
     return std::nullopt;
   }
   return load_.Percent();

@@ -198,25 +198,33 @@ class SectionWalk {
   void NoteNotIlda(std::span<const std::uint8_t> start) noexcept {
     if (sectionOffset_ == 0) {
       NoteFailure("not an ILDA file (starts with %02X %02X %02X %02X)", start[0], start[1], start[2], start[3]);
-    } else if (unknownCode_ >= 0 && unknownCodeEnds_ == sectionOffset_) {
-      // What follows an unknown code is that section's own data: the code
-      // is the cause, not the bytes after it.
-      const bool trueColourOff = !settings_.trueColour && (unknownCode_ == kFormat3DTrueColourFrame ||
-                                                           unknownCode_ == kFormat2DTrueColourFrame);
-      NoteFailure("a section of format %d at byte %lu cannot be read%s", unknownCode_,
-                  ByteOffset(sectionOffset_ - ReadIlda::kSectionStartLength),
-                  trueColourOff ? " (true colour is off)" : "");
-    } else {
+    } else if (!NoteUnknownCodeBefore()) {
       NoteFailure("no ILDA section at byte %lu (found %02X %02X %02X %02X)", ByteOffset(sectionOffset_), start[0],
                   start[1], start[2], start[3]);
     }
+  }
+
+  // What follows an unknown code is that section's own data: the code is
+  // the cause, not the bytes after it. False when no such section is just
+  // before this one.
+  bool NoteUnknownCodeBefore() noexcept {
+    if (unknownCode_ < 0 || unknownCodeEnds_ != sectionOffset_) {
+      return false;
+    }
+    const bool trueColourOff = !settings_.trueColour &&
+                               (unknownCode_ == kFormat3DTrueColourFrame || unknownCode_ == kFormat2DTrueColourFrame);
+    NoteFailure("a section of format %d at byte %lu cannot be read%s", unknownCode_,
+                ByteOffset(sectionOffset_ - ReadIlda::kSectionStartLength),
+                trueColourOff ? " (true colour is off)" : "");
+    return true;
   }
 
   // The file ends inside a section: with damage reported as damage, the
   // reader's own question and words say where; otherwise the walk ends as
   // at a section start that is not "ILDA", as it always has.
   SectionEnd CutShort(const char *whereAsked, const char *whereSaid) noexcept {
-    if (!settings_.damageAsDamage) {
+    if (!settings_.mendedRules) {
+      NoteUnknownCodeBefore();
       return SectionEnd::Malformed;
     }
     std::snprintf(cutQuestion_, sizeof cutQuestion_, "Error:The file ends inside %s%s", whereAsked, kAskAgain);
@@ -242,7 +250,7 @@ class SectionWalk {
     }
     const auto records = reader_.Take(static_cast<std::size_t>(count) * length);
     complete = !records.empty();
-    if (!complete && settings_.damageAsDamage) {
+    if (!complete && settings_.mendedRules) {
       return reader_.Take(reader_.Remaining() / length * length);
     }
     return records;
@@ -277,7 +285,7 @@ class SectionWalk {
       firstFrameHandled_ = true;
       firstFrameNumber_ = frameNumber;
       const std::int16_t totalFrames = Signed16(header, kTotalFramesOffset);
-      if (!movie_.CreateFrames(totalFrames, settings_.damageAsDamage)) {
+      if (!movie_.CreateFrames(totalFrames, settings_.mendedRules)) {
         if (totalFrames < 0) {
           NoteFailure("the first frame header declares %d frames", totalFrames);
         }
@@ -292,7 +300,7 @@ class SectionWalk {
     if (numberOfPoints < 0) {
       NoteFailure("frame %d declares %d points", frameIndex, numberOfPoints);
     }
-    const bool oneTooFew = settings_.damageAsDamage && frameIndex == movie_.GetNumOfFrames() && movie_.AddOneFrame();
+    const bool oneTooFew = settings_.mendedRules && frameIndex == movie_.GetNumOfFrames() && movie_.AddOneFrame();
     if (!oneTooFew && (frameIndex >= movie_.GetNumOfFrames() || frameIndex < 0) && movie_.GetNumOfFrames() > 0) {
       NoteFailure("frame numbers beyond the header's total of %d", movie_.GetNumOfFrames());
     }

@@ -100,11 +100,11 @@ QLN_API QLN_BOOL QLN_CALL QLN_SetReadingPriority(int32_t priority) {
 
 namespace {
 
-constexpr std::int32_t kKnownReadOptions = QLN_READ_TRUE_COLOR | QLN_READ_ZPM_SUFFIX_ANY_CASE | QLN_READ_DAMAGE_AS_DAMAGE;
+constexpr std::int32_t kKnownReadOptions = QLN_READ_TRUE_COLOR | QLN_READ_ZPM_SUFFIX_ANY_CASE | QLN_READ_MENDED_RULES;
 
 std::int32_t OptionsOf(const ReadSettings &settings) noexcept {
   return (settings.trueColour ? QLN_READ_TRUE_COLOR : 0) | (settings.zpmSuffixAnyCase ? QLN_READ_ZPM_SUFFIX_ANY_CASE : 0) |
-         (settings.damageAsDamage ? QLN_READ_DAMAGE_AS_DAMAGE : 0);
+         (settings.mendedRules ? QLN_READ_MENDED_RULES : 0);
 }
 
 }  // namespace
@@ -121,7 +121,7 @@ QLN_API int32_t QLN_CALL QLN_SetReadOptions(int32_t options) {
     const std::int32_t before = OptionsOf(table.Reading);
     table.Reading.trueColour = (options & QLN_READ_TRUE_COLOR) != 0;
     table.Reading.zpmSuffixAnyCase = (options & QLN_READ_ZPM_SUFFIX_ANY_CASE) != 0;
-    table.Reading.damageAsDamage = (options & QLN_READ_DAMAGE_AS_DAMAGE) != 0;
+    table.Reading.mendedRules = (options & QLN_READ_MENDED_RULES) != 0;
     return before;
   });
 }

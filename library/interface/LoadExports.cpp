@@ -27,13 +27,13 @@ ReadSettings CurrentReadSettings() {
 }
 
 // Reserves a slot for a new movie of the format and counts the load as busy.
-Expected<Reservation> Reserve(const MovieFormat &format, const char *path) {
+Expected<Reservation> Reserve(const MovieFormat &format, const char *path, const ReadSettings &settings) {
   MovieTable &table = Table();
   std::lock_guard guard(table.Lock());
   if (table.BusyCount < 0) {
     return Unexpected{Cause::Locked};
   }
-  const Expected<std::int32_t> slot = table.AllocateSlot([&] { return format.make(path); });
+  const Expected<std::int32_t> slot = table.AllocateSlot([&] { return format.make(path, settings); });
   if (!slot) {
     return Unexpected{slot.error()};
   }
@@ -55,7 +55,7 @@ std::int32_t Finish(std::int32_t slot, const Status &loaded) noexcept {
 }
 
 std::int32_t Load(const MovieFormat &format, const char *path, const ReadSettings &settings, bool previewOnly) {
-  const Expected<Reservation> reservation = Reserve(format, path);
+  const Expected<Reservation> reservation = Reserve(format, path, settings);
   if (!reservation) {
     return FailWith(CodedExport::Load, reservation.error());
   }

@@ -11,8 +11,8 @@ namespace qln {
 namespace {
 
 template <typename View>
-std::unique_ptr<MovieView> Make(const char *path) noexcept {
-  return std::unique_ptr<MovieView>(new (std::nothrow) View(path));
+std::unique_ptr<MovieView> Make(const char *path, const ReadSettings &settings) noexcept {
+  return std::unique_ptr<MovieView>(new (std::nothrow) View(path, settings));
 }
 
 constexpr MovieFormat kIlda{&Make<IldaMovieView>, IldaMovieView::kPreviews};

@@ -11,7 +11,7 @@ namespace qln {
 struct MovieFormat {
   // A new, empty movie that the file at `path` is to be read into, or that
   // is to be written there; null when it cannot be allocated.
-  std::unique_ptr<MovieView> (*make)(const char *path) noexcept;
+  std::unique_ptr<MovieView> (*make)(const char *path, const ReadSettings &settings) noexcept;
   // Whether the format can be read up to its first frame only.
   bool previews;
 };

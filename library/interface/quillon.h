@@ -203,8 +203,10 @@ QLN_API const char *QLN_CALL QLN_GetLastError(void);
 enum {
   QLN_READ_TRUE_COLOR = 1,           /* ILDA formats 4 and 5: points with their own red, green, blue */
   QLN_READ_ZPM_SUFFIX_ANY_CASE = 2,  /* "STAR.ZPM" and "a.Zpm" are ZPM files too */
-  QLN_READ_DAMAGE_AS_DAMAGE = 4      /* a file cut short keeps its whole points and says where it ends;
-                                        a frame one past the header's total extends the movie */
+  QLN_READ_MENDED_RULES = 4          /* a file cut short keeps its whole points and says where it ends;
+                                        a frame one past the header's total extends the movie; a ZPM
+                                        movie counts only the frames it can serve (32768); a load is
+                                        watched by its whole path, however long */
 };
 
 /* Sets the reading options of the loads and previews that start afterwards

@@ -17,7 +17,7 @@ using test::IldaBuilder;
 using test::kOk;
 using test::NewMovie;
 
-constexpr ReadSettings kDamageAsDamage{.trueColour = true, .damageAsDamage = true};
+constexpr ReadSettings kMendedRules{.trueColour = true, .mendedRules = true};
 
 std::string CutQuestion(const std::string &where) {
   return "Error:The file ends inside " + where +
@@ -73,7 +73,7 @@ TEST(ReadCutShort, EveryCutOfAMixedFile) {
     ReadIlda reader;
     auto movie = NewMovie();
     const Status result = test::ReadSections(reader, mixed.file.Bytes().first(length), *movie, 0, false,
-                                             kDamageAsDamage);
+                                             kMendedRules);
 
     std::string where;
     std::vector<std::int16_t> points;
@@ -139,14 +139,14 @@ TEST(ReadCutShort, OnePastTheEndAddsAFrameAndFurtherOutReplacesTheLast) {
   test::ScriptedMessages messages;
   ReadIlda reader;
   auto movie = NewMovie();
-  EXPECT_EQ(test::ReadSections(reader, file.Bytes().first(untilFour), *movie, 0, false, kDamageAsDamage), kOk);
+  EXPECT_EQ(test::ReadSections(reader, file.Bytes().first(untilFour), *movie, 0, false, kMendedRules), kOk);
   EXPECT_EQ(messages.Count(), 0u);
   ASSERT_EQ(movie->GetNumOfFrames(), 3);
   EXPECT_EQ(movie->GetFrame(1)->GetNumOfPoints(), 2);
   EXPECT_EQ(movie->GetFrame(2)->GetNumOfPoints(), 3);
 
   auto further = NewMovie();
-  EXPECT_EQ(test::ReadSections(reader, file.Bytes(), *further, 0, false, kDamageAsDamage), kOk);
+  EXPECT_EQ(test::ReadSections(reader, file.Bytes(), *further, 0, false, kMendedRules), kOk);
   ASSERT_EQ(further->GetNumOfFrames(), 3);
   EXPECT_EQ(further->GetFrame(2)->GetNumOfPoints(), 1) << "frame 4 replaces the last";
   EXPECT_EQ(messages.Count(), 2u) << "asked for the header and for its one point";

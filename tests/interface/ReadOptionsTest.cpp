@@ -9,7 +9,7 @@ namespace {
 
 using ReadOptions = LibraryTest;
 
-constexpr int32_t kAllOptions = QLN_READ_TRUE_COLOR | QLN_READ_ZPM_SUFFIX_ANY_CASE | QLN_READ_DAMAGE_AS_DAMAGE;
+constexpr int32_t kAllOptions = QLN_READ_TRUE_COLOR | QLN_READ_ZPM_SUFFIX_ANY_CASE | QLN_READ_MENDED_RULES;
 
 void ExpectPoint(const MoviePoint &p, int x, int y, int z, int blanking, int r, int g, int b, int frame) {
   EXPECT_EQ(p.X, x);
