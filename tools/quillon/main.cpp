@@ -3,19 +3,26 @@
 //   quillon info FILE             the movie's summary, frame by frame
 //   quillon points FILE [FRAME]   the points as the library hands them out
 //   quillon convert FILE OUT.zpm  the movie written as a ZPM file
+//
+// True colour, ZPM suffixes in any case and the mended reading rules are on
+// unless --classic comes first, which reads as the library always read.
 #include <quillon.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "Questions.h"
+
 namespace {
+
+constexpr int32_t kOwnReadOptions = QLN_READ_TRUE_COLOR | QLN_READ_ZPM_SUFFIX_ANY_CASE | QLN_READ_MENDED_RULES;
 
 int Usage() {
   std::fputs(
-      "usage: quillon info FILE\n"
-      "       quillon points FILE [FRAME]\n"
-      "       quillon convert FILE OUT.zpm\n",
+      "usage: quillon [--classic] info FILE\n"
+      "       quillon [--classic] points FILE [FRAME]\n"
+      "       quillon [--classic] convert FILE OUT.zpm\n",
       stderr);
   return 2;
 }
@@ -48,11 +55,33 @@ const char *ConversionFailure(int32_t code) {
   }
 }
 
+// The library's own words when it has them, else those of the code.
+const char *Cause(const char *fromCode) {
+  const char *words = QLN_GetLastError();
+  return words != nullptr && *words != '\0' ? words : fromCode;
+}
+
+// What a load that succeeded still had to say, a file cut short among it;
+// empty when it went cleanly. Taken before any other call can clear it.
+std::string loadWarning;
+
 // The slot of the loaded movie, or -1 after saying why there is none.
 int32_t Load(const char *path) {
   const int32_t slot = QLN_Readmovie(path);
+  quillon::ReportQuestions();
   if (slot < 0) {
-    std::fprintf(stderr, "quillon: cannot load %s: %s\n", path, LoadFailure(slot));
+    std::fprintf(stderr, "quillon: cannot load %s: %s\n", path, Cause(LoadFailure(slot)));
+    return slot;
+  }
+  loadWarning = QLN_GetLastError();
+  if (!loadWarning.empty()) {
+    int32_t empty = 0;
+    const int32_t frames = QLN_GetNumOfMovieFrames(slot);
+    for (int32_t frame = 0; frame < frames; ++frame) {
+      empty += QLN_GetPointsOfFrame(slot, frame) == 0 ? 1 : 0;
+    }
+    loadWarning += "; " + std::to_string(empty) + " of " + std::to_string(frames) + " frames are empty";
+    std::fprintf(stderr, "quillon: warning: %s: %s\n", path, loadWarning.c_str());
   }
   return slot;
 }
@@ -78,6 +107,9 @@ int Info(const char *path) {
   std::printf("ColorTables : %d\n", QLN_GetNumOfColorTables(slot));
   std::printf("Scanheads   : %d\n", QLN_GetMovieNumOfScannerHeads(slot));
   std::printf("Frame 0 name: %s\n", QLN_GetFrameName(slot));
+  if (!loadWarning.empty()) {
+    std::printf("Warning     : %s\n", loadWarning.c_str());
+  }
   for (int32_t frame = 0; frame < frames; ++frame) {
     const int32_t dimensions = QLN_GetNumOfDimensions(slot, frame);
     if (dimensions < 0) {
@@ -134,16 +166,21 @@ int Convert(const char *path, const char *target) {
   }
   const int32_t result = QLN_SaveAsZPM(slot, target);
   if (result != QLN_OK) {
-    std::fprintf(stderr, "quillon: cannot convert %s: %s\n", path, ConversionFailure(result));
+    std::fprintf(stderr, "quillon: cannot convert %s: %s\n", path, Cause(ConversionFailure(result)));
     return 1;
   }
   std::printf("%s written\n", target);
   return 0;
 }
 
-}  // namespace
 
-int main(int argc, char **argv) {
+int Run(int argc, char **argv) {
+  const bool classic = argc > 1 && std::string(argv[1]) == "--classic";
+  if (classic) {
+    --argc;
+    ++argv;
+  }
+  QLN_SetReadOptions(classic ? 0 : kOwnReadOptions);
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "info" && argc == 3) {
     return Info(argv[2]);
@@ -155,4 +192,13 @@ int main(int argc, char **argv) {
     return Convert(argv[2], argv[3]);
   }
   return Usage();
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  quillon::AnswerQuestionsUnasked();
+  const int status = Run(argc, argv);
+  quillon::ReportQuestions();
+  return status;
 }
