@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       },
       &asked);
   const std::span<const std::uint8_t> image(data, size);
-  for (const qln::ReadSettings &settings : {qln::ReadSettings{}, qln::ReadSettings{.trueColour = true, .mendedRules = true}}) {
+  constexpr qln::ReadSettings kEveryOption{.trueColour = true, .zpmSuffixAnyCase = true, .mendedRules = true};
+  for (const qln::ReadSettings &settings : {qln::ReadSettings{}, kEveryOption}) {
     ReadAndCheck(image, false, settings);
     ReadAndCheck(image, true, settings);
   }

@@ -16,7 +16,8 @@ namespace {
 constexpr const char *kNotIldaQuestion =
     "Error:Reading a unknown Format code (2D,3D or color table expected), please check fileformat.\n"
     "Do you want error messages from the ReadIlda object in the future?";
-constexpr const char *kAskAgain = ", please check the file.\nDo you want error messages from the ReadIlda object in the future?";
+constexpr const char *kAskAgain =
+    ", please check the file.\nDo you want error messages from the ReadIlda object in the future?";
 
 constexpr std::uint8_t kMagic[4] = {'I', 'L', 'D', 'A'};
 constexpr std::size_t kFormatCodeOffset = 7;
@@ -301,8 +302,12 @@ class SectionWalk {
       NoteFailure("frame %d declares %d points", frameIndex, numberOfPoints);
     }
     const bool oneTooFew = settings_.mendedRules && frameIndex == movie_.GetNumOfFrames() && movie_.AddOneFrame();
-    if (!oneTooFew && (frameIndex >= movie_.GetNumOfFrames() || frameIndex < 0) && movie_.GetNumOfFrames() > 0) {
-      NoteFailure("frame numbers beyond the header's total of %d", movie_.GetNumOfFrames());
+    if (!oneTooFew && movie_.GetNumOfFrames() > 0) {
+      if (frameIndex >= movie_.GetNumOfFrames()) {
+        NoteFailure("frame numbers beyond the header's total of %d", movie_.GetNumOfFrames());
+      } else if (frameIndex < 0) {
+        NoteFailure("frame numbers below the first frame's %d", firstFrameNumber_);
+      }
     }
     IldaFrame *frame = movie_.GetFrame(frameIndex);
     if (frame == nullptr) {
@@ -336,7 +341,8 @@ class SectionWalk {
       return CutShort("a colour palette", "a colour palette");
     }
     const std::int16_t colours = Signed16(header, kCountOffset);
-    const auto records = reader_.Take(colours > 0 ? static_cast<std::size_t>(colours) * ReadIlda::kPaletteEntryLength : 0);
+    const std::size_t length = colours > 0 ? static_cast<std::size_t>(colours) * ReadIlda::kPaletteEntryLength : 0;
+    const auto records = reader_.Take(length);
     if (colours > 0 && records.empty()) {
       return CutShort("a colour palette", "a colour palette");
     }

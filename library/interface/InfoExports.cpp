@@ -103,7 +103,8 @@ namespace {
 constexpr std::int32_t kKnownReadOptions = QLN_READ_TRUE_COLOR | QLN_READ_ZPM_SUFFIX_ANY_CASE | QLN_READ_MENDED_RULES;
 
 std::int32_t OptionsOf(const ReadSettings &settings) noexcept {
-  return (settings.trueColour ? QLN_READ_TRUE_COLOR : 0) | (settings.zpmSuffixAnyCase ? QLN_READ_ZPM_SUFFIX_ANY_CASE : 0) |
+  return (settings.trueColour ? QLN_READ_TRUE_COLOR : 0) |
+         (settings.zpmSuffixAnyCase ? QLN_READ_ZPM_SUFFIX_ANY_CASE : 0) |
          (settings.mendedRules ? QLN_READ_MENDED_RULES : 0);
 }
 

@@ -100,8 +100,9 @@ std::size_t ZpmMovieView::Points(std::int32_t frame, std::int32_t first,
 
 PointRecord ZpmMovieView::FetchNext() noexcept {
   Cursor &cursor = SharedCursor();
-  const ZpmPoint *found =
-      cursor.Advance([this](std::int32_t frame, std::int32_t point) { return Find(movie_, FrameCount(), frame, point); });
+  const std::int32_t frames = FrameCount();
+  const ZpmPoint *found = cursor.Advance(
+      [this, frames](std::int32_t frame, std::int32_t point) { return Find(movie_, frames, frame, point); });
   return Record(found, cursor.frame);
 }
 

@@ -61,8 +61,8 @@ TEST_F(ReadOptions, TrueColourPointsAreServedAsStored) {
 
   // Neither the palette sections nor a palette file colour them.
   const std::string palette = "0 9 9 9\n1 9 9 9\n";
-  ASSERT_EQ(q.ReadPalette(slot, Write("grey.txt", {reinterpret_cast<const std::uint8_t *>(palette.data()), palette.size()}).c_str()),
-            QLN_OK);
+  const std::string palettePath = dir.WriteText("grey.txt", palette);
+  ASSERT_EQ(q.ReadPalette(slot, palettePath.c_str()), QLN_OK);
   ASSERT_TRUE(q.RewindMovie(slot));
   ExpectPoint(q.FetchNextMoviePoint(slot), -5, 6, 7, 255, 200, 100, 50, 0);
 

@@ -73,7 +73,8 @@ bool IsFrame(const Section &section) {
 SectionedFile TrueColourMovie() {
   SectionedFile movie;
   movie.name = "true-colour-mixed";
-  movie.Add([](IldaBuilder &b) { b.Frame3DTrueColour(Header(0, 3), {{1, 2, 3, 0, 9, 8, 7}, {4, 5, 6, 0x40, 1, 1, 1}}); })
+  movie
+      .Add([](IldaBuilder &b) { b.Frame3DTrueColour(Header(0, 3), {{1, 2, 3, 0, 9, 8, 7}, {4, 5, 6, 0x40, 1, 1, 1}}); })
       .Add([](IldaBuilder &b) { b.Palette({{1, 2, 3}}); })
       .Add([](IldaBuilder &b) { b.Frame2DTrueColour(Header(1, 3, 1), {{-1, -2, 0, 0x80, 3, 4, 5}}); })
       .Add([](IldaBuilder &b) { b.Frame2D(Header(2, 3), DistinctPoints(2, 2)); })
