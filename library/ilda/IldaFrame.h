@@ -18,7 +18,8 @@ class IldaFrame {
   // Copies exactly 8 bytes of name and company and replaces the point array
   // with `numberOfPoints` constructed points. False when the array cannot be
   // allocated (a negative count cannot); the frame then holds no points.
-  // A true-colour frame also gets a colour for each point, black until set.
+  // A true-colour frame also gets a colour for each point, left for the
+  // caller to set, as the reader does at once.
   bool Init(std::uint8_t dimensions, const char *name, const char *company, std::int16_t numberOfPoints,
             std::int16_t frameNumber, std::int8_t scannerHead, std::uint8_t colorTableIndex,
             bool trueColour = false) noexcept;

@@ -74,30 +74,32 @@ template <FrameFormat Format>
 void FillPoints(IldaFrame &frame, std::span<const std::uint8_t> records) noexcept {
   const std::span<IldaPoint> points = frame.GetPoints();
   const std::span<IldaColour> colours = frame.GetColours();
+  const auto byte = [](std::uint64_t word, int shift) { return static_cast<std::uint8_t>(word >> shift); };
+  const auto status = [](std::uint8_t stored) { return static_cast<std::uint8_t>(stored & ~kLastPointBit); };
   for (std::size_t i = 0; i < points.size(); ++i) {
     const std::size_t at = i * Format.recordLength;
     if constexpr (Format.dimensions == 3) {
+      // X, Y, Z, status, then the colour index or blue (green and red after).
       const std::uint64_t record = LoadBE64(records, at);
+      const auto x = static_cast<std::int16_t>(record >> 48);
+      const auto y = static_cast<std::int16_t>(record >> 32);
+      const auto z = static_cast<std::int16_t>(record >> 16);
       if constexpr (Format.trueColour) {
-        const auto status = static_cast<std::uint8_t>((record >> 8) & ~std::uint64_t{kLastPointBit});
-        points[i].Set(static_cast<std::int16_t>(record >> 48), static_cast<std::int16_t>(record >> 32),
-                      static_cast<std::int16_t>(record >> 16), status, 0);
-        colours[i] = {records[at + 9], records[at + 8], static_cast<std::uint8_t>(record)};
+        points[i].Set(x, y, z, status(byte(record, 8)), 0);
+        colours[i] = {records[at + 9], records[at + 8], byte(record, 0)};
       } else {
-        const auto status = static_cast<std::uint8_t>((record >> 8) & ~std::uint64_t{kLastPointBit});
-        points[i].Set(static_cast<std::int16_t>(record >> 48), static_cast<std::int16_t>(record >> 32),
-                      static_cast<std::int16_t>(record >> 16), status, static_cast<std::uint8_t>(record));
+        points[i].Set(x, y, z, status(byte(record, 8)), byte(record, 0));
       }
+    } else if constexpr (Format.trueColour) {
+      // The record is exactly one word: X, Y, status, blue, green, red.
+      const std::uint64_t record = LoadBE64(records, at);
+      points[i].Set(static_cast<std::int16_t>(record >> 48), static_cast<std::int16_t>(record >> 32), k2DPointDepth,
+                    status(byte(record, 24)), 0);
+      colours[i] = {byte(record, 0), byte(record, 8), byte(record, 16)};
     } else {
       const std::uint32_t xy = LoadBE32(records, at);
-      const auto status = static_cast<std::uint8_t>(records[at + 4] & ~kLastPointBit);
-      if constexpr (Format.trueColour) {
-        points[i].Set(static_cast<std::int16_t>(xy >> 16), static_cast<std::int16_t>(xy), k2DPointDepth, status, 0);
-        colours[i] = {records[at + 7], records[at + 6], records[at + 5]};
-      } else {
-        points[i].Set(static_cast<std::int16_t>(xy >> 16), static_cast<std::int16_t>(xy), k2DPointDepth, status,
-                      records[at + 5]);
-      }
+      points[i].Set(static_cast<std::int16_t>(xy >> 16), static_cast<std::int16_t>(xy), k2DPointDepth,
+                    status(records[at + 4]), records[at + 5]);
     }
   }
 }
