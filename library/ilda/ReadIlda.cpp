@@ -222,8 +222,8 @@ class SectionWalk {
     return true;
   }
 
-  // The file ends inside a section: with damage reported as damage, the
-  // reader's own question and words say where; otherwise the walk ends as
+  // The file ends inside a section: by the mended rules, the reader's own
+  // question and words say where; otherwise the walk ends as
   // at a section start that is not "ILDA", as it always has.
   SectionEnd CutShort(const char *whereAsked, const char *whereSaid) noexcept {
     if (!settings_.mendedRules) {
@@ -244,7 +244,7 @@ class SectionWalk {
   }
 
   // The records that a header announces; fewer when the file ends inside
-  // them and damage is reported as damage, else an empty span for records
+  // them and the mended rules hold, else an empty span for records
   // that run past the end. A count below 1 announces none.
   std::span<const std::uint8_t> TakeRecords(std::int16_t count, std::size_t length, bool &complete) noexcept {
     if (count <= 0) {
