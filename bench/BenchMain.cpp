@@ -83,6 +83,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   QLN_SetMessageHandler(PrintMessage, nullptr);
+  QLN_SetReadOptions(QLN_READ_TRUE_COLOR);
   BecomeMultiThreaded();
 
   Session session;

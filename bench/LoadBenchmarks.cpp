@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "bench/Bench.h"
@@ -87,14 +88,19 @@ void SwapIldaFields(std::uint8_t *bytes, std::size_t size) {
     const std::size_t count = Count16(bytes + at + 24, true);
     SwapRecords<std::uint16_t, 2, 1>(bytes + at + 24, 3);
     at += 32;
-    const std::size_t record = format == 0 ? 8 : format == 1 ? 6 : 3;
-    if (count == 0 || format > 2 || at + count * record > size) {
+    constexpr std::size_t kRecordLengths[] = {8, 6, 3, 0, 10, 8};
+    const std::size_t record = format < std::size(kRecordLengths) ? kRecordLengths[format] : 0;
+    if (count == 0 || record == 0 || at + count * record > size) {
       break;
     }
     if (format == 0) {
       at += SwapRecords<std::uint64_t, 8, 3>(bytes + at, count);
     } else if (format == 1) {
       at += SwapRecords<std::uint32_t, 6, 2>(bytes + at, count);
+    } else if (format == 4) {
+      at += SwapRecords<std::uint64_t, 10, 3>(bytes + at, count);
+    } else if (format == 5) {
+      at += SwapRecords<std::uint32_t, 8, 2>(bytes + at, count);
     } else {
       at += count * record;  // palette entries: bytes only
     }

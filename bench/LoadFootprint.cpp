@@ -54,6 +54,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "usage: %s WARM_UP_MOVIE MOVIE\n", argv[0]);
     return 2;
   }
+  QLN_SetReadOptions(QLN_READ_TRUE_COLOR);
   const std::int32_t warmUp = QLN_Readmovie(argv[1]);
   if (warmUp < 0 || QLN_DeleteMovie(warmUp) != QLN_OK) {
     std::fprintf(stderr, "cannot load %s\n", argv[1]);

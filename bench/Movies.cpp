@@ -16,6 +16,10 @@ using test::ZpmBuilder;
 constexpr std::int32_t kSmallFrames = 600;
 constexpr std::int32_t kLargeFrames = 16 * kSmallFrames;
 constexpr std::int32_t kPointsPerFrame = 800;
+// The true-colour movie of the large set is shaped as show software of today
+// writes them: 8 000 frames of 1 000 points.
+constexpr std::int32_t kLargeTrueColourFrames = 8000;
+constexpr std::int32_t kLargeTrueColourPoints = 1000;
 // A palette section before every tenth frame: 61 colour tables in all, well
 // inside the 255 a movie can hold.
 constexpr std::int32_t kFramesPerPalette = 10;
@@ -65,6 +69,17 @@ std::vector<IldaBuilder::Point> FramePoints(PointSource &source, std::int32_t co
   return points;
 }
 
+// The same points with a colour of their own, made from their index.
+std::vector<IldaBuilder::ColourPoint> TrueColourPoints(const std::vector<IldaBuilder::Point> &points) {
+  std::vector<IldaBuilder::ColourPoint> coloured;
+  coloured.reserve(points.size());
+  for (const IldaBuilder::Point &p : points) {
+    const std::uint8_t c = p.colorIndex;
+    coloured.push_back({p.x, p.y, 0, p.status, c, static_cast<std::uint8_t>(c * 3), static_cast<std::uint8_t>(c * 7)});
+  }
+  return coloured;
+}
+
 std::vector<std::uint8_t> MakeIlda(const MovieShape &shape, PointSource &source) {
   IldaBuilder builder;
   for (std::int32_t f = 0; f < shape.frames; ++f) {
@@ -80,7 +95,9 @@ std::vector<std::uint8_t> MakeIlda(const MovieShape &shape, PointSource &source)
     header.frameNumber = static_cast<std::int16_t>(f);
     header.totalFrames = static_cast<std::int16_t>(shape.frames);
     const auto points = FramePoints(source, shape.pointsPerFrame);
-    if (shape.format == MovieFormat::Ilda2D) {
+    if (shape.format == MovieFormat::Ilda2DTrueColour) {
+      builder.Frame2DTrueColour(header, TrueColourPoints(points));
+    } else if (shape.format == MovieFormat::Ilda2D) {
       builder.Frame2D(header, points);
     } else {
       builder.Frame3D(header, points);
@@ -113,12 +130,15 @@ std::vector<MovieShape> BenchmarkShapes(bool withLarge) {
       {"ilda3d-4M", MovieFormat::Ilda3D, kSmallFrames, kPointsPerFrame, false},
       {"ilda2d-4M", MovieFormat::Ilda2D, kSmallFrames, kPointsPerFrame, false},
       {"ildapal-4M", MovieFormat::IldaWithPalettes, kSmallFrames, kPointsPerFrame, false},
+      {"ilda5-4M", MovieFormat::Ilda2DTrueColour, kSmallFrames, kPointsPerFrame, false},
       {"zpm-4M", MovieFormat::Zpm, kSmallFrames, kPointsPerFrame, false},
   };
   if (withLarge) {
     shapes.push_back({"ilda3d-64M", MovieFormat::Ilda3D, kLargeFrames, kPointsPerFrame, true});
     shapes.push_back({"ilda2d-64M", MovieFormat::Ilda2D, kLargeFrames, kPointsPerFrame, true});
     shapes.push_back({"zpm-64M", MovieFormat::Zpm, kLargeFrames, kPointsPerFrame, true});
+    shapes.push_back(
+        {"ilda5-64M", MovieFormat::Ilda2DTrueColour, kLargeTrueColourFrames, kLargeTrueColourPoints, true});
   }
   return shapes;
 }

@@ -7,7 +7,7 @@
 
 namespace qln::bench {
 
-enum class MovieFormat { Ilda3D, Ilda2D, IldaWithPalettes, Zpm };
+enum class MovieFormat { Ilda3D, Ilda2D, IldaWithPalettes, Ilda2DTrueColour, Zpm };
 
 // What a benchmark movie is made of. Every frame has the same number of
 // points, and no point is one the library would take as absent, so every
@@ -27,8 +27,10 @@ struct Movie {
 
   bool IsZpm() const { return shape.format == MovieFormat::Zpm; }
   std::int64_t Points() const { return std::int64_t{shape.frames} * shape.pointsPerFrame; }
-  // Bytes one point takes in the library's model (the loaded movie).
-  std::size_t ModelPointBytes() const { return IsZpm() ? 12 : 8; }
+  bool IsTrueColour() const { return shape.format == MovieFormat::Ilda2DTrueColour; }
+  // Bytes one point takes in the library's model (the loaded movie): a
+  // true-colour point keeps its colour beside its 8 bytes.
+  std::size_t ModelPointBytes() const { return IsZpm() ? 12 : IsTrueColour() ? 11 : 8; }
 };
 
 // The movies the suite measures; the large ones only when `withLarge`.

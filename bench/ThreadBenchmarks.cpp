@@ -67,7 +67,7 @@ void LockBaselineThreads(benchmark::State &state, const Movie *movie) {
 
 void RegisterThreadBenchmarks(Session &session) {
   for (const Movie &movie : session.movies) {
-    if (movie.shape.large || movie.shape.format == MovieFormat::Ilda2D ||
+    if (movie.shape.large || movie.shape.format == MovieFormat::Ilda2D || movie.IsTrueColour() ||
         movie.shape.format == MovieFormat::IldaWithPalettes) {
       continue;
     }

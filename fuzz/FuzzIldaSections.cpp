@@ -1,5 +1,6 @@
-// The ILDA section walk over any bytes: a full read and a preview, then
-// every frame and point of what they built.
+// The ILDA section walk over any bytes: a full read and a preview, with the
+// reading options off and all on, then every frame and point of what they
+// built.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -37,6 +38,8 @@ void CheckMovie(IldaMovie &movie, const LoadState &load, const Status &result) {
       continue;
     }
     Require(frame.GetNumOfDimensions() == 2 || frame.GetNumOfDimensions() == 3, "a filled frame has 2 or 3 dimensions");
+    Require(frame.GetColours().empty() || frame.GetColours().size() == static_cast<std::size_t>(points),
+            "a true-colour frame has a colour for each point");
     const qln::ColorTable *table = movie.GetColorTable(frame.GetColorTableIndex());
     Require(table != nullptr, "a frame names a colour table that exists");
     for (std::uint16_t p = 0; p < static_cast<std::uint16_t>(points); ++p) {
@@ -47,13 +50,13 @@ void CheckMovie(IldaMovie &movie, const LoadState &load, const Status &result) {
   }
 }
 
-void ReadAndCheck(std::span<const std::uint8_t> image, bool previewOnly) {
+void ReadAndCheck(std::span<const std::uint8_t> image, bool previewOnly, const qln::ReadSettings &settings) {
   IldaMovie movie;
   static_cast<void>(movie.AddColorTable());
   movie.GetColorTable(0)->SetDefaultPalette();
   ReadIlda reader;
   LoadState load;
-  const Status result = reader.ReadSections(image, movie, load, previewOnly);
+  const Status result = reader.ReadSections(image, movie, load, previewOnly, settings);
   CheckMovie(movie, load, result);
 }
 
@@ -67,8 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       },
       &asked);
   const std::span<const std::uint8_t> image(data, size);
-  ReadAndCheck(image, false);
-  ReadAndCheck(image, true);
+  constexpr qln::ReadSettings kEveryOption{.trueColour = true, .zpmSuffixAnyCase = true, .mendedRules = true};
+  for (const qln::ReadSettings &settings : {qln::ReadSettings{}, kEveryOption}) {
+    ReadAndCheck(image, false, settings);
+    ReadAndCheck(image, true, settings);
+  }
   qln::platform::SetMessageHandler(nullptr, nullptr);
   return 0;
 }

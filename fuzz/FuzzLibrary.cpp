@@ -2,7 +2,8 @@
 // anywhere: loaded as ILDA, previewed, loaded as ZPM and as a palette; every
 // point walked by number and by the fetch cursor; converted to ZPM and the
 // copy loaded back; the ILDA movie written as ILDA and read back; then
-// everything deleted again.
+// everything deleted again. All of it with the reading options off, as
+// callers of old read, and with all of them on.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -186,12 +187,9 @@ void Examine(std::int32_t slot, const std::string &copyPath) {
   Require(QLN_DeleteMovie(copy) == QLN_OK, "the copy deletes");
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  std::uint32_t asked = 0;
-  QLN_SetMessageHandler(qln::fuzz::AnswerAlternately, &asked);
-  const std::span<const std::uint8_t> bytes(data, size);
+void ThroughTheExports(std::span<const std::uint8_t> bytes, std::int32_t options) {
+  Require(QLN_SetReadOptions(options) >= 0, "the options are taken");
+  const std::size_t size = bytes.size();
   const std::string ilda = Folder().File("input.ild");
   const std::string zpm = Folder().File("input.zpm");
   const std::string copy = Folder().File("copy.zpm");
@@ -231,6 +229,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   std::error_code ignored;
   fs::remove(copy, ignored);
   fs::remove(ildaCopy, ignored);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  std::uint32_t asked = 0;
+  QLN_SetMessageHandler(qln::fuzz::AnswerAlternately, &asked);
+  const std::span<const std::uint8_t> bytes(data, size);
+  ThroughTheExports(bytes, 0);
+  ThroughTheExports(bytes, QLN_READ_TRUE_COLOR | QLN_READ_ZPM_SUFFIX_ANY_CASE | QLN_READ_MENDED_RULES);
+  QLN_SetReadOptions(0);
   QLN_SetMessageHandler(nullptr, nullptr);
   return 0;
 }

@@ -89,6 +89,16 @@ std::vector<std::pair<std::string, IldaBuilder>> IldaSeeds() {
     b.Frame3D(Header(0, 2), Points(3, 0));
     seeds.emplace_back("no-end-header.ild", b);
   }
+  {
+    IldaBuilder b;
+    b.Frame3DTrueColour(Header(0, 3), {{1, 2, 3, 0, 200, 100, 50}, {0, 0, 0, 0, 0, 0, 0}, {4, 5, 6, 0xC0, 1, 2, 3}});
+    b.Palette({{10, 20, 30}});
+    b.Frame2DTrueColour(Header(1, 3), {{-7, 8, 0, 0x80, 9, 9, 9}});
+    b.Frame2D(Header(2, 3), Points(2, 2));
+    b.Frame3DTrueColour(Header(3, 3), {{5, 5, 5, 0, 5, 5, 5}});
+    b.EndHeader();
+    seeds.emplace_back("true-colour-mixed.ild", b);
+  }
   return seeds;
 }
 

@@ -1,5 +1,6 @@
 // Writes the sample movies that Quillscope and the quillon tool are tried
-// on: a 3D ILDA movie, a 2D ILDA movie with its own palette, and a ZPM movie.
+// on: a 3D ILDA movie, a 2D ILDA movie with its own palette, a ZPM movie,
+// and the ZPM movie's star as a true-colour ILDA movie.
 //
 //   make-samples FOLDER
 #include <cmath>
@@ -92,9 +93,11 @@ IldaBuilder Square() {
 }
 
 // A five-pointed star drawn in one stroke, vertex to every second vertex,
-// its colour running round the hue circle as it is drawn.
-ZpmBuilder Star() {
-  constexpr int kFrames = 24;
+// its colour running round the hue circle as it is drawn; the first point
+// of a frame is blanked.
+constexpr int kStarFrames = 24;
+
+std::vector<IldaBuilder::ColourPoint> StarFrame(int frame) {
   constexpr int kSegments = 5;
   constexpr int kPerSegment = 20;
   const auto vertex = [](int k, double radius, int axis) {
@@ -104,20 +107,44 @@ ZpmBuilder Star() {
   const auto channel = [](double t, double offset) {
     return static_cast<std::uint8_t>(std::lround(127.5 + 127.5 * std::cos(kFullCircle * (t - offset / 3.0))));
   };
+  std::vector<IldaBuilder::ColourPoint> points;
+  const double radius = 0.6 + 0.3 * std::cos(kFullCircle * frame / kStarFrames);
+  for (int i = 0; i <= kSegments * kPerSegment; ++i) {
+    const int k = i / kPerSegment;
+    const double s = static_cast<double>(i % kPerSegment) / kPerSegment;
+    const double x = vertex(k, radius, 0) + s * (vertex(k + 1, radius, 0) - vertex(k, radius, 0));
+    const double y = vertex(k, radius, 1) + s * (vertex(k + 1, radius, 1) - vertex(k, radius, 1));
+    const double t = static_cast<double>(i) / (kSegments * kPerSegment);
+    points.push_back({Coordinate(x), Coordinate(y), 0, i == 0 ? kBlanked : std::uint8_t{0}, channel(t, 0),
+                      channel(t, 1), channel(t, 2)});
+  }
+  points.back().status |= kLastPoint;
+  return points;
+}
+
+ZpmBuilder Star() {
   ZpmBuilder movie;
-  movie.Movie(kFrames, "Star");
-  for (int f = 0; f < kFrames; ++f) {
-    movie.Frame(kSegments * kPerSegment + 1, "Star frame " + std::to_string(f));
-    const double radius = 0.6 + 0.3 * std::cos(kFullCircle * f / kFrames);
-    for (int i = 0; i <= kSegments * kPerSegment; ++i) {
-      const int k = i / kPerSegment;
-      const double s = static_cast<double>(i % kPerSegment) / kPerSegment;
-      const double x = vertex(k, radius, 0) + s * (vertex(k + 1, radius, 0) - vertex(k, radius, 0));
-      const double y = vertex(k, radius, 1) + s * (vertex(k + 1, radius, 1) - vertex(k, radius, 1));
-      const double t = static_cast<double>(i) / (kSegments * kPerSegment);
-      movie.Point(Coordinate(x), Coordinate(y), 0, channel(t, 0), channel(t, 1), channel(t, 2), i == 0 ? 1 : 0);
+  movie.Movie(kStarFrames, "Star");
+  for (int f = 0; f < kStarFrames; ++f) {
+    const auto points = StarFrame(f);
+    movie.Frame(static_cast<std::uint16_t>(points.size()), "Star frame " + std::to_string(f));
+    for (const IldaBuilder::ColourPoint &p : points) {
+      movie.Point(p.x, p.y, 0, p.red, p.green, p.blue, (p.status & kBlanked) != 0 ? 1 : 0);
     }
   }
+  return movie;
+}
+
+// The same star as a true-colour ILDA movie (format 5), as show software of
+// today writes them.
+IldaBuilder TrueColourStar() {
+  IldaBuilder movie;
+  for (int f = 0; f < kStarFrames; ++f) {
+    movie.Frame2DTrueColour({.name = "Star", .company = "Quillon", .frameNumber = static_cast<std::int16_t>(f),
+                             .totalFrames = kStarFrames},
+                            StarFrame(f));
+  }
+  movie.EndHeader();
   return movie;
 }
 
@@ -140,6 +167,7 @@ int main(int argc, char **argv) {
   const std::string folder = argv[1];
   const bool saved = Save(folder + "/spiral-3d.ild", Spiral().Bytes()) &&
                      Save(folder + "/square-2d-palette.ild", Square().Bytes()) &&
-                     Save(folder + "/star.zpm", Star().Image());
+                     Save(folder + "/star.zpm", Star().Image()) &&
+                     Save(folder + "/star-true-colour.ild", TrueColourStar().Bytes());
   return saved ? 0 : 1;
 }

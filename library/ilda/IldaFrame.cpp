@@ -15,7 +15,8 @@ constexpr const char *kMissingPointQuestion =
 }  // namespace
 
 bool IldaFrame::Init(std::uint8_t dimensions, const char *name, const char *company, std::int16_t numberOfPoints,
-                     std::int16_t frameNumber, std::int8_t scannerHead, std::uint8_t colorTableIndex) noexcept {
+                     std::int16_t frameNumber, std::int8_t scannerHead, std::uint8_t colorTableIndex,
+                     bool trueColour) noexcept {
   dimensions_ = dimensions;
   std::memcpy(name_, name, kNameLength);
   std::memcpy(company_, company, kNameLength);
@@ -24,6 +25,7 @@ bool IldaFrame::Init(std::uint8_t dimensions, const char *name, const char *comp
   colorTableIndex_ = colorTableIndex;
 
   points_.reset();
+  colours_.reset();
   numberOfPoints_ = 0;
   if (numberOfPoints < 0) {
     return false;
@@ -32,6 +34,13 @@ bool IldaFrame::Init(std::uint8_t dimensions, const char *name, const char *comp
     points_.reset(new (std::nothrow) IldaPoint[static_cast<std::size_t>(numberOfPoints)]);
     if (!points_) {
       return false;
+    }
+    if (trueColour) {
+      colours_.reset(new (std::nothrow) IldaColour[static_cast<std::size_t>(numberOfPoints)]);
+      if (!colours_) {
+        points_.reset();
+        return false;
+      }
     }
   }
   numberOfPoints_ = numberOfPoints;

@@ -28,19 +28,29 @@ void IldaMovie::SetMovieName(const char *path) noexcept {
   name_[length] = '\0';
 }
 
-bool IldaMovie::CreateFrames(std::int32_t totalFrames) noexcept {
+bool IldaMovie::CreateFrames(std::int32_t totalFrames, bool roomForOneMore) noexcept {
   if (totalFrames < 0) {
     return false;
   }
+  const std::int32_t room = roomForOneMore ? totalFrames + 1 : totalFrames;
   std::unique_ptr<IldaFrame[]> frames;
-  if (totalFrames > 0) {
-    frames.reset(new (std::nothrow) IldaFrame[static_cast<std::size_t>(totalFrames)]);
+  if (room > 0) {
+    frames.reset(new (std::nothrow) IldaFrame[static_cast<std::size_t>(room)]);
     if (!frames) {
       return false;
     }
   }
   frames_ = std::move(frames);
   frameCount_ = totalFrames;
+  frameRoom_ = room;
+  return true;
+}
+
+bool IldaMovie::AddOneFrame() noexcept {
+  if (frameCount_ >= frameRoom_) {
+    return false;
+  }
+  ++frameCount_;
   return true;
 }
 

@@ -23,8 +23,13 @@ class IldaMovie {
   const char *GetMovieName() const noexcept { return name_; }
 
   // Creates `totalFrames` empty frames, once. False (nothing changed) when
-  // they cannot be allocated or the count is negative.
-  bool CreateFrames(std::int32_t totalFrames) noexcept;
+  // they cannot be allocated or the count is negative. With room for one
+  // more, AddOneFrame can later take a frame that its writer left out of
+  // the total without moving the others.
+  bool CreateFrames(std::int32_t totalFrames, bool roomForOneMore = false) noexcept;
+  // Appends an empty frame in the room CreateFrames made; false when there
+  // is none left.
+  bool AddOneFrame() noexcept;
   std::int32_t GetNumOfFrames() const noexcept { return frameCount_; }
 
   // The frame; out of range, the movie's message (while it shows errors) and
@@ -62,6 +67,7 @@ class IldaMovie {
   std::unique_ptr<IldaFrame[]> frames_;
   std::array<std::unique_ptr<ColorTable>, 256> colorTables_;
   std::int32_t frameCount_ = 0;
+  std::int32_t frameRoom_ = 0;
   std::uint8_t colorTableCount_ = 0;
   std::int32_t scannerHeads_ = 0;
   char name_[kMaxNameLength + 1] = {};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "ilda/ReadIlda.h"
 
@@ -22,6 +23,8 @@ ReadIlda &IldaReader() noexcept {
 struct Found {
   const IldaPoint *point = nullptr;
   const IldaFrame *frame = nullptr;
+  // The point's own colour in a true-colour frame; null in an indexed one.
+  const IldaColour *colour = nullptr;
   explicit operator bool() const noexcept { return point != nullptr; }
 };
 
@@ -41,8 +44,12 @@ struct Found {
   if (found == nullptr || point < 0 || point >= found->GetNumOfPoints()) {
     return {};
   }
-  const IldaPoint &p = found->GetPoints()[static_cast<std::size_t>(point)];
-  return p.IsEmpty() ? Found{} : Found{&p, found};
+  const auto index = static_cast<std::size_t>(point);
+  const IldaPoint &p = found->GetPoints()[index];
+  const std::span<const IldaColour> colours = found->GetColours();
+  // A true-colour point is absent when its own colour is black as well.
+  const bool empty = p.IsEmpty() && (colours.empty() || colours[index].IsBlack());
+  return empty ? Found{} : Found{&p, found, colours.empty() ? nullptr : &colours[index]};
 }
 
 // The colour is looked up at every call, so a palette loaded later shows at
@@ -52,23 +59,41 @@ struct Found {
   if (!found) {
     return record::None();
   }
+  const IldaPoint &p = *found.point;
+  if (found.colour != nullptr) {
+    const IldaColour &own = *found.colour;
+    return record::Make(p.GetX(), p.GetY(), p.GetZ(), p.GetBlanking(), own.red, own.green, own.blue,
+                        static_cast<std::int16_t>(frame));
+  }
   static constexpr ColorEntry kNoColour{};
   const ColorTable *table = movie.GetColorTable(found.frame->GetColorTableIndex());
   const ColorEntry &colour = table != nullptr ? table->GetEntry(found.point->GetColorIndex()) : kNoColour;
-  const IldaPoint &p = *found.point;
   return record::Make(p.GetX(), p.GetY(), p.GetZ(), p.GetBlanking(), colour.GetRed(), colour.GetGreen(),
                       colour.GetBlue(), static_cast<std::int16_t>(frame));
 }
 
 }  // namespace
 
+IldaMovieView::IldaMovieView(const char *path, const ReadSettings &settings) noexcept {
+  movie_.SetMovieName(path);
+  const std::size_t length = std::strlen(path);
+  if (settings.mendedRules && length > IldaMovie::kMaxNameLength) {
+    // Without the memory, the load is watched by its cut name as of old.
+    wholePath_.reset(new (std::nothrow) char[length + 1]);
+    if (wholePath_) {
+      std::memcpy(wholePath_.get(), path, length + 1);
+    }
+  }
+}
+
 Status IldaMovieView::Load(const char *path, const ReadSettings &settings, bool previewOnly) noexcept {
   load_.SetReadingPriority(settings.readingPriority);
-  return IldaReader().ReadMovie(path, movie_, load_, previewOnly);
+  return IldaReader().ReadMovie(path, movie_, load_, previewOnly, settings);
 }
 
 std::optional<std::int32_t> IldaMovieView::LoadStatusFor(const char *name) const noexcept {
-  if (name == nullptr || std::strcmp(movie_.GetMovieName(), name) != 0) {
+  const char *watchedBy = wholePath_ ? wholePath_.get() : movie_.GetMovieName();
+  if (name == nullptr || std::strcmp(watchedBy, name) != 0) {
     return std::nullopt;
   }
   return load_.Percent();
@@ -135,7 +160,8 @@ FrameHeading IldaMovieView::Heading(std::int32_t frame) const noexcept {
 }
 
 bool IldaMovieView::FramePalette(std::int32_t frame, RgbTable &palette) const noexcept {
-  if (frame < 0 || frame >= movie_.GetNumOfFrames()) {
+  // A true-colour frame's points carry their own colours, whatever table is in force.
+  if (frame < 0 || frame >= movie_.GetNumOfFrames() || movie_.FrameAt(frame).IsTrueColour()) {
     return false;
   }
   const ColorTable *table = movie_.GetColorTable(movie_.FrameAt(frame).GetColorTableIndex());
@@ -149,7 +175,7 @@ bool IldaMovieView::FramePalette(std::int32_t frame, RgbTable &palette) const no
 std::size_t IldaMovieView::ColourIndexes(std::int32_t frame, std::int32_t first,
                                          std::span<std::uint8_t> indexes) const noexcept {
   const std::int32_t stored = PointsOfFrame(frame);
-  if (first < 0 || first >= stored) {
+  if (first < 0 || first >= stored || movie_.FrameAt(frame).IsTrueColour()) {
     return 0;
   }
   const auto points = movie_.FrameAt(frame).GetPoints().subspan(static_cast<std::size_t>(first));

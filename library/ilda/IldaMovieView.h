@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -23,7 +24,11 @@ class IldaMovieView final : public MovieView {
 
   // The movie is named after the path it is to be read from before the
   // read begins, so that its load can be watched by that name at once.
-  explicit IldaMovieView(const char *path) noexcept { movie_.SetMovieName(path); }
+  // With the mended rules, a path longer than the movie name holds is kept
+  // whole beside it, so that its load can be watched by the path the
+  // caller knows.
+  IldaMovieView(const char *path, const ReadSettings &settings) noexcept;
+  explicit IldaMovieView(const char *path) noexcept : IldaMovieView(path, ReadSettings{}) {}
 
   Status Load(const char *path, const ReadSettings &settings, bool previewOnly) noexcept override;
   std::optional<std::int32_t> LoadStatusFor(const char *name) const noexcept override;
@@ -53,6 +58,7 @@ class IldaMovieView final : public MovieView {
 
  private:
   IldaMovie movie_;
+  std::unique_ptr<char[]> wholePath_;
   LoadState load_;
   Cursor cursor_;
 };

@@ -45,4 +45,19 @@ class IldaPoint {
 
 static_assert(sizeof(IldaPoint) == 8);
 
+// The colour a true-colour point carries itself, beside its IldaPoint (whose
+// colour index is then 0): 11 bytes for such a point, and nothing at all
+// for the indexed points, which are most of the movies there are. No
+// member initialisers: the reader sets every colour of a frame right after
+// making them, and clearing them first would cost a tenth of the load.
+struct IldaColour {
+  std::uint8_t red;
+  std::uint8_t green;
+  std::uint8_t blue;
+
+  bool IsBlack() const noexcept { return red == 0 && green == 0 && blue == 0; }
+};
+
+static_assert(sizeof(IldaColour) == 3);
+
 }  // namespace qln

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "common/FailureText.h"
+
 namespace qln {
 namespace {
 
@@ -89,6 +91,7 @@ Expected<std::int32_t> ReadPaletteEntries(std::string_view text, ColorTable &tab
       }
       const WordValue value = scanner.ReadWord();
       if (number == 0 && value.index != static_cast<std::uint32_t>(count)) {
+        NoteFailure("colour line %d of the palette is not numbered %d", count + 1, count);
         return Unexpected{Cause::PaletteOutOfSequence};
       }
       if (number >= 1 && number <= 3) {
@@ -97,6 +100,7 @@ Expected<std::int32_t> ReadPaletteEntries(std::string_view text, ColorTable &tab
       if (number == 3) {
         ++count;
         if (count > ColorTable::kEntries) {
+          NoteFailure("more than %d palette lines", ColorTable::kEntries);
           return Unexpected{Cause::PaletteTooManyEntries};
         }
         ColorEntry &entry = table.GetEntry(count - 1);

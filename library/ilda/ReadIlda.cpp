@@ -1,10 +1,12 @@
 #include "ilda/ReadIlda.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 #include "common/ByteOrder.h"
 #include "common/ByteCursor.h"
+#include "common/FailureText.h"
 #include "common/WholeFile.h"
 #include "ilda/ParsingProblem.h"
 
@@ -14,12 +16,16 @@ namespace {
 constexpr const char *kNotIldaQuestion =
     "Error:Reading a unknown Format code (2D,3D or color table expected), please check fileformat.\n"
     "Do you want error messages from the ReadIlda object in the future?";
+constexpr const char *kAskAgain =
+    ", please check the file.\nDo you want error messages from the ReadIlda object in the future?";
 
 constexpr std::uint8_t kMagic[4] = {'I', 'L', 'D', 'A'};
 constexpr std::size_t kFormatCodeOffset = 7;
 constexpr std::uint8_t kFormat3DFrame = 0;
 constexpr std::uint8_t kFormat2DFrame = 1;
 constexpr std::uint8_t kFormatPalette = 2;
+constexpr std::uint8_t kFormat3DTrueColourFrame = 4;
+constexpr std::uint8_t kFormat2DTrueColourFrame = 5;
 
 // Offsets within the 24 bytes that follow a section start.
 constexpr std::size_t kNameOffset = 0;
@@ -38,31 +44,62 @@ std::int16_t Signed16(std::span<const std::uint8_t> bytes, std::size_t offset) n
   return static_cast<std::int16_t>(LoadBE16(bytes, offset));
 }
 
+// For the words of a failure: the Windows C library's printf knows no %zu.
+unsigned long ByteOffset(std::size_t offset) noexcept { return static_cast<unsigned long>(offset); }
+
+// The four kinds of frame section: which record their points come in.
+struct FrameFormat {
+  std::uint8_t dimensions;
+  std::size_t recordLength;
+  bool trueColour;
+};
+
+constexpr FrameFormat k3DIndexed{3, ReadIlda::k3DPointLength, false};
+constexpr FrameFormat k2DIndexed{2, ReadIlda::k2DPointLength, false};
+constexpr FrameFormat k3DTrueColour{3, ReadIlda::k3DTrueColourPointLength, true};
+constexpr FrameFormat k2DTrueColour{2, ReadIlda::k2DTrueColourPointLength, true};
+
 // How one section left the walk, when it did not fail it.
 enum class SectionEnd {
   Next,       // go on with the next section
   DataEnded,  // the file ended cleanly before this section
   Malformed,  // no "ILDA" here, or the section runs past the end of the file
+  Cut,        // the file ends inside this section, and says so
 };
 
 // A record's coordinates come as one big-endian word (X in its top bits),
 // one wide load instead of one per byte, and the points are filled through
 // the frame's span rather than looked up one by one.
-template <std::uint8_t Dimensions>
+template <FrameFormat Format>
 void FillPoints(IldaFrame &frame, std::span<const std::uint8_t> records) noexcept {
   const std::span<IldaPoint> points = frame.GetPoints();
+  const std::span<IldaColour> colours = frame.GetColours();
+  const auto byte = [](std::uint64_t word, int shift) { return static_cast<std::uint8_t>(word >> shift); };
+  const auto status = [](std::uint8_t stored) { return static_cast<std::uint8_t>(stored & ~kLastPointBit); };
   for (std::size_t i = 0; i < points.size(); ++i) {
-    if constexpr (Dimensions == 3) {
-      const std::uint64_t record = LoadBE64(records, i * ReadIlda::k3DPointLength);
-      const auto status = static_cast<std::uint8_t>((record >> 8) & ~std::uint64_t{kLastPointBit});
-      points[i].Set(static_cast<std::int16_t>(record >> 48), static_cast<std::int16_t>(record >> 32),
-                    static_cast<std::int16_t>(record >> 16), status, static_cast<std::uint8_t>(record));
+    const std::size_t at = i * Format.recordLength;
+    if constexpr (Format.dimensions == 3) {
+      // X, Y, Z, status, then the colour index or blue (green and red after).
+      const std::uint64_t record = LoadBE64(records, at);
+      const auto x = static_cast<std::int16_t>(record >> 48);
+      const auto y = static_cast<std::int16_t>(record >> 32);
+      const auto z = static_cast<std::int16_t>(record >> 16);
+      if constexpr (Format.trueColour) {
+        points[i].Set(x, y, z, status(byte(record, 8)), 0);
+        colours[i] = {records[at + 9], records[at + 8], byte(record, 0)};
+      } else {
+        points[i].Set(x, y, z, status(byte(record, 8)), byte(record, 0));
+      }
+    } else if constexpr (Format.trueColour) {
+      // The record is exactly one word: X, Y, status, blue, green, red.
+      const std::uint64_t record = LoadBE64(records, at);
+      points[i].Set(static_cast<std::int16_t>(record >> 48), static_cast<std::int16_t>(record >> 32), k2DPointDepth,
+                    status(byte(record, 24)), 0);
+      colours[i] = {byte(record, 0), byte(record, 8), byte(record, 16)};
     } else {
-      const std::size_t at = i * ReadIlda::k2DPointLength;
       const std::uint32_t xy = LoadBE32(records, at);
-      const auto status = static_cast<std::uint8_t>(records[at + 4] & ~kLastPointBit);
-      points[i].Set(static_cast<std::int16_t>(xy >> 16), static_cast<std::int16_t>(xy), k2DPointDepth, status,
-                    records[at + 5]);
+      points[i].Set(static_cast<std::int16_t>(xy >> 16), static_cast<std::int16_t>(xy), k2DPointDepth,
+                    status(records[at + 4]), records[at + 5]);
     }
   }
 }
@@ -71,7 +108,8 @@ void FillPoints(IldaFrame &frame, std::span<const std::uint8_t> records) noexcep
 // counters of the walk. Nothing here is shared with another read.
 class SectionWalk {
  public:
-  SectionWalk(std::span<const std::uint8_t> image, IldaMovie &movie) noexcept : reader_(image), movie_(movie) {}
+  SectionWalk(std::span<const std::uint8_t> image, const ReadSettings &settings, IldaMovie &movie) noexcept
+      : reader_(image), settings_(settings), movie_(movie) {}
 
   Status Run(LoadSteering &steering, bool previewOnly, std::atomic<bool> &showErrors) noexcept {
     for (;;) {
@@ -83,12 +121,17 @@ class SectionWalk {
       }
       currentColorTable_ = static_cast<std::uint8_t>(movie_.GetNumOfColorTables() - 1);
       PublishProgress(steering);
+      sectionOffset_ = reader_.Position();
       const Expected<SectionEnd> end = ReadSection();
       if (!end) {
         return Unexpected{end.error()};
       }
       if (*end == SectionEnd::Malformed) {
         ReportParsingProblem(showErrors, kNotIldaQuestion);
+        break;
+      }
+      if (*end == SectionEnd::Cut) {
+        ReportParsingProblem(showErrors, cutQuestion_);
         break;
       }
       // A frame header without points is the end header.
@@ -119,26 +162,90 @@ class SectionWalk {
     if (reader_.AtEnd()) {
       return SectionEnd::DataEnded;
     }
-    const auto start = reader_.Take(ReadIlda::kSectionStartLength);
-    if (start.empty() || !std::equal(std::begin(kMagic), std::end(kMagic), start.begin())) {
+    const std::span<const std::uint8_t> start = reader_.Take(ReadIlda::kSectionStartLength);
+    if (start.empty()) {
+      return CutShort("a section start", "a section start");
+    }
+    if (!std::equal(std::begin(kMagic), std::end(kMagic), start.begin())) {
+      NoteNotIlda(start);
       return SectionEnd::Malformed;
     }
-    switch (start[kFormatCodeOffset]) {
+    const std::uint8_t code = start[kFormatCodeOffset];
+    switch (code) {
       case kFormat3DFrame:
-        return ReadFrame<3>();
+        return ReadFrame<k3DIndexed>();
       case kFormat2DFrame:
-        return ReadFrame<2>();
+        return ReadFrame<k2DIndexed>();
       case kFormatPalette:
         return ReadPalette();
+      case kFormat3DTrueColourFrame:
+        if (settings_.trueColour) {
+          return ReadFrame<k3DTrueColour>();
+        }
+        break;
+      case kFormat2DTrueColourFrame:
+        if (settings_.trueColour) {
+          return ReadFrame<k2DTrueColour>();
+        }
+        break;
       default:
-        // Its length is unknown, so the bytes after its section start are
-        // taken as the next section.
-        return SectionEnd::Next;
+        break;
+    }
+    // Its length is unknown, so the bytes after its section start are
+    // taken as the next section.
+    unknownCode_ = code;
+    unknownCodeEnds_ = reader_.Position();
+    return SectionEnd::Next;
+  }
+
+  void NoteNotIlda(std::span<const std::uint8_t> start) noexcept {
+    if (sectionOffset_ == 0) {
+      NoteFailure("not an ILDA file (starts with %02X %02X %02X %02X)", start[0], start[1], start[2], start[3]);
+    } else if (!NoteUnknownCodeBefore()) {
+      NoteFailure("no ILDA section at byte %lu (found %02X %02X %02X %02X)", ByteOffset(sectionOffset_), start[0],
+                  start[1], start[2], start[3]);
     }
   }
 
-  // The records that a header announces, or an empty span when they run
-  // past the end of the file. A count below 1 announces none.
+  // What follows an unknown code is that section's own data: the code is
+  // the cause, not the bytes after it. False when no such section is just
+  // before this one.
+  bool NoteUnknownCodeBefore() noexcept {
+    if (unknownCode_ < 0 || unknownCodeEnds_ != sectionOffset_) {
+      return false;
+    }
+    const bool trueColourOff = !settings_.trueColour &&
+                               (unknownCode_ == kFormat3DTrueColourFrame || unknownCode_ == kFormat2DTrueColourFrame);
+    NoteFailure("a section of format %d at byte %lu cannot be read%s", unknownCode_,
+                ByteOffset(sectionOffset_ - ReadIlda::kSectionStartLength),
+                trueColourOff ? " (true colour is off)" : "");
+    return true;
+  }
+
+  // The file ends inside a section: by the mended rules, the reader's own
+  // question and words say where; otherwise the walk ends as
+  // at a section start that is not "ILDA", as it always has.
+  SectionEnd CutShort(const char *whereAsked, const char *whereSaid) noexcept {
+    if (!settings_.mendedRules) {
+      NoteUnknownCodeBefore();
+      return SectionEnd::Malformed;
+    }
+    std::snprintf(cutQuestion_, sizeof cutQuestion_, "Error:The file ends inside %s%s", whereAsked, kAskAgain);
+    NoteFailure("the file ends inside %s", whereSaid);
+    return SectionEnd::Cut;
+  }
+
+  SectionEnd FrameCutShort(std::int32_t frameIndex, std::int32_t totalFrames) noexcept {
+    char asked[64];
+    char said[64];
+    std::snprintf(asked, sizeof asked, "frame %d (of %d frames)", frameIndex, totalFrames);
+    std::snprintf(said, sizeof said, "frame %d of %d", frameIndex, totalFrames);
+    return CutShort(asked, said);
+  }
+
+  // The records that a header announces; fewer when the file ends inside
+  // them and the mended rules hold, else an empty span for records
+  // that run past the end. A count below 1 announces none.
   std::span<const std::uint8_t> TakeRecords(std::int16_t count, std::size_t length, bool &complete) noexcept {
     if (count <= 0) {
       complete = true;
@@ -146,33 +253,45 @@ class SectionWalk {
     }
     const auto records = reader_.Take(static_cast<std::size_t>(count) * length);
     complete = !records.empty();
+    if (!complete && settings_.mendedRules) {
+      return reader_.Take(reader_.Remaining() / length * length);
+    }
     return records;
   }
 
-  template <std::uint8_t Dimensions>
+  template <FrameFormat Format>
   Expected<SectionEnd> ReadFrame() noexcept {
-    constexpr std::size_t length = Dimensions == 3 ? ReadIlda::k3DPointLength : ReadIlda::k2DPointLength;
     const auto header = reader_.Take(ReadIlda::kFrameHeaderLength);
     if (header.empty()) {
-      return SectionEnd::Malformed;
+      return CutShort("a frame header", "a frame header");
     }
-    const std::int16_t numberOfPoints = Signed16(header, kCountOffset);
+    const std::int16_t declaredPoints = Signed16(header, kCountOffset);
+    const std::int16_t frameNumber = Signed16(header, kFrameNumberOffset);
     bool complete = false;
-    const auto records = TakeRecords(numberOfPoints, length, complete);
-    if (!complete) {
-      return SectionEnd::Malformed;
+    const auto records = TakeRecords(declaredPoints, Format.recordLength, complete);
+    if (!complete && records.empty()) {
+      // Not one whole point: the section is dropped.
+      const std::int16_t first = firstFrameHandled_ ? firstFrameNumber_ : frameNumber;
+      const std::int32_t total = firstFrameHandled_ ? movie_.GetNumOfFrames() : Signed16(header, kTotalFramesOffset);
+      return FrameCutShort(std::int32_t{frameNumber} - first, total);
     }
-    // From here on the whole section is in memory and may change the movie.
+    const auto numberOfPoints =
+        complete ? declaredPoints : static_cast<std::int16_t>(records.size() / Format.recordLength);
+    // From here on the section's whole points are in memory and may change
+    // the movie.
     lastNumberOfPoints_ = numberOfPoints;
     const auto scannerHead = static_cast<std::int8_t>(header[kScannerHeadOffset]);
     if (scannerHead >= movie_.GetNumOfScannerHeads()) {
       movie_.SetNumOfScannerHeads(scannerHead + 1);
     }
-    const std::int16_t frameNumber = Signed16(header, kFrameNumberOffset);
     if (!firstFrameHandled_) {
       firstFrameHandled_ = true;
       firstFrameNumber_ = frameNumber;
-      if (!movie_.CreateFrames(Signed16(header, kTotalFramesOffset))) {
+      const std::int16_t totalFrames = Signed16(header, kTotalFramesOffset);
+      if (!movie_.CreateFrames(totalFrames, settings_.mendedRules)) {
+        if (totalFrames < 0) {
+          NoteFailure("the first frame header declares %d frames", totalFrames);
+        }
         return Unexpected{Cause::OutOfMemory};
       }
     }
@@ -181,6 +300,17 @@ class SectionWalk {
     }
 
     const std::int32_t frameIndex = std::int32_t{frameNumber} - firstFrameNumber_;
+    if (numberOfPoints < 0) {
+      NoteFailure("frame %d declares %d points", frameIndex, numberOfPoints);
+    }
+    const bool oneTooFew = settings_.mendedRules && frameIndex == movie_.GetNumOfFrames() && movie_.AddOneFrame();
+    if (!oneTooFew && movie_.GetNumOfFrames() > 0) {
+      if (frameIndex >= movie_.GetNumOfFrames()) {
+        NoteFailure("frame numbers beyond the header's total of %d", movie_.GetNumOfFrames());
+      } else if (frameIndex < 0) {
+        NoteFailure("frame numbers below the first frame's %d", firstFrameNumber_);
+      }
+    }
     IldaFrame *frame = movie_.GetFrame(frameIndex);
     if (frame == nullptr) {
       // No frame array to receive the points: they are passed over, and the
@@ -192,8 +322,8 @@ class SectionWalk {
       return SectionEnd::Next;
     }
     const auto *bytes = reinterpret_cast<const char *>(header.data());
-    if (!frame->Init(Dimensions, bytes + kNameOffset, bytes + kCompanyOffset, numberOfPoints,
-                     static_cast<std::int16_t>(frameIndex), scannerHead, currentColorTable_)) {
+    if (!frame->Init(Format.dimensions, bytes + kNameOffset, bytes + kCompanyOffset, numberOfPoints,
+                     static_cast<std::int16_t>(frameIndex), scannerHead, currentColorTable_, Format.trueColour)) {
       return Unexpected{Cause::OutOfMemory};
     }
     if (frameIndex >= movie_.GetNumOfFrames() || frameIndex < 0) {
@@ -203,23 +333,26 @@ class SectionWalk {
         movie_.GetFrame(frameIndex);
       }
     }
-    FillPoints<Dimensions>(*frame, records);
-    return SectionEnd::Next;
+    FillPoints<Format>(*frame, records);
+    return complete ? SectionEnd::Next : FrameCutShort(frameIndex, movie_.GetNumOfFrames());
   }
 
   Expected<SectionEnd> ReadPalette() noexcept {
     const auto header = reader_.Take(ReadIlda::kPaletteHeaderLength);
     if (header.empty()) {
-      return SectionEnd::Malformed;
+      return CutShort("a colour palette", "a colour palette");
     }
     const std::int16_t colours = Signed16(header, kCountOffset);
-    bool complete = false;
-    const auto records = TakeRecords(colours, ReadIlda::kPaletteEntryLength, complete);
-    if (!complete) {
-      return SectionEnd::Malformed;
+    const std::size_t length = colours > 0 ? static_cast<std::size_t>(colours) * ReadIlda::kPaletteEntryLength : 0;
+    const auto records = reader_.Take(length);
+    if (colours > 0 && records.empty()) {
+      return CutShort("a colour palette", "a colour palette");
     }
     const Expected<int> added = movie_.AddColorTable();
     if (!added) {
+      if (added.error() == Cause::TooManyColorTables) {
+        NoteFailure("%d colour tables already", IldaMovie::kMaxColorTables);
+      }
       return Unexpected{added.error()};
     }
     ColorTable &table = *movie_.GetColorTable(*added - 1);
@@ -234,6 +367,7 @@ class SectionWalk {
   }
 
   ByteReader reader_;
+  const ReadSettings &settings_;
   IldaMovie &movie_;
   bool firstFrameHandled_ = false;
   std::int16_t firstFrameNumber_ = 0;
@@ -242,16 +376,23 @@ class SectionWalk {
   std::uint8_t currentColorTable_ = 0;
   // Only its low 16 bits are used, so it may wrap freely.
   std::uint32_t sectionCount_ = 0;
+  std::size_t sectionOffset_ = 0;
+  // The last section of a code the reader does not read, and where its
+  // section start ended; -1 before there is one.
+  int unknownCode_ = -1;
+  std::size_t unknownCodeEnds_ = 0;
+  char cutQuestion_[200] = {};
 };
 
 }  // namespace
 
-Status ReadIlda::ReadMovie(const char *path, IldaMovie &movie, LoadSteering &steering, bool previewOnly) noexcept {
-  return ReadMovieFile(path, "", movie, steering, previewOnly);
+Status ReadIlda::ReadMovie(const char *path, IldaMovie &movie, LoadSteering &steering, bool previewOnly,
+                           const ReadSettings &settings) noexcept {
+  return ReadMovieFile(path, "", movie, steering, previewOnly, settings);
 }
 
 Status ReadIlda::ReadMovieFile(const char *path, const char *paletteFile, IldaMovie &movie, LoadSteering &steering,
-                               bool previewOnly) noexcept {
+                               bool previewOnly, const ReadSettings &settings) noexcept {
   const Expected<int> added = movie.AddColorTable();
   if (!added) {
     return Unexpected{added.error()};
@@ -269,12 +410,12 @@ Status ReadIlda::ReadMovieFile(const char *path, const char *paletteFile, IldaMo
   if (!image) {
     return Unexpected{image.error()};
   }
-  return ReadSections(image->Bytes(), movie, steering, previewOnly);
+  return ReadSections(image->Bytes(), movie, steering, previewOnly, settings);
 }
 
 Status ReadIlda::ReadSections(std::span<const std::uint8_t> image, IldaMovie &movie, LoadSteering &steering,
-                              bool previewOnly) noexcept {
-  return SectionWalk(image, movie).Run(steering, previewOnly, showErrors_);
+                              bool previewOnly, const ReadSettings &settings) noexcept {
+  return SectionWalk(image, settings, movie).Run(steering, previewOnly, showErrors_);
 }
 
 }  // namespace qln

@@ -7,6 +7,7 @@
 
 #include "common/Expected.h"
 #include "common/LoadSteering.h"
+#include "common/ReadSettings.h"
 #include "ilda/IldaMovie.h"
 
 namespace qln {
@@ -21,6 +22,8 @@ class ReadIlda {
   static constexpr std::size_t kFrameHeaderLength = 24;
   static constexpr std::size_t k2DPointLength = 6;
   static constexpr std::size_t k3DPointLength = 8;
+  static constexpr std::size_t k2DTrueColourPointLength = 8;
+  static constexpr std::size_t k3DTrueColourPointLength = 10;
   static constexpr std::size_t kPaletteHeaderLength = 24;
   static constexpr std::size_t kPaletteEntryLength = 3;
 
@@ -30,16 +33,18 @@ class ReadIlda {
   // NothingRead when the file yields no byte or the movie no frame, and
   // with OutOfMemory or TooManyColorTables when the movie cannot hold what
   // the file asks for.
-  Status ReadMovie(const char *path, IldaMovie &movie, LoadSteering &steering, bool previewOnly) noexcept;
+  // The settings say which formats are read and how a file cut short ends.
+  Status ReadMovie(const char *path, IldaMovie &movie, LoadSteering &steering, bool previewOnly,
+                   const ReadSettings &settings = {}) noexcept;
 
   // An empty `paletteFile` gives colour table 0 the default palette.
   Status ReadMovieFile(const char *path, const char *paletteFile, IldaMovie &movie, LoadSteering &steering,
-                       bool previewOnly) noexcept;
+                       bool previewOnly, const ReadSettings &settings = {}) noexcept;
 
   // The walk over the sections of a file image; the movie already holds
   // colour table 0. Used by ReadMovieFile, and by tests and fuzzers directly.
   Status ReadSections(std::span<const std::uint8_t> image, IldaMovie &movie, LoadSteering &steering,
-                      bool previewOnly) noexcept;
+                      bool previewOnly, const ReadSettings &settings = {}) noexcept;
 
  private:
   std::atomic<bool> showErrors_{true};

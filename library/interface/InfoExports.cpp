@@ -98,6 +98,35 @@ QLN_API QLN_BOOL QLN_CALL QLN_SetReadingPriority(int32_t priority) {
   });
 }
 
+namespace {
+
+constexpr std::int32_t kKnownReadOptions = QLN_READ_TRUE_COLOR | QLN_READ_ZPM_SUFFIX_ANY_CASE | QLN_READ_MENDED_RULES;
+
+std::int32_t OptionsOf(const ReadSettings &settings) noexcept {
+  return (settings.trueColour ? QLN_READ_TRUE_COLOR : 0) |
+         (settings.zpmSuffixAnyCase ? QLN_READ_ZPM_SUFFIX_ANY_CASE : 0) |
+         (settings.mendedRules ? QLN_READ_MENDED_RULES : 0);
+}
+
+}  // namespace
+
+QLN_API int32_t QLN_CALL QLN_SetReadOptions(int32_t options) {
+  return Guarded(int32_t{QLN_FAILED}, [&]() -> int32_t {
+    // Refused whole, so that a caller built for later options never runs
+    // with half of what it asked for.
+    if ((options & ~kKnownReadOptions) != 0) {
+      return QLN_FAILED;
+    }
+    MovieTable &table = Table();
+    std::lock_guard guard(table.Lock());
+    const std::int32_t before = OptionsOf(table.Reading);
+    table.Reading.trueColour = (options & QLN_READ_TRUE_COLOR) != 0;
+    table.Reading.zpmSuffixAnyCase = (options & QLN_READ_ZPM_SUFFIX_ANY_CASE) != 0;
+    table.Reading.mendedRules = (options & QLN_READ_MENDED_RULES) != 0;
+    return before;
+  });
+}
+
 // Both load-watching exports reach movies that are still being built: that
 // is what they are for.
 QLN_API int32_t QLN_CALL QLN_GetLoadStatus(const char *name) {

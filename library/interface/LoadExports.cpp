@@ -16,22 +16,29 @@ namespace {
 struct Reservation {
   std::int32_t slot;
   MovieView *movie;
-  ReadSettings settings;
 };
 
+// Taken once as a load starts: the format its path names and the read
+// itself follow the same options, whatever another thread sets meanwhile.
+ReadSettings CurrentReadSettings() {
+  MovieTable &table = Table();
+  std::lock_guard guard(table.Lock());
+  return table.Reading;
+}
+
 // Reserves a slot for a new movie of the format and counts the load as busy.
-Expected<Reservation> Reserve(const MovieFormat &format, const char *path) {
+Expected<Reservation> Reserve(const MovieFormat &format, const char *path, const ReadSettings &settings) {
   MovieTable &table = Table();
   std::lock_guard guard(table.Lock());
   if (table.BusyCount < 0) {
     return Unexpected{Cause::Locked};
   }
-  const Expected<std::int32_t> slot = table.AllocateSlot([&] { return format.make(path); });
+  const Expected<std::int32_t> slot = table.AllocateSlot([&] { return format.make(path, settings); });
   if (!slot) {
     return Unexpected{slot.error()};
   }
   ++table.BusyCount;
-  return Reservation{*slot, table[*slot].movie.get(), table.Reading};
+  return Reservation{*slot, table[*slot].movie.get()};
 }
 
 // Ends a load: the slot is handed out, or emptied again on failure.
@@ -47,14 +54,14 @@ std::int32_t Finish(std::int32_t slot, const Status &loaded) noexcept {
   return loaded ? slot : FailWith(CodedExport::Load, loaded.error());
 }
 
-std::int32_t Load(const MovieFormat &format, const char *path, bool previewOnly) {
-  const Expected<Reservation> reservation = Reserve(format, path);
+std::int32_t Load(const MovieFormat &format, const char *path, const ReadSettings &settings, bool previewOnly) {
+  const Expected<Reservation> reservation = Reserve(format, path, settings);
   if (!reservation) {
     return FailWith(CodedExport::Load, reservation.error());
   }
   // The movie is out of every other export's reach until Finish, so it is
   // read without the lock.
-  const Status loaded = reservation->movie->Load(path, reservation->settings, previewOnly);
+  const Status loaded = reservation->movie->Load(path, settings, previewOnly);
   return Finish(reservation->slot, loaded);
 }
 
@@ -70,7 +77,8 @@ QLN_API int32_t QLN_CALL QLN_Readmovie(const char *path) {
       NoteFailure("no file name");
       return FailWith(CodedExport::Load, Cause::NothingRead);
     }
-    return Load(FormatOfPath(path), path, false);
+    const ReadSettings settings = CurrentReadSettings();
+    return Load(FormatOfPath(path, settings), path, settings, false);
   });
 }
 
@@ -81,12 +89,13 @@ QLN_API int32_t QLN_CALL QLN_Previewmovie(const char *path) {
       NoteFailure("no file name");
       return FailWith(CodedExport::Load, Cause::NothingRead);
     }
-    const MovieFormat &format = FormatOfPath(path);
+    const ReadSettings settings = CurrentReadSettings();
+    const MovieFormat &format = FormatOfPath(path, settings);
     if (!format.previews) {
       platform::ShowMessage("ILDA/ZPM reader", "Action is not implemented in this version");
       return FailWith(CodedExport::Load, Cause::NotPreviewable);
     }
-    return Load(format, path, true);
+    return Load(format, path, settings, true);
   });
 }
 

@@ -11,8 +11,8 @@ namespace qln {
 namespace {
 
 template <typename View>
-std::unique_ptr<MovieView> Make(const char *path) noexcept {
-  return std::unique_ptr<MovieView>(new (std::nothrow) View(path));
+std::unique_ptr<MovieView> Make(const char *path, const ReadSettings &settings) noexcept {
+  return std::unique_ptr<MovieView>(new (std::nothrow) View(path, settings));
 }
 
 constexpr MovieFormat kIlda{&Make<IldaMovieView>, IldaMovieView::kPreviews};
@@ -20,9 +20,26 @@ constexpr MovieFormat kZpm{&Make<ZpmMovieView>, ZpmMovieView::kPreviews};
 
 }  // namespace
 
-const MovieFormat &FormatOfPath(const char *path) noexcept {
+namespace {
+
+bool HasZpmSuffix(const char *path, bool anyCase) noexcept {
   const std::size_t length = std::strlen(path);
-  return length >= 3 && std::memcmp(path + length - 3, "zpm", 3) == 0 ? kZpm : kIlda;
+  if (length < 3) {
+    return false;
+  }
+  const char *suffix = path + length - 3;
+  if (!anyCase) {
+    return std::memcmp(suffix, "zpm", 3) == 0;
+  }
+  // Letters alone, by hand: the C locale's tolower could be another's.
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return lower(suffix[0]) == 'z' && lower(suffix[1]) == 'p' && lower(suffix[2]) == 'm';
+}
+
+}  // namespace
+
+const MovieFormat &FormatOfPath(const char *path, const ReadSettings &settings) noexcept {
+  return HasZpmSuffix(path, settings.zpmSuffixAnyCase) ? kZpm : kIlda;
 }
 
 std::unique_ptr<WritableMovie> MakeConversionCopy(const char *path) noexcept {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/MovieView.h"
+#include "common/ReadSettings.h"
 
 namespace qln {
 
@@ -10,15 +11,15 @@ namespace qln {
 struct MovieFormat {
   // A new, empty movie that the file at `path` is to be read into, or that
   // is to be written there; null when it cannot be allocated.
-  std::unique_ptr<MovieView> (*make)(const char *path) noexcept;
+  std::unique_ptr<MovieView> (*make)(const char *path, const ReadSettings &settings) noexcept;
   // Whether the format can be read up to its first frame only.
   bool previews;
 };
 
 // The format a file is read as, told by its path: ZPM when the path's last
-// three characters are "zpm" (case-sensitive: "show.ZPM" is ILDA), ILDA
-// otherwise.
-const MovieFormat &FormatOfPath(const char *path) noexcept;
+// three characters are "zpm" (case-sensitive: "show.ZPM" is ILDA, unless the
+// settings take the suffix in any case), ILDA otherwise.
+const MovieFormat &FormatOfPath(const char *path, const ReadSettings &settings) noexcept;
 
 // The movie a conversion copies a movie into before writing it: a ZPM
 // movie, null when it cannot be allocated.

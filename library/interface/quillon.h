@@ -219,4 +219,21 @@ QLN_API void QLN_CALL QLN_SetMessageHandler(QLN_MessageHandler handler, void *co
  * next call of one of those exports. */
 QLN_API const char *QLN_CALL QLN_GetLastError(void);
 
+/* ---- Reading options ---------------------------------------------------- */
+
+/* Bits of QLN_SetReadOptions; all off when the library is loaded. */
+enum {
+  QLN_READ_TRUE_COLOR = 1,           /* ILDA formats 4 and 5: points with their own red, green, blue */
+  QLN_READ_ZPM_SUFFIX_ANY_CASE = 2,  /* "STAR.ZPM" and "a.Zpm" are ZPM files too */
+  QLN_READ_MENDED_RULES = 4          /* a file cut short keeps its whole points and says where it ends;
+                                        a frame one past the header's total extends the movie; a ZPM
+                                        movie counts only the frames it can serve (32768); a load is
+                                        watched by its whole path, however long */
+};
+
+/* Sets the reading options of the loads and previews that start afterwards
+ * (a load in progress keeps its own). Result: the options before, or -1 for
+ * a value with an unknown bit, which changes nothing. */
+QLN_API int32_t QLN_CALL QLN_SetReadOptions(int32_t options);
+
 #endif /* QUILLON_H */

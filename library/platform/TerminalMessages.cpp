@@ -1,5 +1,5 @@
 // Message boxes where the platform has none: the controlling terminal when
-// the process has one, standard error otherwise.
+// a person is there to answer, standard error otherwise.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -47,7 +47,10 @@ bool ShowPlatformMessage(const char *caption, const char *text, MessageKind kind
     std::string prompt = std::string(caption) + "\n" + text + (question ? "\n[Y/n] " : "\n[Enter] ");
 
     std::lock_guard guard(terminalLock);
-    const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    // Input or errors redirected means a script or a log, even when the
+    // process still has a terminal: asking there would stop it for good.
+    const bool personThere = ::isatty(STDIN_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1;
+    const int tty = personThere ? ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
     if (tty < 0) {
       std::fprintf(stderr, "%s\n%s\n", caption, text);
       return true;

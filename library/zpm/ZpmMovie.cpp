@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/ByteOrder.h"
+#include "common/FailureText.h"
 #include "zpm/ZpmRecord.h"
 
 namespace qln {
@@ -88,7 +89,12 @@ Expected<ByteImage> ZpmMovie::WriteToBuffer() const noexcept {
 Status ZpmMovie::ReadFromBuffer(std::span<const std::uint8_t> image, LoadSteering &steering) noexcept {
   ByteReader reader(image);
   const auto header = reader.Take(kHeaderSize);
-  if (header.empty() || !zpm::HasMagic(header, 'M', 'C')) {
+  if (header.empty()) {
+    NoteFailure("the file ends inside its ZPM header");
+    return Unexpected{Cause::Malformed};
+  }
+  if (!zpm::HasMagic(header, 'M', 'C')) {
+    NoteFailure("not a ZPM file (starts with %02X %02X)", header[0], header[1]);
     return Unexpected{Cause::Malformed};
   }
   const std::size_t count = LoadLE16(header, kCountOffset);
@@ -105,6 +111,9 @@ Status ZpmMovie::ReadFromBuffer(std::span<const std::uint8_t> image, LoadSteerin
       return {};
     }
     if (!frames_[read - 1].ReadFromBuffer(reader)) {
+      // The Windows C library's printf knows no %zu.
+      NoteFailure("frame %lu of %lu is cut short or damaged", static_cast<unsigned long>(read - 1),
+                  static_cast<unsigned long>(count));
       return Unexpected{Cause::Malformed};
     }
     const double status = static_cast<double>(read) / static_cast<double>(count) * kComplete;

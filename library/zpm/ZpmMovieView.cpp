@@ -1,6 +1,7 @@
 #include "zpm/ZpmMovieView.h"
 
 #include "common/Cursor.h"
+#include "common/FailureText.h"
 #include "common/WholeFile.h"
 
 namespace qln {
@@ -21,9 +22,9 @@ Cursor &SharedCursor() noexcept {
 // number: the model itself uses only the low 16 bits) and it is set.
 // Looked up for every point served, and forced inline: out of line, the
 // call and its return are a tenth of serving a point.
-[[gnu::always_inline]] inline const ZpmPoint *Find(const ZpmMovie &movie, std::int32_t frame,
+[[gnu::always_inline]] inline const ZpmPoint *Find(const ZpmMovie &movie, std::int32_t frames, std::int32_t frame,
                                                   std::int32_t point) noexcept {
-  if (frame < 0 || point < 0 || frame >= movie.GetNumOfFrames()) {
+  if (frame < 0 || point < 0 || frame >= frames) {
     return nullptr;
   }
   const ZpmFrame *found = movie.GetFrame(frame);
@@ -44,12 +45,17 @@ Cursor &SharedCursor() noexcept {
 // A file that breaks off after its header keeps what was read, as an ILDA
 // read does; one rejected before it yields no movie, whatever stopped it.
 // The reading priority is not for ZPM loads.
-Status ZpmMovieView::Load(const char *path, const ReadSettings &, bool) noexcept {
+Status ZpmMovieView::Load(const char *path, const ReadSettings &settings, bool) noexcept {
   const Expected<ByteImage> image = ReadWholeFile(path);
   if (!image) {
     return Unexpected{image.error()};
   }
-  if (movie_.ReadFromBuffer(image->Bytes(), load_) || movie_.GetNumOfFrames() > 0) {
+  const Status read = movie_.ReadFromBuffer(image->Bytes(), load_);
+  if (settings.mendedRules && movie_.GetNumOfFrames() > kServableFrames) {
+    servedFrames_ = kServableFrames;
+    NoteFailure("ZPM frames from %d on cannot be served (file has %d)", kServableFrames, movie_.GetNumOfFrames());
+  }
+  if (read || movie_.GetNumOfFrames() > 0) {
     return {};
   }
   return Unexpected{Cause::NothingRead};
@@ -69,23 +75,21 @@ std::int32_t ZpmMovieView::PointsOfFrame(std::int32_t frame) const noexcept {
   return FrameExists(frame) ? movie_.GetPointsOfFrame(frame) : -1;
 }
 
-bool ZpmMovieView::FrameExists(std::int32_t frame) const noexcept {
-  return frame >= 0 && frame < movie_.GetNumOfFrames();
-}
+bool ZpmMovieView::FrameExists(std::int32_t frame) const noexcept { return frame >= 0 && frame < FrameCount(); }
 
 const char *ZpmMovieView::FrameName(std::int32_t frame) const noexcept {
   return FrameExists(frame) ? movie_.GetFrameName(frame) : nullptr;
 }
 
 PointRecord ZpmMovieView::Point(std::int32_t frame, std::int32_t point) const noexcept {
-  return Record(Find(movie_, frame, point), frame);
+  return Record(Find(movie_, FrameCount(), frame, point), frame);
 }
 
 std::size_t ZpmMovieView::Points(std::int32_t frame, std::int32_t first,
                                  std::span<PointRecord> records) const noexcept {
   std::size_t count = 0;
   for (std::int32_t point = first; count < records.size(); ++point) {
-    const ZpmPoint *found = Find(movie_, frame, point);
+    const ZpmPoint *found = Find(movie_, FrameCount(), frame, point);
     if (found == nullptr) {
       break;
     }
@@ -101,8 +105,9 @@ FrameHeading ZpmMovieView::Heading(std::int32_t frame) const noexcept {
 
 PointRecord ZpmMovieView::FetchNext() noexcept {
   Cursor &cursor = SharedCursor();
-  const ZpmPoint *found =
-      cursor.Advance([this](std::int32_t frame, std::int32_t point) { return Find(movie_, frame, point); });
+  const std::int32_t frames = FrameCount();
+  const ZpmPoint *found = cursor.Advance(
+      [this, frames](std::int32_t frame, std::int32_t point) { return Find(movie_, frames, frame, point); });
   return Record(found, cursor.frame);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <climits>
 #include <optional>
 #include <span>
 
@@ -23,6 +24,7 @@ class ZpmMovieView final : public WritableMovie {
 
   // The name comes from the file, not from its path.
   explicit ZpmMovieView(const char *) noexcept {}
+  ZpmMovieView(const char *, const ReadSettings &) noexcept {}
 
   Status Load(const char *path, const ReadSettings &settings, bool previewOnly) noexcept override;
   std::optional<std::int32_t> LoadStatusFor(const char *name) const noexcept override;
@@ -31,7 +33,9 @@ class ZpmMovieView final : public WritableMovie {
   bool StopGrantedOnceGone() const noexcept override { return true; }
 
   const char *Name() const noexcept override { return movie_.GetName(); }
-  std::int32_t FrameCount() const noexcept override { return movie_.GetNumOfFrames(); }
+  std::int32_t FrameCount() const noexcept override {
+    return movie_.GetNumOfFrames() < servedFrames_ ? movie_.GetNumOfFrames() : servedFrames_;
+  }
   // ZPM points carry their own colours.
   std::int32_t ColorTableCount() const noexcept override { return 0; }
   std::int32_t ScannerHeadCount() const noexcept override { return 1; }
@@ -59,8 +63,13 @@ class ZpmMovieView final : public WritableMovie {
   Expected<ByteImage> Image() const noexcept override { return movie_.WriteToBuffer(); }
 
  private:
+  // A point record numbers its frame in 16 signed bits: frames from 32768
+  // on cannot be served, and with the mended rules they are not counted.
+  static constexpr std::int32_t kServableFrames = 32768;
+
   ZpmMovie movie_;
   LoadState load_;
+  std::int32_t servedFrames_ = INT32_MAX;
 };
 
 }  // namespace qln

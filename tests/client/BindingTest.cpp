@@ -64,6 +64,9 @@ void BindingTest::binding_data() {
   QTest::newRow("without QLN_SetMessageHandler")
       << QStringLiteral(QUILLSCOPE_FAKE_WITHOUT_HANDLER) << true << QStringList{} << true
       << QStringList{QStringLiteral("QLN_SetMessageHandler")};
+  QTest::newRow("without QLN_SetReadOptions")
+      << QStringLiteral(QUILLSCOPE_FAKE_WITHOUT_READ_OPTIONS) << true << QStringList{} << true
+      << QStringList{QStringLiteral("QLN_SetReadOptions")};
 }
 
 void BindingTest::binding() {
@@ -79,6 +82,10 @@ void BindingTest::binding() {
   QCOMPARE(presenter.Shown(), shown);
   QCOMPARE(functions.library != nullptr, loaded);
   QCOMPARE(Unbound(functions), unbound);
+  if (result && functions.QLN_SetReadOptions != nullptr) {
+    QCOMPARE(functions.QLN_SetReadOptions(0),
+             QLN_READ_TRUE_COLOR | QLN_READ_ZPM_SUFFIX_ANY_CASE | QLN_READ_MENDED_RULES);
+  }
 }
 
 }  // namespace qln::client::test

@@ -64,4 +64,13 @@ QLN_API void QLN_CALL QLN_SetMessageHandler(QLN_MessageHandler, void *) {}
 #endif
 
 QLN_API const char *QLN_CALL QLN_GetLastError(void) { return ""; }
+#ifndef QLN_FAKE_WITHOUT_QLN_SetReadOptions
+// Kept, so that a test can ask what the client set by setting them again.
+QLN_API int32_t QLN_CALL QLN_SetReadOptions(int32_t options) {
+  static int32_t current = 0;
+  const int32_t before = current;
+  current = options;
+  return before;
+}
+#endif
 QLN_API int32_t QLN_CALL QLN_SaveAsIlda(int32_t, const char *, int32_t) { return 0; }

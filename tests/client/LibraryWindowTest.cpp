@@ -24,6 +24,7 @@ class LibraryWindowTest : public QObject {
   void fetchCountsPointsPerFrame();
   void getPointAsksForTypedNumbers();
   void parsingProblemIsAskedThroughTheWindow();
+  void trueColourPointShowsItsStoredColour();
 
  private:
   QString WriteMovie(const char *name, std::span<const std::uint8_t> bytes);
@@ -195,6 +196,19 @@ void LibraryWindowTest::fetchCountsPointsPerFrame() {
   session.probe.Click("Button2");
   QCOMPARE(session.probe.PointFields(), session.LibraryPoint(0, 0));
   QCOMPARE(session.probe.Text("edtPointNr"), QStringLiteral("1"));
+}
+
+// The window turns true colour on as it binds the library.
+void LibraryWindowTest::trueColourPointShowsItsStoredColour() {
+  IldaBuilder movie;
+  movie.Frame3DTrueColour({.totalFrames = 1}, {{5, 6, 7, 0, 200, 100, 50}}).EndHeader();
+  LibrarySession session;
+  session.chooser.Choose(WriteMovie("colour.ild", movie.Bytes()));
+  session.probe.Click("btnOpen");
+  session.probe.Type("edtPointNr", QStringLiteral("1"));
+  session.probe.Type("edtFrameNr", QStringLiteral("0"));
+  session.probe.Click("Button1");
+  QCOMPARE(session.probe.PointFields(), (QStringList{"5", "6", "7", "200", "100", "50", "0", "0"}));
 }
 
 void LibraryWindowTest::getPointAsksForTypedNumbers() {

@@ -29,9 +29,10 @@ inline std::unique_ptr<SteeredMovie> NewMovie() {
 
 // The walk over a file image's sections, steered by the movie's own load.
 inline Status ReadSections(ReadIlda &reader, std::span<const std::uint8_t> image, SteeredMovie &movie,
-                           std::int32_t readingPriority = 0, bool previewOnly = false) {
+                           std::int32_t readingPriority = 0, bool previewOnly = false,
+                           const ReadSettings &settings = {}) {
   movie.load.SetReadingPriority(readingPriority);
-  return reader.ReadSections(image, movie, movie.load, previewOnly);
+  return reader.ReadSections(image, movie, movie.load, previewOnly, settings);
 }
 
 // Point j of a test frame numbered f: distinct in every field, negative

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "interface/LibraryTest.h"
 
@@ -65,6 +68,116 @@ TEST_F(LastError, EachThreadKeepsItsOwn) {
   other.join();
   EXPECT_EQ(otherThreadSaw, "") << "a thread that made no call has nothing to account for";
   EXPECT_STREQ(q.GetLastError(), "no such file") << "another thread's failure stays its own";
+}
+
+std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+// What each reader found, at the place that knows it; the codes stay as
+// they were.
+TEST_F(LastError, EachReaderSaysWhatItFound) {
+  IldaBuilder negative;
+  negative.Frame3D({.frameNumber = 0, .totalFrames = 4}, DistinctPoints(1, 0));
+  negative.SectionStart(0).Header({.numberOfPoints = -1, .frameNumber = 3, .totalFrames = 4});
+  IldaBuilder tables;
+  for (int t = 0; t < 255; ++t) {
+    tables.Palette({});
+  }
+  IldaBuilder beyond;
+  beyond.Frame3D({.frameNumber = 0, .totalFrames = 2}, DistinctPoints(1, 0));
+  beyond.Frame3D({.frameNumber = 5, .totalFrames = 2}, DistinctPoints(1, 5)).EndHeader();
+  IldaBuilder unknown;
+  unknown.Frame3D({.frameNumber = 0, .totalFrames = 2}, DistinctPoints(1, 0)).SectionStart(3).Raw({1, 2, 3, 4});
+  IldaBuilder cut;
+  cut.Frame3D({.frameNumber = 0, .totalFrames = 2}, DistinctPoints(1, 0));
+  cut.Frame3D({.frameNumber = 1, .totalFrames = 2}, DistinctPoints(3, 1));
+  const auto cutBytes = cut.BytesWithout(3);
+  auto zpmCut = ZpmMovieOf({2, 2});
+  zpmCut.Bytes().resize(zpmCut.Bytes().size() - 1);
+
+  struct Case {
+    const char *name;
+    std::vector<std::uint8_t> bytes;
+    int32_t options;
+    int32_t expected;
+    const char *words;
+  };
+  const Case cases[] = {
+      {"xml.ild", Bytes("<?xml version"), 0, QLN_FAILED, "not an ILDA file (starts with 3C 3F 78 6D)"},
+      {"negative.ild", {negative.Bytes().begin(), negative.Bytes().end()}, 0, QLN_NO_MEMORY,
+       "frame 3 declares -1 points"},
+      {"tables.ild", {tables.Bytes().begin(), tables.Bytes().end()}, 0, QLN_NO_MEMORY, "255 colour tables already"},
+      {"beyond.ild", {beyond.Bytes().begin(), beyond.Bytes().end()}, 0, 0,
+       "frame numbers beyond the header's total of 2"},
+      {"unknown.ild", {unknown.Bytes().begin(), unknown.Bytes().end()}, QLN_READ_TRUE_COLOR, 0,
+       "a section of format 3 at byte 40 cannot be read"},
+      {"cut.ild", {cutBytes.begin(), cutBytes.end()}, QLN_READ_MENDED_RULES, 0, "the file ends inside frame 1 of 2"},
+      {"text.zpm", Bytes("ILDA" + std::string(200, ' ')), 0, QLN_FAILED, "not a ZPM file (starts with 49 4C)"},
+      {"cut.zpm", zpmCut.Bytes(), 0, 0, "frame 1 of 2 is cut short or damaged"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GE(q.SetReadOptions(c.options), 0);
+    const int32_t result = Load(c.name, c.bytes);
+    EXPECT_EQ(result < 0 ? result : 0, c.expected);
+    EXPECT_STREQ(q.GetLastError(), c.words);
+    ASSERT_EQ(q.DeleteAllmovies(), QLN_OK);
+  }
+
+  const int32_t slot = Load("movie.ild", IldaMovieOf({2}).Bytes());
+  ASSERT_EQ(slot, 0);
+  EXPECT_EQ(q.ReadPalette(slot, Write("gap.txt", Bytes("0 1 2 3\n2 4 5 6\n")).c_str()), QLN_PALETTE_OUT_OF_SEQUENCE);
+  EXPECT_STREQ(q.GetLastError(), "colour line 2 of the palette is not numbered 1");
+  std::string many;
+  for (int entry = 0; entry <= 256; ++entry) {
+    many += std::to_string(entry) + " 1 2 3\n";
+  }
+  EXPECT_EQ(q.ReadPalette(slot, Write("many.txt", Bytes(many)).c_str()), QLN_PALETTE_TOO_MANY_ENTRIES);
+  EXPECT_STREQ(q.GetLastError(), "more than 256 palette lines");
+}
+
+// A point record numbers its frame in 16 bits: with the mended rules, the
+// frames beyond are not counted, and the count says why.
+TEST_F(LastError, ZpmFramesBeyondWhatIsServedAreNotCounted) {
+  ZpmBuilder movie;
+  movie.Movie(40000);
+  for (int f = 0; f < 40000; ++f) {
+    movie.Frame(0);
+  }
+  const std::string path = Write("long.zpm", movie.Image());
+  ASSERT_EQ(q.Readmovie(path.c_str()), 0);
+  EXPECT_EQ(q.GetNumOfMovieFrames(0), 40000) << "as of old without the option";
+  EXPECT_STREQ(q.GetLastError(), "");
+
+  ASSERT_EQ(q.SetReadOptions(QLN_READ_MENDED_RULES), 0);
+  const int32_t slot = q.Readmovie(path.c_str());
+  ASSERT_EQ(slot, 1);
+  EXPECT_EQ(q.GetNumOfMovieFrames(slot), 32768);
+  EXPECT_STREQ(q.GetLastError(), "ZPM frames from 32768 on cannot be served (file has 40000)");
+  EXPECT_EQ(q.GetPointsOfFrame(slot, 32767), 0);
+  EXPECT_EQ(q.GetPointsOfFrame(slot, 32768), -1);
+}
+
+// A movie name holds 254 characters; with the mended rules a longer path
+// still finds its load.
+TEST_F(LastError, ALoadIsWatchedByItsWholePath) {
+  std::string folder = dir.File(std::string(150, 'a'));
+  std::filesystem::create_directory(folder);
+  folder += "/" + std::string(150, 'b');
+  std::filesystem::create_directory(folder);
+  const std::string path = folder + "/movie.ild";
+  ASSERT_GE(path.size(), 300u);
+  const auto movie = IldaMovieOf({2, 2, 2});
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char *>(movie.Bytes().data()), static_cast<std::streamsize>(movie.Size()));
+  }
+  ASSERT_EQ(q.Readmovie(path.c_str()), 0);
+  EXPECT_EQ(q.GetLoadStatus(path.c_str()), -1) << "as of old without the option";
+  ASSERT_EQ(q.SetReadOptions(QLN_READ_MENDED_RULES), 0);
+  ASSERT_EQ(q.Readmovie(path.c_str()), 1);
+  ASSERT_EQ(q.DeleteMovie(0), QLN_OK);
+  EXPECT_EQ(q.GetLoadStatus(path.c_str()), 100);
+  EXPECT_EQ(q.GetLoadStatus(path.substr(0, 254).c_str()), -1) << "the cut name is not the path";
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ class LibraryTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(q.DeleteAllmovies(), QLN_OK);
     ASSERT_TRUE(q.SetReadingPriority(0));
+    ASSERT_GE(q.SetReadOptions(0), 0);
   }
   void TearDown() override { EXPECT_EQ(q.DeleteAllmovies(), QLN_OK) << "a load or conversion is still counted as busy"; }
 

@@ -68,6 +68,38 @@ TEST_F(SaveAsIlda, AnIldaMovieRoundTripsThroughEveryExport) {
   ExpectSameMovie(q, 0, back);
 }
 
+// True-colour frames, 3D and 2D, beside an indexed one, read with true
+// colour on: each keeps its own format, or all take format 4.
+TEST_F(SaveAsIlda, TrueColourFramesRoundTripInTheirFormatsAndAsFormat4) {
+  IldaBuilder movie;
+  const IldaBuilder::ColourPoint absent{};
+  movie.Frame3DTrueColour({.name = "deep", .totalFrames = 3},
+                          {{1, -2, 3, 0, 250, 5, 6}, absent, {-30000, 30000, -1, 0x40, 1, 2, 3}});
+  movie.Frame2D({.frameNumber = 1, .totalFrames = 3}, {{-7, 8, 0, 0, 1}, {9, -10, 0, 0x40, 2}});
+  movie.Frame2DTrueColour({.frameNumber = 2, .totalFrames = 3}, {{11, 12, 0, 0, 7, 8, 9}, absent});
+  movie.EndHeader();
+  ASSERT_EQ(q.SetReadOptions(QLN_READ_TRUE_COLOR), 0);
+  ASSERT_EQ(Load("true-colour.ild", movie.Bytes()), 0);
+
+  const std::string kept = dir.File("kept.ild");
+  ASSERT_EQ(q.SaveAsIlda(0, kept.c_str(), kKeeping), QLN_OK);
+  const int32_t back = q.Readmovie(kept.c_str());
+  ASSERT_EQ(back, 1);
+  ExpectSameMovie(q, 0, back);
+
+  const std::string deep = dir.File("deep.ild");
+  ASSERT_EQ(q.SaveAsIlda(0, deep.c_str(), 4), QLN_OK);
+  const int32_t asFour = q.Readmovie(deep.c_str());
+  ASSERT_EQ(asFour, 2);
+  for (int32_t frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    EXPECT_EQ(q.GetNumOfDimensions(asFour, frame), 3);
+    for (int32_t point = 0; point < q.GetPointsOfFrame(0, frame); ++point) {
+      EXPECT_TRUE(SamePoint(q.GetPoint(asFour, frame, point), q.GetPoint(0, frame, point))) << "point " << point;
+    }
+  }
+}
+
 TEST_F(SaveAsIlda, APaletteLoadedIntoTheMovieIsWrittenWithIt) {
   ASSERT_EQ(Load("m.ild", IldaMovieOf({3, 2}).Bytes()), 0);
   ASSERT_EQ(q.ReadPalette(0, dir.WriteText("palette.txt", "0 1 2 3\n1 4 5 6\n2 7 8 9\n").c_str()), QLN_OK);

@@ -65,7 +65,21 @@ std::vector<SectionedFile> Movies() {
 constexpr std::size_t kFrameSectionHead = 32;
 
 bool IsFrame(const Section &section) {
-  return section.format == IldaBuilder::k3DFrame || section.format == IldaBuilder::k2DFrame;
+  return section.format == IldaBuilder::k3DFrame || section.format == IldaBuilder::k2DFrame ||
+         section.format == IldaBuilder::k3DTrueColourFrame || section.format == IldaBuilder::k2DTrueColourFrame;
+}
+
+// Frames of formats 4 and 5 among indexed ones, read with every option on.
+SectionedFile TrueColourMovie() {
+  SectionedFile movie;
+  movie.name = "true-colour-mixed";
+  movie
+      .Add([](IldaBuilder &b) { b.Frame3DTrueColour(Header(0, 3), {{1, 2, 3, 0, 9, 8, 7}, {4, 5, 6, 0x40, 1, 1, 1}}); })
+      .Add([](IldaBuilder &b) { b.Palette({{1, 2, 3}}); })
+      .Add([](IldaBuilder &b) { b.Frame2DTrueColour(Header(1, 3, 1), {{-1, -2, 0, 0x80, 3, 4, 5}}); })
+      .Add([](IldaBuilder &b) { b.Frame2D(Header(2, 3), DistinctPoints(2, 2)); })
+      .Add([](IldaBuilder &b) { b.EndHeader(); });
+  return movie;
 }
 
 // The header fields of a section, as offsets from its start.
@@ -79,7 +93,10 @@ std::vector<std::size_t> HeaderFieldBytes(const Section &section) {
   return offsets;
 }
 
-using IldaDamage = LibraryTest;
+class IldaDamage : public LibraryTest {
+ protected:
+  void DamageEveryHeaderField(const SectionedFile &movie);
+};
 
 TEST_F(IldaDamage, EveryCutKeepsTheWholeFramesBeforeItAndNothingHalfRead) {
   for (const SectionedFile &movie : Movies()) {
@@ -132,29 +149,38 @@ TEST_F(IldaDamage, EveryCutKeepsTheWholeFramesBeforeItAndNothingHalfRead) {
   }
 }
 
-TEST_F(IldaDamage, AnyValueInAnyHeaderFieldEndsInADocumentedResult) {
-  for (const SectionedFile &movie : Movies()) {
-    SCOPED_TRACE(movie.name);
-    for (const Section &section : movie.sections) {
-      for (const std::size_t offset : HeaderFieldBytes(section)) {
-        const std::size_t at = section.begin + offset;
-        for (const int value : {0x00, 0x01, 0x02, 0x7F, 0x80, 0xFF, movie.bytes.Bytes()[at] ^ 0x01}) {
-          SCOPED_TRACE("byte " + std::to_string(at) + " = " + std::to_string(value));
-          std::vector<std::uint8_t> damaged(movie.bytes.Bytes().begin(), movie.bytes.Bytes().end());
-          damaged[at] = static_cast<std::uint8_t>(value);
-          const std::string path = Write("damaged.ild", damaged);
-          const int32_t result = q.Readmovie(path.c_str());
-          if (result == 0) {
-            const int32_t status = q.GetLoadStatus(path.c_str());
-            EXPECT_TRUE(status >= 0 && status <= 100) << status;
-          } else {
-            EXPECT_EQ(q.GetLoadStatus(path.c_str()), -1) << "a failed load left its movie behind";
-          }
-          ExpectConsistentAfterLoad(q, result);
+void IldaDamage::DamageEveryHeaderField(const SectionedFile &movie) {
+  SCOPED_TRACE(movie.name);
+  for (const Section &section : movie.sections) {
+    for (const std::size_t offset : HeaderFieldBytes(section)) {
+      const std::size_t at = section.begin + offset;
+      for (const int value : {0x00, 0x01, 0x02, 0x7F, 0x80, 0xFF, movie.bytes.Bytes()[at] ^ 0x01}) {
+        SCOPED_TRACE("byte " + std::to_string(at) + " = " + std::to_string(value));
+        std::vector<std::uint8_t> damaged(movie.bytes.Bytes().begin(), movie.bytes.Bytes().end());
+        damaged[at] = static_cast<std::uint8_t>(value);
+        const std::string path = Write("damaged.ild", damaged);
+        const int32_t result = q.Readmovie(path.c_str());
+        if (result == 0) {
+          const int32_t status = q.GetLoadStatus(path.c_str());
+          EXPECT_TRUE(status >= 0 && status <= 100) << status;
+        } else {
+          EXPECT_EQ(q.GetLoadStatus(path.c_str()), -1) << "a failed load left its movie behind";
         }
+        ExpectConsistentAfterLoad(q, result);
       }
     }
   }
+}
+
+TEST_F(IldaDamage, AnyValueInAnyHeaderFieldEndsInADocumentedResult) {
+  for (const SectionedFile &movie : Movies()) {
+    DamageEveryHeaderField(movie);
+  }
+}
+
+TEST_F(IldaDamage, AnyValueInAnyTrueColourHeaderFieldWithEveryOptionOn) {
+  ASSERT_EQ(q.SetReadOptions(QLN_READ_TRUE_COLOR | QLN_READ_ZPM_SUFFIX_ANY_CASE | QLN_READ_MENDED_RULES), 0);
+  DamageEveryHeaderField(TrueColourMovie());
 }
 
 }  // namespace

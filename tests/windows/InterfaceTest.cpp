@@ -330,6 +330,23 @@ void LongPathsAndReplacedAttributes(Quillon &q, const TempDir &folder) {
   QLN_CHECK_EQ(q.DeleteMovie(slot), QLN_OK);
 }
 
+// A true-colour frame read with the option on; the option is off again
+// after, as the other checks expect.
+void TrueColourMovie(Quillon &q, const TempDir &folder) {
+  std::puts("== a true-colour movie");
+  IldaBuilder movie;
+  movie.Frame2DTrueColour({.totalFrames = 1}, {{-3, 4, 0, 0x40, 200, 100, 50}}).EndHeader();
+  const std::string path = folder.Write("colour.ild", movie.Bytes());
+  QLN_CHECK_EQ(q.SetReadOptions(8), QLN_FAILED);
+  QLN_CHECK_EQ(q.SetReadOptions(QLN_READ_TRUE_COLOR), 0);
+  const std::int32_t slot = q.Readmovie(path.c_str());
+  QLN_CHECK_EQ(q.GetNumOfMovieFrames(slot), 1);
+  QLN_CHECK_EQ(q.GetNumOfDimensions(slot, 0), 2);
+  CheckPoint(q.GetPoint(slot, 0, 0), {-3, 4, 32767, 255, 200, 100, 50, 0}, __LINE__);
+  QLN_CHECK_EQ(q.DeleteMovie(slot), QLN_OK);
+  QLN_CHECK_EQ(q.SetReadOptions(0), QLN_READ_TRUE_COLOR);
+}
+
 void MessagesReachTheHandler(Quillon &q, const TempDir &folder, const std::vector<Message> &shown) {
   std::puts("== messages");
   QLN_CHECK_EQ(q.Previewmovie(folder.Write("refused.zpm", ZpmBuilder().Movie(0).Image()).c_str()), QLN_FAILED);
@@ -376,6 +393,7 @@ int main() {
     TempDir folder;
     IldaMovie(q, folder);
     ZpmMovieAndConversion(q, folder);
+    TrueColourMovie(q, folder);
     MessagesReachTheHandler(q, folder, shown);
   }
   {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "LoadMovie.h"
+
 namespace {
 
 constexpr int32_t kKeepingFormat = -1;
@@ -36,15 +38,6 @@ bool ParseFormat(const char *text, int32_t &format) {
   }
   format = value[0] - '0';
   return true;
-}
-
-// The library's own account of the failure, else its code.
-std::string Why(int32_t code) {
-  const char *words = QLN_GetLastError();
-  if (words != nullptr && *words != '\0') {
-    return words;
-  }
-  return "the library refused it (" + std::to_string(code) + ")";
 }
 
 }  // namespace
@@ -79,14 +72,14 @@ int Convert(int count, char **arguments) {
     return Usage();
   }
 
-  const int32_t slot = QLN_Readmovie(source);
+  std::string warning;
+  const int32_t slot = quillon::LoadMovie(source, warning);
   if (slot < 0) {
-    std::fprintf(stderr, "quillon: cannot load %s: %s\n", source, Why(slot).c_str());
     return 1;
   }
   const int32_t result = toZpm ? QLN_SaveAsZPM(slot, target) : QLN_SaveAsIlda(slot, target, format);
   if (result != QLN_OK) {
-    std::fprintf(stderr, "quillon: cannot write %s: %s\n", target, Why(result).c_str());
+    std::fprintf(stderr, "quillon: cannot write %s: %s\n", target, quillon::LibraryWords("the library refused it (" + std::to_string(result) + ")").c_str());
     return 1;
   }
   std::printf("%s written\n", target);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "FrameReading.h"
+#include "LoadMovie.h"
 #include "ReplaceFile.h"
 #include "SvgDrawing.h"
 
@@ -53,9 +54,9 @@ int RenderCommand(int count, char **arguments) {
     std::fprintf(stderr, "quillon: '%s' is neither a frame number nor 'all'\n", arguments[1]);
     return 2;
   }
-  const std::int32_t slot = QLN_Readmovie(movie);
+  std::string warning;
+  const std::int32_t slot = quillon::LoadMovie(movie, warning);
   if (slot < 0) {
-    std::fprintf(stderr, "quillon: cannot load %s (code %d)\n", movie, slot);
     return 1;
   }
   const std::int32_t frames = QLN_GetNumOfMovieFrames(slot);

@@ -4,6 +4,9 @@
 //   quillon points FILE [FRAME]   the points as the library hands them out
 //   quillon convert FILE OUT      the movie written as ZPM or ILDA (Convert.cpp)
 //   quillon render FILE [FRAME|all] OUT.svg   a frame, or all, drawn as SVG
+//
+// True colour, ZPM suffixes in any case and the mended reading rules are on
+// unless --classic comes first, which reads as the library always read.
 #include <quillon.h>
 
 #include <cstdio>
@@ -11,41 +14,28 @@
 #include <string>
 
 #include "Convert.h"
+#include "LoadMovie.h"
+#include "Questions.h"
 #include "RenderCommand.h"
 
 namespace {
 
+constexpr int32_t kOwnReadOptions = QLN_READ_TRUE_COLOR | QLN_READ_ZPM_SUFFIX_ANY_CASE | QLN_READ_MENDED_RULES;
+
 int Usage() {
   std::fputs(
-      "usage: quillon info FILE\n"
-      "       quillon points FILE [FRAME]\n"
-      "       quillon convert FILE OUT.zpm|OUT.ild [--format 0|1|4|5]\n"
-      "       quillon render FILE [FRAME|all] OUT.svg\n",
+      "usage: quillon [--classic] info FILE\n"
+      "       quillon [--classic] points FILE [FRAME]\n"
+      "       quillon [--classic] convert FILE OUT.zpm|OUT.ild [--format 0|1|4|5]\n"
+      "       quillon [--classic] render FILE [FRAME|all] OUT.svg\n",
       stderr);
   return 2;
 }
 
-const char *LoadFailure(int32_t code) {
-  switch (code) {
-    case QLN_FAILED:
-      return "no movie could be read from it (missing, empty, unreadable or without frames), or no slot is free";
-    case QLN_NO_MEMORY:
-      return "there is not enough memory for it";
-    case QLN_LOCKED:
-      return "the library is deleting all movies";
-    default:
-      return "the library refused it";
-  }
-}
+// What the last load that succeeded still had to say, for info's summary.
+std::string loadWarning;
 
-// The slot of the loaded movie, or -1 after saying why there is none.
-int32_t Load(const char *path) {
-  const int32_t slot = QLN_Readmovie(path);
-  if (slot < 0) {
-    std::fprintf(stderr, "quillon: cannot load %s: %s\n", path, LoadFailure(slot));
-  }
-  return slot;
-}
+int32_t Load(const char *path) { return quillon::LoadMovie(path, loadWarning); }
 
 bool ParseFrame(const char *text, int32_t &frame) {
   char *end = nullptr;
@@ -68,6 +58,9 @@ int Info(const char *path) {
   std::printf("ColorTables : %d\n", QLN_GetNumOfColorTables(slot));
   std::printf("Scanheads   : %d\n", QLN_GetMovieNumOfScannerHeads(slot));
   std::printf("Frame 0 name: %s\n", QLN_GetFrameName(slot));
+  if (!loadWarning.empty()) {
+    std::printf("Warning     : %s\n", loadWarning.c_str());
+  }
   for (int32_t frame = 0; frame < frames; ++frame) {
     const int32_t dimensions = QLN_GetNumOfDimensions(slot, frame);
     if (dimensions < 0) {
@@ -117,9 +110,14 @@ int Points(const char *path, const char *frameText) {
   return 0;
 }
 
-}  // namespace
 
-int main(int argc, char **argv) {
+int Run(int argc, char **argv) {
+  const bool classic = argc > 1 && std::string(argv[1]) == "--classic";
+  if (classic) {
+    --argc;
+    ++argv;
+  }
+  QLN_SetReadOptions(classic ? 0 : kOwnReadOptions);
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "info" && argc == 3) {
     return Info(argv[2]);
@@ -134,4 +132,13 @@ int main(int argc, char **argv) {
     return qln::tool::RenderCommand(argc - 2, argv + 2);
   }
   return Usage();
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  quillon::AnswerQuestionsUnasked();
+  const int status = Run(argc, argv);
+  quillon::ReportQuestions();
+  return status;
 }

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fixtures/IldaBuilder.h"
+#include "support/TempDir.h"
+
+namespace qln::test {
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;  // the terminal's whole output, when run on one
+};
+
+std::string Drain(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      text.append(buffer, static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return text;  // end of file, or EIO once the terminal's last writer is gone
+    }
+  }
+}
+
+int Status(pid_t child) {
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+[[noreturn]] void Exec(const std::vector<std::string> &args) {
+  std::vector<char *> argv{const_cast<char *>(QLN_COMMAND)};
+  for (const std::string &arg : args) {
+    argv.push_back(const_cast<char *>(arg.c_str()));
+  }
+  argv.push_back(nullptr);
+  ::execv(QLN_COMMAND, argv.data());
+  ::_exit(127);
+}
+
+// Standard input from /dev/null, output and errors each through a pipe.
+Outcome RunPiped(const std::vector<std::string> &args) {
+  int out[2];
+  int err[2];
+  if (::pipe(out) != 0 || ::pipe(err) != 0) {
+    ADD_FAILURE() << "no pipes";
+    return {};
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::dup2(err[1], STDERR_FILENO);
+    ::close(out[0]);
+    ::close(err[0]);
+    std::freopen("/dev/null", "r", stdin);
+    Exec(args);
+  }
+  ::close(out[1]);
+  ::close(err[1]);
+  Outcome outcome;
+  // Errors are few; output is read first and the pipes cannot both fill.
+  outcome.out = Drain(out[0]);
+  outcome.err = Drain(err[0]);
+  ::close(out[0]);
+  ::close(err[0]);
+  outcome.status = Status(child);
+  return outcome;
+}
+
+// Input, output and errors all on a fresh terminal that nobody types into.
+Outcome RunOnTerminal(const std::vector<std::string> &args) {
+  int terminal = -1;
+  const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (child == 0) {
+    Exec(args);
+  }
+  if (child < 0) {
+    ADD_FAILURE() << "no terminal";
+    return {};
+  }
+  Outcome outcome;
+  outcome.err = Drain(terminal);
+  ::close(terminal);
+  outcome.status = Status(child);
+  return outcome;
+}
+
+std::size_t Occurrences(const std::string &text, const std::string &part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+std::vector<IldaBuilder::Point> Points(int count) {
+  std::vector<IldaBuilder::Point> points;
+  for (int i = 0; i < count; ++i) {
+    points.push_back({static_cast<std::int16_t>(i + 1), 2, 3, 0, 1});
+  }
+  return points;
+}
+
+class QuillonCommand : public testing::Test {
+ protected:
+  std::string Write(const std::string &name, const IldaBuilder &file) { return dir.Write(name, file.Bytes()); }
+  TempDir dir;
+};
+
+TEST_F(QuillonCommand, AFailureSaysItsCause) {
+  std::filesystem::create_directory(dir.File("folder.ild"));
+  IldaBuilder trueColour;
+  trueColour.Frame2DTrueColour({.totalFrames = 1}, {{1, 2, 0, 0, 3, 4, 5}}).EndHeader();
+  const std::string colour = Write("colour.ild", trueColour);
+  struct Case {
+    std::vector<std::string> args;
+    std::string path;
+    std::string cause;
+  };
+  const Case cases[] = {
+      {{"info"}, dir.File("nowhere.ild"), "no such file"},
+      {{"info"}, dir.File("folder.ild"), "is a directory"},
+      {{"info"}, dir.WriteText("empty.ild", ""), "empty file"},
+      {{"points"}, dir.WriteText("page.ild", "<?xml version=\"1.0\"?>"), "not an ILDA file (starts with 3C 3F 78 6D)"},
+      {{"--classic", "info"}, colour, "a section of format 5 at byte 0 cannot be read (true colour is off)"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.path);
+    std::vector<std::string> args = c.args;
+    args.push_back(c.path);
+    const Outcome outcome = RunPiped(args);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("quillon: cannot load " + c.path + ": " + c.cause + "\n"), std::string::npos)
+        << outcome.err;
+  }
+}
+
+TEST_F(QuillonCommand, ReadsTrueColourByDefault) {
+  IldaBuilder file;
+  file.Frame3DTrueColour({.totalFrames = 1}, {{1, 2, 3, 0x40, 200, 100, 50}}).EndHeader();
+  const Outcome outcome = RunPiped({"points", Write("colour.ild", file)});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, "0 0 x=1 y=2 z=3 rgb=200,100,50 blanked\n");
+  EXPECT_EQ(outcome.err, "");
+}
+
+TEST_F(QuillonCommand, AMovieCutShortIsAWarningAndInTheSummary) {
+  IldaBuilder file;
+  file.Frame3D({.frameNumber = 0, .totalFrames = 3}, Points(2));
+  file.Frame3D({.frameNumber = 1, .totalFrames = 3}, Points(2));
+  const std::string path = dir.Write("cut.ild", file.BytesWithout(3));
+  const Outcome outcome = RunPiped({"info", path});
+  EXPECT_EQ(outcome.status, 0);
+  const std::string words = "the file ends inside frame 1 of 3; 1 of 3 frames are empty";
+  EXPECT_NE(outcome.err.find("quillon: warning: " + path + ": " + words + "\n"), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.out.find("Warning     : " + words + "\n"), std::string::npos) << outcome.out;
+  EXPECT_NE(outcome.out.find("frame 1: 1 points, 3D\n"), std::string::npos) << "the whole point is kept";
+}
+
+// A frame number beyond the total asks once for the header and once for
+// each point: printed once, with its count, and never waited for.
+IldaBuilder ManyQuestions() {
+  IldaBuilder file;
+  file.Frame3D({.frameNumber = 0, .totalFrames = 1}, Points(1));
+  file.Frame3D({.frameNumber = 7, .totalFrames = 1}, Points(5)).EndHeader();
+  return file;
+}
+
+constexpr const char *kCountedQuestion =
+    "quillon: warning: Parsing problem: Requested frame number is higher than total number of frames, please check "
+    "fileformat. (6 times)";
+
+TEST_F(QuillonCommand, TheSameQuestionIsPrintedOnceWithItsCount) {
+  const Outcome outcome = RunPiped({"info", Write("many.ild", ManyQuestions())});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(Occurrences(outcome.err, "Requested frame number"), 1u) << outcome.err;
+  EXPECT_NE(outcome.err.find(kCountedQuestion), std::string::npos) << outcome.err;
+}
+
+TEST_F(QuillonCommand, AtATerminalItFinishesWithoutInput) {
+  const Outcome outcome = RunOnTerminal({"info", Write("many.ild", ManyQuestions())});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_NE(outcome.err.find(kCountedQuestion), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("Movie frames: 1"), std::string::npos) << outcome.err;
+}
+
+}  // namespace
+}  // namespace qln::test

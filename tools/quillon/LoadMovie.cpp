@@ -1,0 +1,53 @@
+#include "LoadMovie.h"
+
+#include <quillon.h>
+
+#include <cstdio>
+
+#include "Questions.h"
+
+namespace quillon {
+namespace {
+
+const char *LoadFailure(std::int32_t code) {
+  switch (code) {
+    case QLN_FAILED:
+      return "no movie could be read from it (missing, empty, unreadable or without frames), or no slot is free";
+    case QLN_NO_MEMORY:
+      return "there is not enough memory for it";
+    case QLN_LOCKED:
+      return "the library is deleting all movies";
+    default:
+      return "the library refused it";
+  }
+}
+
+}  // namespace
+
+std::string LibraryWords(const std::string &fallback) {
+  const char *words = QLN_GetLastError();
+  return words != nullptr && *words != '\0' ? words : fallback;
+}
+
+std::int32_t LoadMovie(const char *path, std::string &warning) {
+  const std::int32_t slot = QLN_Readmovie(path);
+  ReportQuestions();
+  if (slot < 0) {
+    std::fprintf(stderr, "quillon: cannot load %s: %s\n", path, LibraryWords(LoadFailure(slot)).c_str());
+    return slot;
+  }
+  // Taken before any other call can clear it.
+  warning = QLN_GetLastError();
+  if (!warning.empty()) {
+    std::int32_t empty = 0;
+    const std::int32_t frames = QLN_GetNumOfMovieFrames(slot);
+    for (std::int32_t frame = 0; frame < frames; ++frame) {
+      empty += QLN_GetPointsOfFrame(slot, frame) == 0 ? 1 : 0;
+    }
+    warning += "; " + std::to_string(empty) + " of " + std::to_string(frames) + " frames are empty";
+    std::fprintf(stderr, "quillon: warning: %s: %s\n", path, warning.c_str());
+  }
+  return slot;
+}
+
+}  // namespace quillon
