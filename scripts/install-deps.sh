@@ -5,7 +5,7 @@
 set -euo pipefail
 
 needs_i386=0
-packages=(g++ cmake ninja-build pkg-config dpkg-dev file libgtest-dev libgmock-dev libbenchmark-dev
+packages=(g++ cmake ninja-build pkg-config dpkg-dev file clang-format libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-svg-dev xvfb xauth)
 for group in "$@"; do
   case "$group" in

@@ -10,6 +10,9 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh base
 jobs=$(nproc)
 
+echo "== layout of the sources (.clang-format)"
+bash scripts/check-format.sh
+
 for preset in release sanitize; do
   echo "== $preset build"
   cmake --preset "$preset" >/dev/null
