@@ -87,7 +87,10 @@ void RegisterMemoryBenchmarks(Session &session) {
     const std::string *warmUp = movie.IsZpm() ? &session.warmUpZpm : &session.warmUpIlda;
     benchmark::RegisterBenchmark(bench.c_str(), LoadFootprint, &movie, warmUp)->Iterations(1);
     session.summary.AddLimit(Summary::Limit{"Memory held " + name, reported, "held_B_per_point", "",
-                                       movie.IsZpm() ? 16.0 : movie.IsTrueColour() ? 12.0 : 9.0, "B/point"});
+                                            movie.IsZpm()          ? 16.0
+                                            : movie.IsTrueColour() ? 12.0
+                                                                   : 9.0,
+                                            "B/point"});
     session.summary.AddLimit(
         Summary::Limit{"Peak during load " + name, reported, "peak_MiB", "peak_limit_MiB", 0, "MiB"});
   }

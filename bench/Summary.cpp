@@ -11,8 +11,7 @@ namespace {
 // CPU time, which leaves out the time the thread waited for a processor on
 // a shared machine; wall time where a benchmark asks for it (several threads).
 double Nanoseconds(const benchmark::BenchmarkReporter::Run &run) {
-  const double perIteration =
-      run.run_name.time_type.empty() ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
+  const double perIteration = run.run_name.time_type.empty() ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
   switch (run.time_unit) {
     case benchmark::kSecond:
       return perIteration * 1e9;
@@ -50,8 +49,8 @@ void PrintRows(std::ostream &out, const std::vector<Row> &rows, bool markdown) {
   const Row header{"Figure", "Measured", "Baseline", "Ratio", "Target", "Met"};
   if (markdown) {
     auto line = [&](const Row &r) {
-      out << "| " << r.figure << " | " << r.measured << " | " << r.baseline << " | " << r.ratio << " | "
-          << r.target << " | " << r.verdict << " |\n";
+      out << "| " << r.figure << " | " << r.measured << " | " << r.baseline << " | " << r.ratio << " | " << r.target
+          << " | " << r.verdict << " |\n";
     };
     line(header);
     out << "|---|---|---|---|---|---|\n";
@@ -111,8 +110,8 @@ void Summary::Print(std::ostream &out, bool markdown) const {
     auto show = [&r](const Result &result) {
       std::string text = Duration(result.nanosecondsPerIteration);
       if (r.rate.work > 0) {
-        text += " (" + Fixed(r.rate.work / result.nanosecondsPerIteration * 1e9 / r.rate.scale, 0) + " " +
-                r.rate.unit + ")";
+        text += " (" + Fixed(r.rate.work / result.nanosecondsPerIteration * 1e9 / r.rate.scale, 0) + " " + r.rate.unit +
+                ")";
       }
       return text;
     };
@@ -134,8 +133,8 @@ void Summary::Print(std::ostream &out, bool markdown) const {
     }
     const double limit = bound != result->counters.end() ? bound->second.value : l.limit;
     const double v = value->second.value;
-    rows.push_back({l.figure, Fixed(v, 2) + " " + l.unit, Fixed(limit, 2) + " " + l.unit,
-                    Fixed(v / limit, 2), "<= 1.0", v <= limit ? "yes" : "NO"});
+    rows.push_back({l.figure, Fixed(v, 2) + " " + l.unit, Fixed(limit, 2) + " " + l.unit, Fixed(v / limit, 2), "<= 1.0",
+                    v <= limit ? "yes" : "NO"});
   }
   PrintRows(out, rows, markdown);
 }

@@ -30,7 +30,6 @@ struct DLLFunctions {
 // QLN_DLLCompatibleWith is bound. When the library takes a message handler,
 // its messages are shown through `presenter` from then on, so it must live
 // as long as the library may show one.
-bool BindDLLFunctions(DLLFunctions &functions, MessagePresenter &presenter,
-                      const char *libraryFile = LibraryFileName);
+bool BindDLLFunctions(DLLFunctions &functions, MessagePresenter &presenter, const char *libraryFile = LibraryFileName);
 
 }  // namespace qln::client

@@ -11,8 +11,7 @@ QStringList ToNameFilters(const QString &pairFilter) {
     const QString qtPatterns = QStringLiteral("(") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     // Qt reads the patterns from the last parentheses, so a description
     // that already ends with them is complete as it is.
-    nameFilters.append(description.endsWith(qtPatterns) ? description
-                                                        : description + QLatin1Char(' ') + qtPatterns);
+    nameFilters.append(description.endsWith(qtPatterns) ? description : description + QLatin1Char(' ') + qtPatterns);
   }
   return nameFilters;
 }

@@ -48,8 +48,7 @@ std::int32_t Show(MessagePresenter &presenter, const QString &caption, const QSt
 
 }  // namespace
 
-std::int32_t QLN_CALL ShowLibraryMessage(const char *caption, const char *text, std::int32_t kind,
-                                         void *context) {
+std::int32_t QLN_CALL ShowLibraryMessage(const char *caption, const char *text, std::int32_t kind, void *context) {
   auto &presenter = *static_cast<MessagePresenter *>(context);
   // Called from inside the library: nothing may unwind through it.
   try {

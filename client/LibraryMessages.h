@@ -12,8 +12,7 @@ namespace qln::client {
 // thread the program started on): a message raised on another thread, by
 // a load on the viewer's worker, waits there until the GUI thread shows it
 // in ServeLibraryMessages.
-std::int32_t QLN_CALL ShowLibraryMessage(const char *caption, const char *text, std::int32_t kind,
-                                         void *context);
+std::int32_t QLN_CALL ShowLibraryMessage(const char *caption, const char *text, std::int32_t kind, void *context);
 
 // On the GUI thread: shows the message another thread is waiting with, if
 // any, and hands it the answer. Whoever runs that other thread calls it

@@ -2,8 +2,6 @@
 
 namespace qln::client {
 
-QString CopyLibraryText(const char *text) {
-  return text == nullptr ? QString() : QString::fromLocal8Bit(text);
-}
+QString CopyLibraryText(const char *text) { return text == nullptr ? QString() : QString::fromLocal8Bit(text); }
 
 }  // namespace qln::client

@@ -74,8 +74,7 @@ std::int32_t UnsignedFrame(const MoviePoint &point) { return static_cast<std::ui
 
 }  // namespace
 
-TForm1::TForm1(DLLFunctions &functions, MessagePresenter &presenter, FileChooser &chooser,
-               const char *libraryFile)
+TForm1::TForm1(DLLFunctions &functions, MessagePresenter &presenter, FileChooser &chooser, const char *libraryFile)
     : dll_(functions), presenter_(presenter), chooser_(chooser), libraryFile_(libraryFile) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Form1"));
@@ -121,9 +120,8 @@ void TForm1::CreateControls() {
   edtBlanking = Place<QLineEdit>(this, "edtBlanking", {360, 304, 81, 21}, "Edit3");
 
   // In the design's tab order.
-  QWidget *const tabOrder[] = {
-      ListBox1, btnOpen, Button1,     edtFrameNr, edtPointNr,      edtX,    edtY, edtR,
-      edtG,     edtB,    edtBlanking, Button2,    edtPointOfFrame, Button3, edtZ};
+  QWidget *const tabOrder[] = {ListBox1, btnOpen, Button1,     edtFrameNr, edtPointNr,      edtX,    edtY, edtR,
+                               edtG,     edtB,    edtBlanking, Button2,    edtPointOfFrame, Button3, edtZ};
   for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
     setTabOrder(tabOrder[i - 1], tabOrder[i]);
   }
@@ -172,9 +170,8 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::btnOpenClick() {
-  if (!AllBound(dll_.QLN_GetSuppFormats, dll_.QLN_Readmovie, dll_.QLN_GetMovieName,
-                dll_.QLN_GetNumOfMovieFrames, dll_.QLN_GetNumOfColorTables,
-                dll_.QLN_GetMovieNumOfScannerHeads)) {
+  if (!AllBound(dll_.QLN_GetSuppFormats, dll_.QLN_Readmovie, dll_.QLN_GetMovieName, dll_.QLN_GetNumOfMovieFrames,
+                dll_.QLN_GetNumOfColorTables, dll_.QLN_GetMovieNumOfScannerHeads)) {
     return;
   }
   const std::optional<QString> path = chooser_.ChooseFile(ToNameFilters(SupportedFormatsFilter()));

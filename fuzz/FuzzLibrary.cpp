@@ -68,8 +68,8 @@ bool IsNoPoint(const MoviePoint &p) {
 }
 
 bool Same(const MoviePoint &a, const MoviePoint &b) {
-  return a.X == b.X && a.Y == b.Y && a.Z == b.Z && a.Blanking == b.Blanking && a.R == b.R && a.G == b.G &&
-         a.B == b.B && a.FrameNr == b.FrameNr;
+  return a.X == b.X && a.Y == b.Y && a.Z == b.Z && a.Blanking == b.Blanking && a.R == b.R && a.G == b.G && a.B == b.B &&
+         a.FrameNr == b.FrameNr;
 }
 
 // Number of points a frame serves in order from point 0, up to the first that does not exist.

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 #include <span>
+#include <utility>
 
-#include "fuzz/FuzzSupport.h"
 #include "common/LoadState.h"
+#include "fuzz/FuzzSupport.h"
 #include "zpm/ZpmMovie.h"
 
 namespace {

@@ -38,8 +38,11 @@ std::vector<IldaBuilder::Point> Points(int count, int frame) {
 }
 
 IldaBuilder::FrameHeader Header(int frame, int total, std::int8_t head = 0) {
-  return {.name = "seed", .company = "quillon", .frameNumber = static_cast<std::int16_t>(frame),
-          .totalFrames = static_cast<std::int16_t>(total), .scannerHead = head};
+  return {.name = "seed",
+          .company = "quillon",
+          .frameNumber = static_cast<std::int16_t>(frame),
+          .totalFrames = static_cast<std::int16_t>(total),
+          .scannerHead = head};
 }
 
 std::vector<std::pair<std::string, IldaBuilder>> IldaSeeds() {
@@ -106,8 +109,8 @@ ZpmBuilder Zpm(const std::vector<int> &pointsPerFrame) {
   ZpmBuilder b;
   b.Movie(static_cast<std::uint16_t>(pointsPerFrame.size()), "seed movie");
   for (std::size_t f = 0; f < pointsPerFrame.size(); ++f) {
-    b.Frame(static_cast<std::uint16_t>(pointsPerFrame[f]), "frame " + std::to_string(f),
-            static_cast<std::uint16_t>(f), static_cast<std::uint16_t>(7 * f));
+    b.Frame(static_cast<std::uint16_t>(pointsPerFrame[f]), "frame " + std::to_string(f), static_cast<std::uint16_t>(f),
+            static_cast<std::uint16_t>(7 * f));
     for (int p = 0; p < pointsPerFrame[f]; ++p) {
       const int i = static_cast<int>(f) * 10 + p;
       b.Point(static_cast<std::int16_t>(100 * i), static_cast<std::int16_t>(-50 * i), static_cast<std::int16_t>(i),

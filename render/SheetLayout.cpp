@@ -15,9 +15,7 @@ std::int32_t ColumnsFor(std::int32_t frames) {
 }  // namespace
 
 SheetLayout::SheetLayout(std::int32_t frames, double cellSide)
-    : columns_(ColumnsFor(frames)),
-      rows_(frames <= 0 ? 1 : (frames + columns_ - 1) / columns_),
-      cellSide_(cellSide) {}
+    : columns_(ColumnsFor(frames)), rows_(frames <= 0 ? 1 : (frames + columns_ - 1) / columns_), cellSide_(cellSide) {}
 
 ViewRect SheetLayout::Cell(std::int32_t frame) const {
   const double left = (frame % columns_) * cellSide_;

@@ -71,9 +71,9 @@ IldaBuilder Spiral() {
   constexpr int kFrames = 48;
   IldaBuilder movie;
   for (int f = 0; f < kFrames; ++f) {
-    movie.Frame3D({.name = "Spiral", .company = "Quillon", .frameNumber = static_cast<std::int16_t>(f),
-                   .totalFrames = kFrames},
-                  SpiralFrame(f, kFrames, 120));
+    movie.Frame3D(
+        {.name = "Spiral", .company = "Quillon", .frameNumber = static_cast<std::int16_t>(f), .totalFrames = kFrames},
+        SpiralFrame(f, kFrames, 120));
   }
   movie.EndHeader();
   return movie;
@@ -84,9 +84,9 @@ IldaBuilder Square() {
   IldaBuilder movie;
   movie.Palette({{255, 64, 0}, {255, 220, 0}, {0, 200, 255}, {180, 0, 255}});
   for (int f = 0; f < kFrames; ++f) {
-    movie.Frame2D({.name = "Square", .company = "Quillon", .frameNumber = static_cast<std::int16_t>(f),
-                   .totalFrames = kFrames},
-                  SquareFrame(f, kFrames));
+    movie.Frame2D(
+        {.name = "Square", .company = "Quillon", .frameNumber = static_cast<std::int16_t>(f), .totalFrames = kFrames},
+        SquareFrame(f, kFrames));
   }
   movie.EndHeader();
   return movie;
@@ -140,9 +140,9 @@ ZpmBuilder Star() {
 IldaBuilder TrueColourStar() {
   IldaBuilder movie;
   for (int f = 0; f < kStarFrames; ++f) {
-    movie.Frame2DTrueColour({.name = "Star", .company = "Quillon", .frameNumber = static_cast<std::int16_t>(f),
-                             .totalFrames = kStarFrames},
-                            StarFrame(f));
+    movie.Frame2DTrueColour(
+        {.name = "Star", .company = "Quillon", .frameNumber = static_cast<std::int16_t>(f), .totalFrames = kStarFrames},
+        StarFrame(f));
   }
   movie.EndHeader();
   return movie;
@@ -165,9 +165,8 @@ int main(int argc, char **argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  const bool saved = Save(folder + "/spiral-3d.ild", Spiral().Bytes()) &&
-                     Save(folder + "/square-2d-palette.ild", Square().Bytes()) &&
-                     Save(folder + "/star.zpm", Star().Image()) &&
-                     Save(folder + "/star-true-colour.ild", TrueColourStar().Bytes());
+  const bool saved =
+      Save(folder + "/spiral-3d.ild", Spiral().Bytes()) && Save(folder + "/square-2d-palette.ild", Square().Bytes()) &&
+      Save(folder + "/star.zpm", Star().Image()) && Save(folder + "/star-true-colour.ild", TrueColourStar().Bytes());
   return saved ? 0 : 1;
 }

@@ -1,9 +1,9 @@
 #include "FramePainter.h"
 
+#include <QLineF>
+#include <QList>
 #include <QPainter>
 #include <QPen>
-#include <QList>
-#include <QLineF>
 #include <span>
 #include <unordered_map>
 #include <vector>

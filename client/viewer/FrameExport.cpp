@@ -21,8 +21,7 @@ bool SaveImage(const QString &path, const QImage &image) {
 
 }  // namespace
 
-bool SaveFramePng(const QString &path, const render::MovieFrame &frame, const DrawingOptions &options,
-                  QSize size) {
+bool SaveFramePng(const QString &path, const render::MovieFrame &frame, const DrawingOptions &options, QSize size) {
   QImage image(size, QImage::Format_RGB32);
   {
     QPainter painter(&image);
@@ -31,8 +30,7 @@ bool SaveFramePng(const QString &path, const render::MovieFrame &frame, const Dr
   return SaveImage(path, image);
 }
 
-bool SaveFrameSvg(const QString &path, const render::MovieFrame &frame, const DrawingOptions &options,
-                  QSize size) {
+bool SaveFrameSvg(const QString &path, const render::MovieFrame &frame, const DrawingOptions &options, QSize size) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) {
     return false;

@@ -12,10 +12,8 @@ namespace qln::client {
 // whole or not at all: an existing file is replaced only once the new one
 // is complete.
 
-bool SaveFramePng(const QString &path, const render::MovieFrame &frame, const DrawingOptions &options,
-                  QSize size);
-bool SaveFrameSvg(const QString &path, const render::MovieFrame &frame, const DrawingOptions &options,
-                  QSize size);
+bool SaveFramePng(const QString &path, const render::MovieFrame &frame, const DrawingOptions &options, QSize size);
+bool SaveFrameSvg(const QString &path, const render::MovieFrame &frame, const DrawingOptions &options, QSize size);
 
 // Every frame in a grid of square cells, each with its number.
 bool SaveContactSheet(const QString &path, int frames, const std::function<render::MovieFrame(int)> &frameAt,

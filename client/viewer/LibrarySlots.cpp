@@ -7,9 +7,9 @@ namespace qln::client {
 bool ViewerEntryPointsBound(const DLLFunctions &dll) {
   return dll.QLN_Readmovie != nullptr && dll.QLN_DeleteMovie != nullptr && dll.QLN_GetMovieName != nullptr &&
          dll.QLN_GetNumOfMovieFrames != nullptr && dll.QLN_GetNumOfColorTables != nullptr &&
-         dll.QLN_GetPointsOfFrame != nullptr && dll.QLN_GetNumOfDimensions != nullptr &&
-         dll.QLN_GetPoint != nullptr && dll.QLN_GetFrameName != nullptr && dll.QLN_GetLoadStatus != nullptr &&
-         dll.QLN_StopLoadingMovie != nullptr && dll.QLN_SetReadingPriority != nullptr;
+         dll.QLN_GetPointsOfFrame != nullptr && dll.QLN_GetNumOfDimensions != nullptr && dll.QLN_GetPoint != nullptr &&
+         dll.QLN_GetFrameName != nullptr && dll.QLN_GetLoadStatus != nullptr && dll.QLN_StopLoadingMovie != nullptr &&
+         dll.QLN_SetReadingPriority != nullptr;
 }
 
 std::optional<QString> MovieNameIn(const DLLFunctions &dll, std::int32_t slot) {

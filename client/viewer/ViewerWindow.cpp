@@ -366,8 +366,7 @@ void ViewerWindow::SelectSlot(std::int32_t slot) {
   slot_ = slot;
   slotChooser_->setCurrentIndex(slot);
   const std::optional<QString> name = MovieNameIn(dll_, slot);
-  setWindowTitle(name ? tr("Quillscope viewer - %1").arg(QFileInfo(*name).fileName())
-                      : tr("Quillscope viewer"));
+  setWindowTitle(name ? tr("Quillscope viewer - %1").arg(QFileInfo(*name).fileName()) : tr("Quillscope viewer"));
   const int frames = std::max(0, dll_.QLN_GetNumOfMovieFrames(slot));
   const int colourTables = dll_.QLN_GetNumOfColorTables(slot);
   colourTables_->setText(colourTables < 0 ? QStringLiteral("–") : QString::number(colourTables));

@@ -36,8 +36,8 @@ class ViewerWindow final : public QMainWindow {
  public:
   // All references must outlive the window; the library must be bound
   // before the first movie is opened.
-  ViewerWindow(const DLLFunctions &dll, FileChooser &openChooser, SaveFileChooser &saveChooser,
-               QSettings &settings, PlaybackClock &clock, QWidget *parent = nullptr);
+  ViewerWindow(const DLLFunctions &dll, FileChooser &openChooser, SaveFileChooser &saveChooser, QSettings &settings,
+               PlaybackClock &clock, QWidget *parent = nullptr);
 
   // Loads the movie in the background; queued while another load runs.
   void Open(const QString &path);

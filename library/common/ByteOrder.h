@@ -22,9 +22,8 @@ inline std::uint32_t LoadBE32(std::span<const std::uint8_t> bytes, std::size_t o
 
 inline std::uint64_t LoadBE64(std::span<const std::uint8_t> bytes, std::size_t offset) noexcept {
   const std::uint8_t *b = bytes.subspan(offset, 8).data();
-  return std::uint64_t{b[0]} << 56 | std::uint64_t{b[1]} << 48 | std::uint64_t{b[2]} << 40 |
-         std::uint64_t{b[3]} << 32 | std::uint64_t{b[4]} << 24 | std::uint64_t{b[5]} << 16 |
-         std::uint64_t{b[6]} << 8 | std::uint64_t{b[7]};
+  return std::uint64_t{b[0]} << 56 | std::uint64_t{b[1]} << 48 | std::uint64_t{b[2]} << 40 | std::uint64_t{b[3]} << 32 |
+         std::uint64_t{b[4]} << 24 | std::uint64_t{b[5]} << 16 | std::uint64_t{b[6]} << 8 | std::uint64_t{b[7]};
 }
 
 inline std::uint16_t LoadLE16(std::span<const std::uint8_t> bytes, std::size_t offset) noexcept {
@@ -39,8 +38,7 @@ inline std::uint32_t LoadLE32(std::span<const std::uint8_t> bytes, std::size_t o
 inline std::uint64_t LoadLE64(std::span<const std::uint8_t> bytes, std::size_t offset) noexcept {
   const std::uint8_t *b = bytes.subspan(offset, 8).data();
   return std::uint64_t{b[0]} | std::uint64_t{b[1]} << 8 | std::uint64_t{b[2]} << 16 | std::uint64_t{b[3]} << 24 |
-         std::uint64_t{b[4]} << 32 | std::uint64_t{b[5]} << 40 | std::uint64_t{b[6]} << 48 |
-         std::uint64_t{b[7]} << 56;
+         std::uint64_t{b[4]} << 32 | std::uint64_t{b[5]} << 40 | std::uint64_t{b[6]} << 48 | std::uint64_t{b[7]} << 56;
 }
 
 inline void StoreLE16(std::span<std::uint8_t> bytes, std::size_t offset, std::uint16_t value) noexcept {

@@ -9,16 +9,16 @@ namespace qln {
 // layer and the movie table report their failures as one of these; which
 // result code a caller sees for each is the interface's business alone.
 enum class Cause : std::uint8_t {
-  NoMovie,                // the slot holds no movie (or one still being built)
-  NoEmptySlot,            // all slots hold movies
-  Locked,                 // all movies are being deleted
-  Busy,                   // loads or conversions are running
-  NothingRead,            // the file is missing, unreadable or empty, or it holds no frame
-  NotPreviewable,         // the movie's format has no preview
+  NoMovie,         // the slot holds no movie (or one still being built)
+  NoEmptySlot,     // all slots hold movies
+  Locked,          // all movies are being deleted
+  Busy,            // loads or conversions are running
+  NothingRead,     // the file is missing, unreadable or empty, or it holds no frame
+  NotPreviewable,  // the movie's format has no preview
   OutOfMemory,
-  TooManyColorTables,     // an ILDA movie would need a 256th colour table
-  Malformed,              // a record's magic does not match, or the image ends before it
-  TooLarge,               // more frames or points than the format's counts carry
+  TooManyColorTables,  // an ILDA movie would need a 256th colour table
+  Malformed,           // a record's magic does not match, or the image ends before it
+  TooLarge,            // more frames or points than the format's counts carry
   PaletteCannotOpen,
   PaletteOutOfSequence,   // a palette line's index is not the next entry
   PaletteTooManyEntries,  // more than 256 palette lines
@@ -29,7 +29,7 @@ enum class Cause : std::uint8_t {
   NoSuchFolder,           // the folder of a file to be written does not exist
   NameTooLong,            // the path is longer than the system takes
   DiskFull,
-  UnknownFormat,          // a file format that is not written
+  UnknownFormat,  // a file format that is not written
 };
 
 inline constexpr std::size_t kCauses = static_cast<std::size_t>(Cause::UnknownFormat) + 1;

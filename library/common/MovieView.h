@@ -58,8 +58,7 @@ class MovieView {
   virtual PointRecord Point(std::int32_t frame, std::int32_t point) const noexcept = 0;
   // The records of the points that exist from `first` on, up to the span's
   // size: fewer mean that the frame ends there. The count written.
-  virtual std::size_t Points(std::int32_t frame, std::int32_t first,
-                             std::span<PointRecord> records) const noexcept = 0;
+  virtual std::size_t Points(std::int32_t frame, std::int32_t first, std::span<PointRecord> records) const noexcept = 0;
 
   // What a file that heads its frames keeps of the frame, also of one
   // without points; empty texts for a frame number outside the movie.

@@ -33,10 +33,9 @@ inline constexpr std::int16_t kNoFrame = -1;
 inline PointRecord Make(std::int16_t x, std::int16_t y, std::int16_t z, std::uint8_t blanking, std::uint8_t r,
                         std::uint8_t g, std::uint8_t b, std::int16_t frameNr) noexcept {
   if constexpr (std::endian::native == std::endian::little) {
-    const std::uint64_t low = std::uint64_t{static_cast<std::uint16_t>(x)} |
-                              std::uint64_t{static_cast<std::uint16_t>(y)} << 16 |
-                              std::uint64_t{static_cast<std::uint16_t>(z)} << 32 | std::uint64_t{blanking} << 48 |
-                              std::uint64_t{r} << 56;
+    const std::uint64_t low =
+        std::uint64_t{static_cast<std::uint16_t>(x)} | std::uint64_t{static_cast<std::uint16_t>(y)} << 16 |
+        std::uint64_t{static_cast<std::uint16_t>(z)} << 32 | std::uint64_t{blanking} << 48 | std::uint64_t{r} << 56;
     const std::uint32_t high =
         std::uint32_t{g} | std::uint32_t{b} << 8 | std::uint32_t{static_cast<std::uint16_t>(frameNr)} << 16;
     PointRecord made;

@@ -65,7 +65,7 @@ bool MayWrite(const std::string &path, const struct stat &status) noexcept {
 }
 
 struct Target {
-  std::string path;                    // a symlink's chain followed to its end
+  std::string path;                     // a symlink's chain followed to its end
   std::optional<struct stat> existing;  // the regular file that stands there
 };
 

@@ -153,8 +153,8 @@ Expected<Target> Resolve(const std::wstring &path) {
 // would ask: a file the caller may not write is refused before anything
 // is created beside it.
 Status MayWrite(const std::wstring &path) {
-  Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   return file.Valid() ? Status{} : Status{CauseOf(GetLastError())};
 }
 

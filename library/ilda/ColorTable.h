@@ -33,9 +33,7 @@ class ColorTable {
 
   // Only the low 8 bits of the index count.
   ColorEntry &GetEntry(std::int32_t index) noexcept { return entries_[static_cast<std::uint8_t>(index)]; }
-  const ColorEntry &GetEntry(std::int32_t index) const noexcept {
-    return entries_[static_cast<std::uint8_t>(index)];
-  }
+  const ColorEntry &GetEntry(std::int32_t index) const noexcept { return entries_[static_cast<std::uint8_t>(index)]; }
 
   // The 64 colours of the ILDA standard's default palette; 64..255 repeat entry 63.
   void SetDefaultPalette() noexcept;

@@ -35,9 +35,7 @@ class IldaFrame {
   }
 
   // All the points at once, for the reader that fills them in order.
-  std::span<IldaPoint> GetPoints() noexcept {
-    return {points_.get(), static_cast<std::size_t>(numberOfPoints_)};
-  }
+  std::span<IldaPoint> GetPoints() noexcept { return {points_.get(), static_cast<std::size_t>(numberOfPoints_)}; }
   std::span<const IldaPoint> GetPoints() const noexcept {
     return {points_.get(), static_cast<std::size_t>(numberOfPoints_)};
   }

@@ -30,8 +30,7 @@ struct Found {
 
 // The lookups below are made for every point served, and forced inline:
 // out of line, the call and its return are a tenth of serving a point.
-[[gnu::always_inline]] inline const IldaFrame *FrameWithPoints(const IldaMovie &movie,
-                                                               std::int32_t frame) noexcept {
+[[gnu::always_inline]] inline const IldaFrame *FrameWithPoints(const IldaMovie &movie, std::int32_t frame) noexcept {
   if (frame < 0 || frame >= movie.GetNumOfFrames()) {
     return nullptr;
   }
@@ -120,9 +119,7 @@ std::int32_t IldaMovieView::PointsOfFrame(std::int32_t frame) const noexcept {
   return movie_.FrameAt(frame).GetNumOfPoints();
 }
 
-bool IldaMovieView::FrameExists(std::int32_t frame) const noexcept {
-  return FrameWithPoints(movie_, frame) != nullptr;
-}
+bool IldaMovieView::FrameExists(std::int32_t frame) const noexcept { return FrameWithPoints(movie_, frame) != nullptr; }
 
 std::int32_t IldaMovieView::Dimensions(std::int32_t frame) const noexcept {
   const IldaFrame *found = FrameWithPoints(movie_, frame);

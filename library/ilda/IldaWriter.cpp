@@ -58,9 +58,7 @@ RgbTable DefaultPalette() {
   return palette;
 }
 
-std::uint32_t Packed(Rgb colour) {
-  return std::uint32_t{colour.r} << 16 | std::uint32_t{colour.g} << 8 | colour.b;
-}
+std::uint32_t Packed(Rgb colour) { return std::uint32_t{colour.r} << 16 | std::uint32_t{colour.g} << 8 | colour.b; }
 
 // One frame as it goes to the file: its format, the colours its indexes
 // select, and the points it writes (frame 0 without points gets one).
@@ -257,7 +255,8 @@ Expected<ByteImage> WriteIlda(const IldaDraft &draft, IldaFormat format) noexcep
       }
       if (frame.points.empty()) {
         WriteHeader(out, planned.format, frame.name, frame.company, 1, planned.number, total, lastHead);
-        WritePoint(out, planned.format, DraftPoint{.blanked = true, .absent = false, .colourIndex = 0, .colour = {}}, 0, true);
+        WritePoint(out, planned.format, DraftPoint{.blanked = true, .absent = false, .colourIndex = 0, .colour = {}}, 0,
+                   true);
         continue;
       }
       WriteHeader(out, planned.format, frame.name, frame.company, frame.points.size(), planned.number, total,

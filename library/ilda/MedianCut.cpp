@@ -51,7 +51,8 @@ Rgb Mean(const std::vector<Weighted> &colours, const Box &box) {
   for (std::size_t i = box.begin; i < box.end; ++i) {
     const std::uint64_t weight = std::max<std::uint64_t>(colours[i].uses, 1);
     for (int channel = 0; channel < 3; ++channel) {
-      sums[static_cast<std::size_t>(channel)] += weight * static_cast<std::uint64_t>(Channel(colours[i].colour, channel));
+      sums[static_cast<std::size_t>(channel)] +=
+          weight * static_cast<std::uint64_t>(Channel(colours[i].colour, channel));
     }
     uses += weight;
   }
@@ -77,8 +78,8 @@ ColourReduction::ColourReduction(std::span<const std::uint32_t> colours, std::sp
   }
   std::vector<Box> boxes{Measured(list, 0, list.size())};
   while (boxes.size() < palette_.size()) {
-    const auto widest = std::max_element(boxes.begin(), boxes.end(),
-                                         [](const Box &a, const Box &b) { return a.range < b.range; });
+    const auto widest =
+        std::max_element(boxes.begin(), boxes.end(), [](const Box &a, const Box &b) { return a.range < b.range; });
     if (widest->range == 0) {
       break;  // every box holds one colour
     }
@@ -88,8 +89,9 @@ ColourReduction::ColourReduction(std::span<const std::uint32_t> colours, std::sp
     std::sort(first, last, [&](const Weighted &a, const Weighted &b) {
       return Channel(a.colour, box.widest) < Channel(b.colour, box.widest);
     });
-    const std::uint64_t total = std::accumulate(
-        first, last, std::uint64_t{0}, [](std::uint64_t sum, const Weighted &w) { return sum + std::max<std::uint64_t>(w.uses, 1); });
+    const std::uint64_t total =
+        std::accumulate(first, last, std::uint64_t{0},
+                        [](std::uint64_t sum, const Weighted &w) { return sum + std::max<std::uint64_t>(w.uses, 1); });
     std::uint64_t below = 0;
     std::size_t cut = box.begin;
     while (cut + 1 < box.end && 2 * (below + std::max<std::uint64_t>(list[cut].uses, 1)) <= total) {

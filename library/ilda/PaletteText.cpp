@@ -16,14 +16,12 @@ bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
 
 bool IsLineEnd(char c) noexcept { return c == '\n' || c == '\r'; }
 
-bool IsWhiteSpace(char c) noexcept {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool IsWhiteSpace(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // The value of a word's leading digits, in the two forms a data line needs.
 struct WordValue {
-  std::uint32_t index = 0;   // capped at kIndexCeiling
-  std::uint8_t colour = 0;   // the low 8 bits, exact however long the run
+  std::uint32_t index = 0;  // capped at kIndexCeiling
+  std::uint8_t colour = 0;  // the low 8 bits, exact however long the run
 };
 
 class PaletteScanner {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <iterator>
 
-#include "common/ByteOrder.h"
 #include "common/ByteCursor.h"
+#include "common/ByteOrder.h"
 #include "common/FailureText.h"
 #include "common/WholeFile.h"
 #include "ilda/ParsingProblem.h"
@@ -214,8 +214,8 @@ class SectionWalk {
     if (unknownCode_ < 0 || unknownCodeEnds_ != sectionOffset_) {
       return false;
     }
-    const bool trueColourOff = !settings_.trueColour &&
-                               (unknownCode_ == kFormat3DTrueColourFrame || unknownCode_ == kFormat2DTrueColourFrame);
+    const bool trueColourOff =
+        !settings_.trueColour && (unknownCode_ == kFormat3DTrueColourFrame || unknownCode_ == kFormat2DTrueColourFrame);
     NoteFailure("a section of format %d at byte %lu cannot be read%s", unknownCode_,
                 ByteOffset(sectionOffset_ - ReadIlda::kSectionStartLength),
                 trueColourOff ? " (true colour is off)" : "");

@@ -43,8 +43,8 @@ class ReadIlda {
 
   // The walk over the sections of a file image; the movie already holds
   // colour table 0. Used by ReadMovieFile, and by tests and fuzzers directly.
-  Status ReadSections(std::span<const std::uint8_t> image, IldaMovie &movie, LoadSteering &steering,
-                      bool previewOnly, const ReadSettings &settings = {}) noexcept;
+  Status ReadSections(std::span<const std::uint8_t> image, IldaMovie &movie, LoadSteering &steering, bool previewOnly,
+                      const ReadSettings &settings = {}) noexcept;
 
  private:
   std::atomic<bool> showErrors_{true};

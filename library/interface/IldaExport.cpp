@@ -67,8 +67,13 @@ void DraftPoints(const MovieView &movie, std::int32_t frame, std::int32_t first,
         movie.Points(frame, first + static_cast<std::int32_t>(at), std::span(records).first(points.size() - at));
     for (std::size_t i = 0; i < run; ++i) {
       const PointRecord &record = records[i];
-      points[at + i] = {record.x,          record.y, record.z, record.blanking == record::kBlanked, false,
-                        indexes[at + i], {record.r, record.g, record.b}};
+      points[at + i] = {record.x,
+                        record.y,
+                        record.z,
+                        record.blanking == record::kBlanked,
+                        false,
+                        indexes[at + i],
+                        {record.r, record.g, record.b}};
     }
     at += run + 1;
   }
@@ -98,9 +103,8 @@ void DraftFrameOf(const SourceReader &source, std::int32_t frame, IldaDraft &dra
   const std::span<DraftPoint> points(drafted.points);
   for (std::size_t first = 0; first < points.size(); first += kBatchPoints) {
     const std::span<DraftPoint> batch = points.subspan(first, std::min(kBatchPoints, points.size() - first));
-    source.Look([&](const MovieView &movie) {
-      DraftPoints(movie, frame, static_cast<std::int32_t>(first), indexed, batch);
-    });
+    source.Look(
+        [&](const MovieView &movie) { DraftPoints(movie, frame, static_cast<std::int32_t>(first), indexed, batch); });
   }
 }
 

@@ -50,7 +50,7 @@ QLN_API int32_t QLN_CALL QLN_GetNumOfDimensions(int32_t slot, int32_t frame) {
 }
 
 QLN_API const char *QLN_CALL QLN_GetFrameName(int32_t slot) {
-  const char *name = AskMovie(slot, static_cast<const char *>(nullptr),
-                              [](const MovieView &movie) { return movie.FrameName(0); });
+  const char *name =
+      AskMovie(slot, static_cast<const char *>(nullptr), [](const MovieView &movie) { return movie.FrameName(0); });
   return name != nullptr ? name : kUnknownFrameName;
 }

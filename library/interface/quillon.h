@@ -53,21 +53,17 @@ typedef bool QLN_BOOL;
 /* Result codes. Which ones an export can give is listed with it. */
 enum {
   QLN_OK = 0,
-  QLN_FAILED = -1,        /* no movie in the slot, no empty slot, nothing readable, refused */
-  QLN_NO_MEMORY = -2,     /* a movie object or its data could not be allocated */
-  QLN_LOCKED = -3,        /* all movies are being deleted */
-  QLN_BAD_SLOT = -4,      /* QLN_ReadPalette: the slot holds no movie */
-  QLN_BAD_FORMAT = -4,    /* QLN_SaveAsIlda: not a format it writes */
-  QLN_WRITE_FAILED = -5   /* QLN_SaveAsZPM, QLN_SaveAsIlda: the file could not be written whole */
+  QLN_FAILED = -1,      /* no movie in the slot, no empty slot, nothing readable, refused */
+  QLN_NO_MEMORY = -2,   /* a movie object or its data could not be allocated */
+  QLN_LOCKED = -3,      /* all movies are being deleted */
+  QLN_BAD_SLOT = -4,    /* QLN_ReadPalette: the slot holds no movie */
+  QLN_BAD_FORMAT = -4,  /* QLN_SaveAsIlda: not a format it writes */
+  QLN_WRITE_FAILED = -5 /* QLN_SaveAsZPM, QLN_SaveAsIlda: the file could not be written whole */
 };
 
 /* Codes of the palette-file reader, passed through by QLN_ReadPalette. On
  * each of them colour table 0 holds the default palette. */
-enum {
-  QLN_PALETTE_CANNOT_OPEN = -1,
-  QLN_PALETTE_OUT_OF_SEQUENCE = -2,
-  QLN_PALETTE_TOO_MANY_ENTRIES = -3
-};
+enum { QLN_PALETTE_CANNOT_OPEN = -1, QLN_PALETTE_OUT_OF_SEQUENCE = -2, QLN_PALETTE_TOO_MANY_ENTRIES = -3 };
 
 /* FrameNr of the record that stands for "no point"; all other fields are 0. */
 #define QLN_NO_POINT_FRAME (-1)
@@ -76,12 +72,12 @@ enum {
 typedef struct MoviePoint {
   int16_t X;
   int16_t Y;
-  int16_t Z;         /* 32767 for points of two-dimensional ILDA frames */
-  uint8_t Blanking;  /* 255 = beam off at this point, 0 = lit */
+  int16_t Z;        /* 32767 for points of two-dimensional ILDA frames */
+  uint8_t Blanking; /* 255 = beam off at this point, 0 = lit */
   uint8_t R;
   uint8_t G;
   uint8_t B;
-  int16_t FrameNr;   /* the point's frame, cut to 16 bits; QLN_NO_POINT_FRAME for none */
+  int16_t FrameNr; /* the point's frame, cut to 16 bits; QLN_NO_POINT_FRAME for none */
 } MoviePoint;
 
 #ifdef __cplusplus
@@ -196,14 +192,13 @@ QLN_API int32_t QLN_CALL QLN_SaveAsIlda(int32_t slot, const char *path, int32_t 
 /* ---- Messages ----------------------------------------------------------- */
 
 enum {
-  QLN_MESSAGE_OK = 0,     /* a message with an OK button */
-  QLN_MESSAGE_YES_NO = 1  /* a question with Yes and No buttons */
+  QLN_MESSAGE_OK = 0,    /* a message with an OK button */
+  QLN_MESSAGE_YES_NO = 1 /* a question with Yes and No buttons */
 };
 
 /* Shows one message of the library and answers 1 for Yes or OK, 0 for No.
  * Called synchronously on the thread that raises the message. */
-typedef int32_t(QLN_CALL *QLN_MessageHandler)(const char *caption, const char *text,
-                                              int32_t kind, void *context);
+typedef int32_t(QLN_CALL *QLN_MessageHandler)(const char *caption, const char *text, int32_t kind, void *context);
 
 /* Installs the process-wide handler of every message the library shows;
  * null restores the platform's own message boxes. */
@@ -223,12 +218,12 @@ QLN_API const char *QLN_CALL QLN_GetLastError(void);
 
 /* Bits of QLN_SetReadOptions; all off when the library is loaded. */
 enum {
-  QLN_READ_TRUE_COLOR = 1,           /* ILDA formats 4 and 5: points with their own red, green, blue */
-  QLN_READ_ZPM_SUFFIX_ANY_CASE = 2,  /* "STAR.ZPM" and "a.Zpm" are ZPM files too */
-  QLN_READ_MENDED_RULES = 4          /* a file cut short keeps its whole points and says where it ends;
-                                        a frame one past the header's total extends the movie; a ZPM
-                                        movie counts only the frames it can serve (32768); a load is
-                                        watched by its whole path, however long */
+  QLN_READ_TRUE_COLOR = 1,          /* ILDA formats 4 and 5: points with their own red, green, blue */
+  QLN_READ_ZPM_SUFFIX_ANY_CASE = 2, /* "STAR.ZPM" and "a.Zpm" are ZPM files too */
+  QLN_READ_MENDED_RULES = 4         /* a file cut short keeps its whole points and says where it ends;
+                                       a frame one past the header's total extends the movie; a ZPM
+                                       movie counts only the frames it can serve (32768); a load is
+                                       watched by its whole path, however long */
 };
 
 /* Sets the reading options of the loads and previews that start afterwards

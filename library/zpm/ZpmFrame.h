@@ -24,8 +24,8 @@ class ZpmFrame {
   // Indices use their low 16 bits only (0..32767). AddPoint appends unset
   // points up to the index, then sets it. 0, or -1 (nothing changed) when
   // the index is negative or memory runs out.
-  std::int16_t AddPoint(std::int16_t x, std::int16_t y, std::int16_t z, std::uint8_t r, std::uint8_t g,
-                        std::uint8_t b, std::uint8_t blanked, std::int32_t pointIndex) noexcept;
+  std::int16_t AddPoint(std::int16_t x, std::int16_t y, std::int16_t z, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                        std::uint8_t blanked, std::int32_t pointIndex) noexcept;
   // Appends unset points until the frame has `count`; false, with nothing
   // appended, when memory runs out.
   bool GrowTo(std::int32_t count) noexcept { return count <= 0 || points_.GrowTo(static_cast<std::size_t>(count)); }

@@ -25,9 +25,8 @@ class ZpmMovie {
   // Appends empty frames up to the frame index, then adds the point to it.
   // 0, or -1 for a negative index (nothing changed) or when memory runs out
   // (the empty frames appended before stay).
-  std::int16_t AddPoint(std::int16_t x, std::int16_t y, std::int16_t z, std::uint8_t r, std::uint8_t g,
-                        std::uint8_t b, std::uint8_t blanked, std::int32_t frameIndex,
-                        std::int32_t pointIndex) noexcept;
+  std::int16_t AddPoint(std::int16_t x, std::int16_t y, std::int16_t z, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                        std::uint8_t blanked, std::int32_t frameIndex, std::int32_t pointIndex) noexcept;
   // Appends empty frames up to the frame index (not cut to 16 bits, up to
   // the file's count) and unset points to it up to `pointCount`. False for
   // an index outside that count (nothing changed) or when memory runs out.

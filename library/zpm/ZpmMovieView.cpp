@@ -23,7 +23,7 @@ Cursor &SharedCursor() noexcept {
 // Looked up for every point served, and forced inline: out of line, the
 // call and its return are a tenth of serving a point.
 [[gnu::always_inline]] inline const ZpmPoint *Find(const ZpmMovie &movie, std::int32_t frames, std::int32_t frame,
-                                                  std::int32_t point) noexcept {
+                                                   std::int32_t point) noexcept {
   if (frame < 0 || point < 0 || frame >= frames) {
     return nullptr;
   }

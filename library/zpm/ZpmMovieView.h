@@ -1,8 +1,8 @@
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
-#include <climits>
 #include <optional>
 #include <span>
 

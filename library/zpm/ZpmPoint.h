@@ -87,7 +87,7 @@ inline ZpmPoint ZpmPoint::FromRecord(std::span<const std::uint8_t, kFileSize> re
     static_assert(sizeof(ZpmPoint) == 12 && offsetof(ZpmPoint, X) == 2 && offsetof(ZpmPoint, G) == 9 &&
                   offsetof(ZpmPoint, B) == 10 && offsetof(ZpmPoint, Blanked) == 11);
     const std::uint64_t head = std::uint64_t{1} | LoadLE64(record, 0) << 16;  // IsSet, X, Y, Z
-    const std::uint32_t tail = LoadLE32(record, 6) & 0x01FFFFFFu;              // R, G, B, Blanked
+    const std::uint32_t tail = LoadLE32(record, 6) & 0x01FFFFFFu;             // R, G, B, Blanked
     return std::bit_cast<ZpmPoint>(
         std::array<std::uint32_t, 3>{static_cast<std::uint32_t>(head), static_cast<std::uint32_t>(head >> 32), tail});
   } else {

@@ -37,30 +37,27 @@ void BindingTest::binding_data() {
   QTest::addColumn<bool>("loaded");
   QTest::addColumn<QStringList>("unbound");
 
-  QTest::newRow("no library anywhere")
-      << QStringLiteral("libQuillonNowhere.so") << false
-      << QStringList{RecordingPresenter::Box(
-             QStringLiteral("Error opening DLL"),
-             QStringLiteral("Could not find Quillon.dll - Please contact Corvane"))}
-      << false << AllExportsBut({});
+  QTest::newRow("no library anywhere") << QStringLiteral("libQuillonNowhere.so") << false
+                                       << QStringList{RecordingPresenter::Box(
+                                              QStringLiteral("Error opening DLL"),
+                                              QStringLiteral("Could not find Quillon.dll - Please contact Corvane"))}
+                                       << false << AllExportsBut({});
   QTest::newRow("without QLN_DLLCompatibleWith")
       << QStringLiteral(QUILLSCOPE_FAKE_WITHOUT_COMPATIBILITY) << false
-      << QStringList{NotFound("Could not find the QLN_DLLCompatibleWith function.")} << true
-      << AllExportsBut({});
+      << QStringList{NotFound("Could not find the QLN_DLLCompatibleWith function.")} << true << AllExportsBut({});
   QTest::newRow("declares itself incompatible")
       << QStringLiteral(QUILLSCOPE_FAKE_INCOMPATIBLE) << false
-      << QStringList{RecordingPresenter::Plain(QStringLiteral(
-             "The DLL found in the root of the Orbitane.exe is not compatible with this version of "
-             "Orbitane. Please Re-install Orbitane or contact Orbitane."))}
+      << QStringList{RecordingPresenter::Plain(
+             QStringLiteral("The DLL found in the root of the Orbitane.exe is not compatible with this version of "
+                            "Orbitane. Please Re-install Orbitane or contact Orbitane."))}
       << true << AllExportsBut({QStringLiteral("QLN_DLLCompatibleWith")});
   QTest::newRow("without QLN_GetPoint and QLN_StopLoadingMovie")
       << QStringLiteral(QUILLSCOPE_FAKE_WITHOUT_POINT_AND_STOP) << true
       << QStringList{NotFound("Could not find the QLN_GetPoint function."),
                      NotFound("Could not find the QLN_StopLoadingMovie.")}
       << true << QStringList{QStringLiteral("QLN_GetPoint"), QStringLiteral("QLN_StopLoadingMovie")};
-  QTest::newRow("without QLN_SaveAsZPM")
-      << QStringLiteral(QUILLSCOPE_FAKE_WITHOUT_SAVE) << true << QStringList{} << true
-      << QStringList{QStringLiteral("QLN_SaveAsZPM")};
+  QTest::newRow("without QLN_SaveAsZPM") << QStringLiteral(QUILLSCOPE_FAKE_WITHOUT_SAVE) << true << QStringList{}
+                                         << true << QStringList{QStringLiteral("QLN_SaveAsZPM")};
   QTest::newRow("without QLN_SetMessageHandler")
       << QStringLiteral(QUILLSCOPE_FAKE_WITHOUT_HANDLER) << true << QStringList{} << true
       << QStringList{QStringLiteral("QLN_SetMessageHandler")};

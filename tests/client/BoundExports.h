@@ -10,8 +10,8 @@ namespace qln::client::test {
 inline QStringList Unbound(const DLLFunctions &functions) {
   QStringList unbound;
 #define QLN_UNBOUND(ordinal, name, shortName, result, parameters, stackBytes, origin) \
-  if (functions.name == nullptr) {                                                   \
-    unbound.append(QStringLiteral(#name));                                           \
+  if (functions.name == nullptr) {                                                    \
+    unbound.append(QStringLiteral(#name));                                            \
   }
   QLN_EXPORTS(QLN_UNBOUND)
 #undef QLN_UNBOUND

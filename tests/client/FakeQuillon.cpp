@@ -20,9 +20,8 @@ QLN_API const char *QLN_CALL QLN_GetDLLInfo(int32_t index) { return index == 3 ?
 
 #ifndef QLN_FAKE_WITHOUT_QLN_GetPoint
 QLN_API MoviePoint QLN_CALL QLN_GetPoint(int32_t slot, int32_t frame, int32_t point) {
-  return MoviePoint{
-      static_cast<int16_t>(slot), static_cast<int16_t>(frame), static_cast<int16_t>(point), 255, 1, 2, 3,
-      static_cast<int16_t>(frame)};
+  return MoviePoint{static_cast<int16_t>(slot), static_cast<int16_t>(frame), static_cast<int16_t>(point), 255, 1, 2, 3,
+                    static_cast<int16_t>(frame)};
 }
 #endif
 

@@ -17,8 +17,14 @@ constexpr std::uint8_t kBlanked = 255;
 constexpr std::uint8_t kLit = 0;
 
 MoviePoint Lit(std::int16_t x, std::int16_t y, QColor colour, std::int16_t z = 0) {
-  return {x, y, z, kLit, static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
-          static_cast<std::uint8_t>(colour.blue()), 0};
+  return {x,
+          y,
+          z,
+          kLit,
+          static_cast<std::uint8_t>(colour.red()),
+          static_cast<std::uint8_t>(colour.green()),
+          static_cast<std::uint8_t>(colour.blue()),
+          0};
 }
 MoviePoint Blanked(std::int16_t x, std::int16_t y) { return {x, y, 0, kBlanked, 0, 0, 0, 0}; }
 MoviePoint Absent() { return {0, 0, 0, 0, 0, 0, 0, QLN_NO_POINT_FRAME}; }
@@ -95,7 +101,7 @@ bool ImageHasShadeOf(const QImage &image, const QColor &colour) {
 
 struct Move {
   QPointF from;
-  QPointF to;  // movie coordinates
+  QPointF to;     // movie coordinates
   QColor colour;  // invalid: blanked
 };
 
@@ -108,10 +114,8 @@ MovieFrame Outline() {
                 Blanked(-20000, 20000), Lit(-20000, 0, Qt::blue)});
 }
 const Move kOutlineMoves[] = {
-    {{-20000, -20000}, {20000, -20000}, Qt::red},
-    {{20000, -20000}, {20000, 20000}, Qt::green},
-    {{20000, 20000}, {-20000, 20000}, QColor()},
-    {{-20000, 20000}, {-20000, 0}, Qt::blue},
+    {{-20000, -20000}, {20000, -20000}, Qt::red}, {{20000, -20000}, {20000, 20000}, Qt::green},
+    {{20000, 20000}, {-20000, 20000}, QColor()},  {{-20000, 20000}, {-20000, 0}, Qt::blue},
     {{-20000, 0}, {-20000, -20000}, QColor()},
 };
 
@@ -217,8 +221,8 @@ void FramePainterTest::pointsAsDots() {
   // No move reaches the point: the one before it is absent.
   const MoviePoint point = lit ? Lit(8000, -8000, Qt::cyan) : Blanked(8000, -8000);
   const QSize size(120, 120);
-  const QImage image = Draw(size, Frame({Absent(), point}),
-                            {.showBlanked = showBlanked, .showPoints = showPoints, .projection = {}});
+  const QImage image =
+      Draw(size, Frame({Absent(), point}), {.showBlanked = showBlanked, .showPoints = showPoints, .projection = {}});
   const QList<QColor> pixels = Around(image, Pixel(size, 8000, -8000));
   if (!seen.isValid()) {
     QVERIFY(AllBlack(pixels));

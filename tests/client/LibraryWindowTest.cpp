@@ -38,10 +38,9 @@ using qln::test::IldaBuilder;
 // Frame 0: three 3D points, frame 1: two 2D points.
 IldaBuilder ThreeAndTwoPoints() {
   IldaBuilder movie;
-  movie.Frame3D({.frameNumber = 0, .totalFrames = 2},
-                {{.x = 10, .y = -10, .z = 100, .colorIndex = 1},
-                 {.x = 11, .y = -11, .z = 101, .status = 0x40, .colorIndex = 2},
-                 {.x = 12, .y = -12, .z = 102, .colorIndex = 3}});
+  movie.Frame3D({.frameNumber = 0, .totalFrames = 2}, {{.x = 10, .y = -10, .z = 100, .colorIndex = 1},
+                                                       {.x = 11, .y = -11, .z = 101, .status = 0x40, .colorIndex = 2},
+                                                       {.x = 12, .y = -12, .z = 102, .colorIndex = 3}});
   movie.Frame2D({.frameNumber = 1, .totalFrames = 2},
                 {{.x = 20, .y = -20, .colorIndex = 4}, {.x = 21, .y = -21, .colorIndex = 5}});
   movie.EndHeader();
@@ -117,9 +116,8 @@ void LibraryWindowTest::openOffersTheLibraryFormats() {
   session.chooser.Cancel();
   session.probe.Click("btnOpen");
   session.probe.Click("btnOpen");
-  const QStringList formats = {"All Laser Formats (*.ild *.zpm)",
-                               "ILDA Image Data Transfer Format (*.ild)", "ZPM Laser Format (*.zpm)",
-                               "All files (*.*)"};
+  const QStringList formats = {"All Laser Formats (*.ild *.zpm)", "ILDA Image Data Transfer Format (*.ild)",
+                               "ZPM Laser Format (*.zpm)", "All files (*.*)"};
   QCOMPARE(session.chooser.Offered(), (QList<QStringList>{formats, formats}));
   QCOMPARE(session.probe.Lines(), lines);
   QCOMPARE(session.form.CurrentSlot(), 0);
@@ -151,9 +149,8 @@ void LibraryWindowTest::openedMovieIsSummed() {
   const QString path = WriteMovie("summed.ild", ThreeAndTwoPoints().Bytes());
   session.chooser.Choose(path);
   session.probe.Click("btnOpen");
-  QCOMPARE(session.probe.Lines().mid(7),
-           (QStringList{"Load success full", "Movie name  : " + path, "Movie frames: 2", "ColorTables : 1",
-                        "Scanheads   : 1"}));
+  QCOMPARE(session.probe.Lines().mid(7), (QStringList{"Load success full", "Movie name  : " + path, "Movie frames: 2",
+                                                      "ColorTables : 1", "Scanheads   : 1"}));
   QVERIFY(session.form.CurrentSlot() >= 0);
 }
 
@@ -171,14 +168,12 @@ void LibraryWindowTest::fetchCountsPointsPerFrame() {
   };
   // The cursor starts on point 0 of frame 0, so the first fetch gives point 1.
   const Fetch fetches[] = {
-      {0, 1, "2", "3", true},     {0, 2, "3", "3", true},     {1, 0, "1", "2", false},
-      {1, 1, "2", "2", false},    {-1, -1, "1", "-1", false}, {-1, -1, "2", "-1", false},
-      {-1, -1, "3", "-1", false},
+      {0, 1, "2", "3", true},     {0, 2, "3", "3", true},     {1, 0, "1", "2", false},    {1, 1, "2", "2", false},
+      {-1, -1, "1", "-1", false}, {-1, -1, "2", "-1", false}, {-1, -1, "3", "-1", false},
   };
   for (const Fetch &fetch : fetches) {
     session.probe.Click("Button2");
-    QCOMPARE(session.probe.PointFields(),
-             fetch.point < 0 ? kNoPoint : session.LibraryPoint(fetch.frame, fetch.point));
+    QCOMPARE(session.probe.PointFields(), fetch.point < 0 ? kNoPoint : session.LibraryPoint(fetch.frame, fetch.point));
     QCOMPARE(session.probe.Text("edtPointNr"), QLatin1String(fetch.pointNr));
     QCOMPARE(session.probe.Text("edtPointOfFrame"), QLatin1String(fetch.pointOfFrame));
     QCOMPARE(session.probe.ZEnabled(), fetch.zEnabled);

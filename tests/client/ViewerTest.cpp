@@ -11,10 +11,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QScreen>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
@@ -131,8 +131,8 @@ void ViewerTest::movieLoadedInEitherWindowShowsInBoth() {
   const QString second = files_->Write(QStringLiteral("second.ild"), Movie(5).Bytes());
 
   QCOMPARE(session.Load(first), 0);
-  QCOMPARE(Lines(session.Form()).mid(7), (QStringList{"Load success full", "Movie name  : " + first,
-                                                      "Movie frames: 3", "ColorTables : 1", "Scanheads   : 1"}));
+  QCOMPARE(Lines(session.Form()).mid(7), (QStringList{"Load success full", "Movie name  : " + first, "Movie frames: 3",
+                                                      "ColorTables : 1", "Scanheads   : 1"}));
   QCOMPARE(session.Form().CurrentSlot(), 0);
   QVERIFY(session.Viewer().Player().IsPlaying());
 
@@ -173,11 +173,16 @@ void ViewerTest::droppedMoviesAreOpened_data() {
   QTest::addColumn<QString>("control");  // empty: the window itself
   QTest::addColumn<QString>("file");
   QTest::addColumn<bool>("opened");
-  QTest::newRow("onto the viewer") << false << "" << "dropped.ild" << true;
-  QTest::newRow("onto the frame view") << false << "frameView" << "dropped.zpm" << true;
-  QTest::newRow("onto Form1") << true << "" << "dropped.ild" << true;
-  QTest::newRow("onto an edit field of Form1") << true << "edtX" << "dropped.ild" << true;
-  QTest::newRow("not a movie file") << false << "" << "dropped.txt" << false;
+  QTest::newRow("onto the viewer") << false << ""
+                                   << "dropped.ild" << true;
+  QTest::newRow("onto the frame view") << false << "frameView"
+                                       << "dropped.zpm" << true;
+  QTest::newRow("onto Form1") << true << ""
+                              << "dropped.ild" << true;
+  QTest::newRow("onto an edit field of Form1") << true << "edtX"
+                                               << "dropped.ild" << true;
+  QTest::newRow("not a movie file") << false << ""
+                                    << "dropped.txt" << false;
 }
 
 void ViewerTest::droppedMoviesAreOpened() {
@@ -303,7 +308,7 @@ void ViewerTest::informationAndPointUnderTheMouse() {
   QCOMPARE(session.Load(files_->Write(QStringLiteral("info.ild"), Movie(2).Bytes())), 0);
   session.Viewer().Player().Pause();
   const QStringList expected = {"0 of 2", "frame", "4", "2", "2", "3", "1"};
-  const char *labels[] = {"frameInfo", "frameName", "pointCount", "litCount",
+  const char *labels[] = {"frameInfo",    "frameName",  "pointCount",  "litCount",
                           "blankedCount", "dimensions", "colourTables"};
   for (std::size_t i = 0; i < std::size(labels); ++i) {
     QCOMPARE(Text(session, labels[i]), expected[static_cast<qsizetype>(i)]);
@@ -313,11 +318,10 @@ void ViewerTest::informationAndPointUnderTheMouse() {
   const MoviePoint corner = session.functions.QLN_GetPoint(0, 0, 2);
   const render::ViewPoint at = mapping.Map(corner, 3);
   MoveMouse(view, QPointF(at.x, at.y));
-  QCOMPARE(Text(session, "pointInfo"),
-               QStringLiteral("Point 2: X 20000  Y 20000  Z 7  R %1  G %2  B %3  lit")
-                   .arg(corner.R)
-                   .arg(corner.G)
-                   .arg(corner.B));
+  QCOMPARE(Text(session, "pointInfo"), QStringLiteral("Point 2: X 20000  Y 20000  Z 7  R %1  G %2  B %3  lit")
+                                           .arg(corner.R)
+                                           .arg(corner.G)
+                                           .arg(corner.B));
   MoveMouse(view, QPointF(2, 2));
   QCOMPARE(Text(session, "pointInfo"), QString());
 

@@ -43,9 +43,8 @@ class BrokenChooser final : public FileChooser {
 void WindowTest::withoutLibraryNothingHappens() {
   Session session("libQuillonNowhere.so");
   QCOMPARE(session.presenter.Shown(),
-           QStringList{RecordingPresenter::Box(
-               QStringLiteral("Error opening DLL"),
-               QStringLiteral("Could not find Quillon.dll - Please contact Corvane"))});
+           QStringList{RecordingPresenter::Box(QStringLiteral("Error opening DLL"),
+                                               QStringLiteral("Could not find Quillon.dll - Please contact Corvane"))});
   QCOMPARE(session.probe.Lines(), QStringList{});
   QCOMPARE(session.probe.Text("VersionLabel"), QStringLiteral("VersionLabel"));
 
@@ -72,9 +71,9 @@ void WindowTest::nullTextsShowAsEmpty() {
   session.probe.Click("btnOpen");
   QCOMPARE(session.chooser.Offered(), QList<QStringList>{{QStringLiteral("Fake movies (*.fake *.fk)")}});
   QCOMPARE(session.form.CurrentSlot(), 2);
-  QCOMPARE(session.probe.Lines(), (QStringList{"fake info", "fake info", "fake info", "", "fake info",
-                                               "fake info", "", "Load success full", "Movie name  : ",
-                                               "Movie frames: 4", "ColorTables : 0", "Scanheads   : 1"}));
+  QCOMPARE(session.probe.Lines(),
+           (QStringList{"fake info", "fake info", "fake info", "", "fake info", "fake info", "", "Load success full",
+                        "Movie name  : ", "Movie frames: 4", "ColorTables : 0", "Scanheads   : 1"}));
 }
 
 void WindowTest::listShowsItsNewestLine() {
@@ -162,8 +161,7 @@ void WindowTest::exceptionEndsOnlyItsHandler() {
   const QStringList lines = probe.Lines();
 
   probe.Click("btnOpen");
-  QCOMPARE(presenter.Shown(),
-           QStringList{RecordingPresenter::Error(QStringLiteral("the dialog could not be shown"))});
+  QCOMPARE(presenter.Shown(), QStringList{RecordingPresenter::Error(QStringLiteral("the dialog could not be shown"))});
   QCOMPARE(probe.Lines(), lines);
   probe.Click("Button2");
   QCOMPARE(probe.Text("edtFrameNr"), QStringLiteral("9"));
@@ -181,9 +179,8 @@ void WindowTest::tabOrderFollowsTheDesign() {
     }
     widget = widget->nextInFocusChain();
   } while (widget != start);
-  QCOMPARE(order,
-           (QStringList{"ListBox1", "btnOpen", "Button1", "edtFrameNr", "edtPointNr", "edtX", "edtY", "edtR",
-                        "edtG", "edtB", "edtBlanking", "Button2", "edtPointOfFrame", "Button3", "edtZ"}));
+  QCOMPARE(order, (QStringList{"ListBox1", "btnOpen", "Button1", "edtFrameNr", "edtPointNr", "edtX", "edtY", "edtR",
+                               "edtG", "edtB", "edtBlanking", "Button2", "edtPointOfFrame", "Button3", "edtZ"}));
 }
 
 void WindowTest::everyTextFitsItsControl() {
@@ -196,8 +193,7 @@ void WindowTest::everyTextFitsItsControl() {
   }
   for (const QPushButton *button : session.form.findChildren<QPushButton *>()) {
     const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
-    QVERIFY2(metrics.horizontalAdvance(button->text()) + margin <= button->width(),
-             qPrintable(button->objectName()));
+    QVERIFY2(metrics.horizontalAdvance(button->text()) + margin <= button->width(), qPrintable(button->objectName()));
   }
 }
 

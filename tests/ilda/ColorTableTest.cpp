@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ilda/ColorTable.h"
 #include "ColourTesting.h"
+#include "ilda/ColorTable.h"
 
 namespace qln {
 namespace {

@@ -14,8 +14,8 @@ namespace {
 
 using test::ColourOf;
 using test::Failed;
-using test::kOk;
 using test::FirstNonDefaultEntry;
+using test::kOk;
 using test::Rgb;
 
 struct PaletteCase {
@@ -59,13 +59,22 @@ std::vector<PaletteCase> PaletteCases() {
       {"NumbersAfterBlueAreIgnored", "0 1 2 3 4 5 6\n1 7 8 9\n", kOk, {{0, {1, 2, 3}}, {1, {7, 8, 9}}, {2, {7, 8, 9}}}},
       {"CarriageReturnDoesNotEndACommentLine", "#\r0 1 2 3\n1 4 5 6\n", Failed(Cause::PaletteOutOfSequence), {}},
       {"CarriageReturnEndsADataLine", "0 1 2 3\r1 4 5 6\r", kOk, {{0, {1, 2, 3}}, {1, {4, 5, 6}}}},
-      {"EmptyLinesOfEitherKindVanish", "x\r\n\r\n\n0 1 2 3\r\n\r\n\n1 4 5 6\r\n", kOk, {{0, {1, 2, 3}}, {1, {4, 5, 6}}}},
+      {"EmptyLinesOfEitherKindVanish",
+       "x\r\n\r\n\n0 1 2 3\r\n\r\n\n1 4 5 6\r\n",
+       kOk,
+       {{0, {1, 2, 3}}, {1, {4, 5, 6}}}},
       {"EveryWhiteSpaceEndsAWord", "0\v1\f2\t3", kOk, {{0, {1, 2, 3}}}},
       {"EmptyText", "", kOk, {}},
       {"CommentWithoutLineEnd", "no entries here", kOk, {}},
-      {"HugeIndexIsOutOfSequence", "0 1 2 3\n99999999999999999999999999 1 2 3\n", Failed(Cause::PaletteOutOfSequence), {}},
+      {"HugeIndexIsOutOfSequence",
+       "0 1 2 3\n99999999999999999999999999 1 2 3\n",
+       Failed(Cause::PaletteOutOfSequence),
+       {}},
       {"IndexOfTwoToThe32PlusOneIsNotOne", "0 1 2 3\n4294967297 4 5 6\n", Failed(Cause::PaletteOutOfSequence), {}},
-      {"IndexOfTwoToThe64PlusOneIsNotOne", "0 1 2 3\n18446744073709551617 4 5 6\n", Failed(Cause::PaletteOutOfSequence), {}},
+      {"IndexOfTwoToThe64PlusOneIsNotOne",
+       "0 1 2 3\n18446744073709551617 4 5 6\n",
+       Failed(Cause::PaletteOutOfSequence),
+       {}},
       {"LongRunOfZerosIsIndexZero", std::string(100, '0') + " 1 2 3\n", kOk, {{0, {1, 2, 3}}}},
       {"LongRunsOfDigitsKeepTheirLowEightBits",
        "0 " + std::string(100, '1') + " " + std::string(85, '9') + "x 7\n",
@@ -138,10 +147,10 @@ TEST(PaletteFile, DosFileGivesTheTableOfItsLineFeedTwin) {
   test::TempDir dir;
   ColorTable fromDos = Scrambled();
   ColorTable fromUnix = Scrambled();
-  EXPECT_EQ(fromDos.ReadPaletteFile(
-                dir.WriteText("dos.txt", "Palette\x1A from DOS\r\n0 255 0 0\r\n\x1A\r\n1 0 255 0\r\n2 0 0 255\r\n")
-                    .c_str()),
-            kOk);
+  EXPECT_EQ(
+      fromDos.ReadPaletteFile(
+          dir.WriteText("dos.txt", "Palette\x1A from DOS\r\n0 255 0 0\r\n\x1A\r\n1 0 255 0\r\n2 0 0 255\r\n").c_str()),
+      kOk);
   EXPECT_EQ(fromUnix.ReadPaletteFile(
                 dir.WriteText("unix.txt", "Palette\x1A from DOS\n0 255 0 0\n\x1A\n1 0 255 0\n2 0 0 255\n").c_str()),
             kOk);

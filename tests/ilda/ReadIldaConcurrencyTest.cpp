@@ -7,8 +7,8 @@
 
 #include "IldaTesting.h"
 #include "PauseRecorder.h"
-#include "ilda/ReadIlda.h"
 #include "fixtures/IldaBuilder.h"
+#include "ilda/ReadIlda.h"
 #include "support/ScriptedMessages.h"
 #include "support/StatusTesting.h"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "IldaTesting.h"
-#include "ilda/ReadIlda.h"
 #include "fixtures/IldaBuilder.h"
+#include "ilda/ReadIlda.h"
 #include "support/ScriptedMessages.h"
 #include "support/StatusTesting.h"
 
@@ -72,8 +72,7 @@ TEST(ReadCutShort, EveryCutOfAMixedFile) {
     test::ScriptedMessages messages;
     ReadIlda reader;
     auto movie = NewMovie();
-    const Status result = test::ReadSections(reader, mixed.file.Bytes().first(length), *movie, 0, false,
-                                             kMendedRules);
+    const Status result = test::ReadSections(reader, mixed.file.Bytes().first(length), *movie, 0, false, kMendedRules);
 
     std::string where;
     std::vector<std::int16_t> points;

@@ -8,8 +8,8 @@
 #include "ColourTesting.h"
 #include "IldaTesting.h"
 #include "PauseRecorder.h"
-#include "ilda/ReadIlda.h"
 #include "fixtures/IldaBuilder.h"
+#include "ilda/ReadIlda.h"
 #include "support/ScriptedMessages.h"
 #include "support/StatusTesting.h"
 

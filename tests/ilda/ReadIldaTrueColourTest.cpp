@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "IldaTesting.h"
-#include "ilda/ReadIlda.h"
 #include "fixtures/IldaBuilder.h"
+#include "ilda/ReadIlda.h"
 #include "support/ScriptedMessages.h"
 #include "support/StatusTesting.h"
 
@@ -82,9 +82,8 @@ TEST(ReadTrueColour, FramesOfAllFourFormatsAndPalettesMix) {
     EXPECT_EQ(movie->GetFrame(f)->GetColorTableIndex(), colorTable[f]) << "frame " << f;
   }
   // The last-point bit in the middle ends nothing; bit 6 blanks.
-  ExpectTrueColourPoints(*movie->GetFrame(1), {{-1000, 2000, -3000, 255, {250, 128, 1}},
-                                               {4, 5, 6, 0, {9, 8, 7}},
-                                               {7, 8, 9, 0, {1, 2, 3}}});
+  ExpectTrueColourPoints(*movie->GetFrame(1),
+                         {{-1000, 2000, -3000, 255, {250, 128, 1}}, {4, 5, 6, 0, {9, 8, 7}}, {7, 8, 9, 0, {1, 2, 3}}});
   ExpectTrueColourPoints(*movie->GetFrame(3), {{0x7F00, -0x7F00, 32767, 255, {0, 0, 255}}});
   EXPECT_EQ(movie->GetFrame(0)->GetPoints()[0].GetColorIndex(), 7);
   EXPECT_TRUE(movie->GetFrame(0)->GetColours().empty());

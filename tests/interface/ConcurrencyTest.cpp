@@ -83,7 +83,8 @@ TEST_F(Concurrency, EveryExportAtOnceNeverServesAHalfBuiltMovieNorLeavesTheTable
       const std::string target = dir.File("copy" + std::to_string(t) + ".zpm");
       for (int round = 0; round < kRounds; ++round) {
         const bool asZpm = random() % 2 == 0;
-        const int32_t slot = t == 2 && !asZpm ? q.Previewmovie(ilda.c_str()) : q.Readmovie((asZpm ? zpm : ilda).c_str());
+        const int32_t slot =
+            t == 2 && !asZpm ? q.Previewmovie(ilda.c_str()) : q.Readmovie((asZpm ? zpm : ilda).c_str());
         if (slot < 0) {
           EXPECT_TRUE(slot == QLN_FAILED || slot == QLN_LOCKED) << slot;
           continue;

@@ -58,8 +58,8 @@ std::vector<CopyCase> CopyCases() {
     expected.Movie(4, "frame").Frame(1, kDefaultFrameName).Point(1, 1, 1, 255, 0, 0, 0);
     expected.Frame(0, kDefaultFrameName).Frame(1, kDefaultFrameName).Point(3, 3, 3, 255, 0, 0, 0);
     expected.Frame(0, kDefaultFrameName);
-    cases.push_back({"frames without points between and after others", "frames.ild", Image(source.Bytes()),
-                     expected.Bytes()});
+    cases.push_back(
+        {"frames without points between and after others", "frames.ild", Image(source.Bytes()), expected.Bytes()});
   }
   {
     IldaBuilder source;
@@ -67,8 +67,8 @@ std::vector<CopyCase> CopyCases() {
     ZpmBuilder expected;
     expected.Movie(1, "frame").Frame(5, kDefaultFrameName);
     Unset(Unset(Unset(expected).Point(1, 1, 1, 255, 0, 0, 0)).Point(2, 2, 2, 255, 0, 0, 1));
-    cases.push_back({"absent points at the start, in the middle and at the end", "holes.ild",
-                     Image(source.Bytes()), expected.Bytes()});
+    cases.push_back({"absent points at the start, in the middle and at the end", "holes.ild", Image(source.Bytes()),
+                     expected.Bytes()});
   }
   {
     ZpmBuilder source;

@@ -7,7 +7,7 @@
 #include "quillon_exports.h"
 
 #define QLN_DECLARED_AS_LISTED(ordinal, name, shortName, result, parameters, stackBytes, origin) \
-  static_assert(std::is_same_v<decltype(&name), result(QLN_CALL *) parameters>,                \
+  static_assert(std::is_same_v<decltype(&name), result(QLN_CALL *) parameters>,                  \
                 #name " is declared in quillon.h otherwise than exports.table lists it");
 QLN_EXPORTS(QLN_DECLARED_AS_LISTED)
 #undef QLN_DECLARED_AS_LISTED

@@ -42,8 +42,7 @@ ZpmBuilder ZpmMovieOf(const std::vector<int> &pointsPerFrame, std::string_view n
 }
 
 bool IsNoPoint(const MoviePoint &p) {
-  return p.FrameNr == -1 && p.X == 0 && p.Y == 0 && p.Z == 0 && p.Blanking == 0 && p.R == 0 && p.G == 0 &&
-         p.B == 0;
+  return p.FrameNr == -1 && p.X == 0 && p.Y == 0 && p.Z == 0 && p.Blanking == 0 && p.R == 0 && p.G == 0 && p.B == 0;
 }
 
 }  // namespace qln::test

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "interface/LoadedLibrary.h"
 #include "fixtures/IldaBuilder.h"
+#include "fixtures/ZpmBuilder.h"
+#include "interface/LoadedLibrary.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
-#include "fixtures/ZpmBuilder.h"
 
 namespace qln::test {
 
@@ -26,9 +26,13 @@ class LibraryTest : public ::testing::Test {
     ASSERT_TRUE(q.SetReadingPriority(0));
     ASSERT_GE(q.SetReadOptions(0), 0);
   }
-  void TearDown() override { EXPECT_EQ(q.DeleteAllmovies(), QLN_OK) << "a load or conversion is still counted as busy"; }
+  void TearDown() override {
+    EXPECT_EQ(q.DeleteAllmovies(), QLN_OK) << "a load or conversion is still counted as busy";
+  }
 
-  std::string Write(const std::string &name, std::span<const std::uint8_t> bytes) const { return dir.Write(name, bytes); }
+  std::string Write(const std::string &name, std::span<const std::uint8_t> bytes) const {
+    return dir.Write(name, bytes);
+  }
   int32_t Load(const std::string &name, std::span<const std::uint8_t> bytes) const {
     return q.Readmovie(Write(name, bytes).c_str());
   }

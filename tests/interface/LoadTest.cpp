@@ -27,8 +27,8 @@ TEST_F(Loading, OnlyALowerCaseZpmEndingChoosesTheZpmReader) {
     const char *name;
     bool readAsZpm;
   };
-  for (const Case c : {Case{"show.zpm", true}, Case{"show.ZPM", false}, Case{"show.zpm.bak", false},
-                       Case{"showzpm", true}}) {
+  for (const Case c :
+       {Case{"show.zpm", true}, Case{"show.ZPM", false}, Case{"show.zpm.bak", false}, Case{"showzpm", true}}) {
     ASSERT_EQ(q.DeleteAllmovies(), QLN_OK);
     const int32_t slot = Load(c.name, zpm.Image());
     if (c.readAsZpm) {

@@ -10,9 +10,7 @@ using MovieInfo = LibraryTest;
 
 TEST_F(MovieInfo, IldaAndZpmMoviesDescribeThemselves) {
   IldaBuilder ilda;
-  ilda.Palette({{1, 2, 3}})
-      .Frame3D({.totalFrames = 2, .scannerHead = 2}, {{1, 1, 1, 0, 0}})
-      .EndHeader(0);
+  ilda.Palette({{1, 2, 3}}).Frame3D({.totalFrames = 2, .scannerHead = 2}, {{1, 1, 1, 0, 0}}).EndHeader(0);
   const std::string path = Write("described.ild", ilda.Bytes());
   ASSERT_EQ(q.Readmovie(path.c_str()), 0);
   EXPECT_EQ(q.GetMovieName(0), path);

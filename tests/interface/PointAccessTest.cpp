@@ -36,8 +36,8 @@ TEST_F(PointAccess, NothingAnswersForSlotsFramesAndPointsThatDoNotExist) {
   struct Case {
     int32_t slot, frame, point;
   };
-  for (const Case c : {Case{-1, 0, 0}, Case{5, 0, 0}, Case{1, 0, 0}, Case{0, 1, 0}, Case{0, -1, 0},
-                       Case{0, 0, 2}, Case{0, 0, -1}}) {
+  for (const Case c :
+       {Case{-1, 0, 0}, Case{5, 0, 0}, Case{1, 0, 0}, Case{0, 1, 0}, Case{0, -1, 0}, Case{0, 0, 2}, Case{0, 0, -1}}) {
     EXPECT_TRUE(IsNoPoint(q.GetPoint(c.slot, c.frame, c.point))) << c.slot << " " << c.frame << " " << c.point;
   }
   for (const int32_t slot : {-1, 1, 5}) {

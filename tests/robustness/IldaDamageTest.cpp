@@ -33,15 +33,19 @@ struct SectionedFile {
 };
 
 IldaBuilder::FrameHeader Header(int number, int total, std::int8_t head = 0) {
-  return {.name = "sweep", .frameNumber = static_cast<std::int16_t>(number),
-          .totalFrames = static_cast<std::int16_t>(total), .scannerHead = head};
+  return {.name = "sweep",
+          .frameNumber = static_cast<std::int16_t>(number),
+          .totalFrames = static_cast<std::int16_t>(total),
+          .scannerHead = head};
 }
 
 std::vector<SectionedFile> Movies() {
   std::vector<SectionedFile> movies(3);
   movies[0].name = "palette-3d-2d";
   movies[0]
-      .Add([](IldaBuilder &b) { b.Palette({{200, 0, 0}, {0, 200, 0}, {0, 0, 200}, {9, 9, 9}}); })
+      .Add([](IldaBuilder &b) {
+        b.Palette({{200, 0, 0}, {0, 200, 0}, {0, 0, 200}, {9, 9, 9}});
+      })
       .Add([](IldaBuilder &b) { b.Frame3D(Header(0, 3), DistinctPoints(4, 0, 0x40)); })
       .Add([](IldaBuilder &b) { b.Frame2D(Header(1, 3), DistinctPoints(3, 1)); })
       .Add([](IldaBuilder &b) { b.Frame3D(Header(2, 3, 1), DistinctPoints(2, 2)); })
@@ -49,15 +53,17 @@ std::vector<SectionedFile> Movies() {
   movies[1].name = "numbered-from-one-palette-between";
   movies[1]
       .Add([](IldaBuilder &b) { b.Frame2D(Header(1, 3), DistinctPoints(3, 0)); })
-      .Add([](IldaBuilder &b) { b.Palette({{1, 2, 3}, {4, 5, 6}}); })
+      .Add([](IldaBuilder &b) {
+        b.Palette({{1, 2, 3}, {4, 5, 6}});
+      })
       .Add([](IldaBuilder &b) { b.Frame3D(Header(2, 3), DistinctPoints(2, 1, 0x80)); })
       .Add([](IldaBuilder &b) { b.SectionStart(4); })
       .Add([](IldaBuilder &b) { b.Frame2D(Header(3, 3), DistinctPoints(1, 2)); })
       .Add([](IldaBuilder &b) { b.EndHeader(2); });
   movies[2].name = "no-end-header";
-  movies[2]
-      .Add([](IldaBuilder &b) { b.Frame3D(Header(0, 2), DistinctPoints(5, 0)); })
-      .Add([](IldaBuilder &b) { b.Frame3D(Header(1, 2), DistinctPoints(5, 1)); });
+  movies[2].Add([](IldaBuilder &b) { b.Frame3D(Header(0, 2), DistinctPoints(5, 0)); }).Add([](IldaBuilder &b) {
+    b.Frame3D(Header(1, 2), DistinctPoints(5, 1));
+  });
   return movies;
 }
 
@@ -74,9 +80,15 @@ SectionedFile TrueColourMovie() {
   SectionedFile movie;
   movie.name = "true-colour-mixed";
   movie
-      .Add([](IldaBuilder &b) { b.Frame3DTrueColour(Header(0, 3), {{1, 2, 3, 0, 9, 8, 7}, {4, 5, 6, 0x40, 1, 1, 1}}); })
-      .Add([](IldaBuilder &b) { b.Palette({{1, 2, 3}}); })
-      .Add([](IldaBuilder &b) { b.Frame2DTrueColour(Header(1, 3, 1), {{-1, -2, 0, 0x80, 3, 4, 5}}); })
+      .Add([](IldaBuilder &b) {
+        b.Frame3DTrueColour(Header(0, 3), {{1, 2, 3, 0, 9, 8, 7}, {4, 5, 6, 0x40, 1, 1, 1}});
+      })
+      .Add([](IldaBuilder &b) {
+        b.Palette({{1, 2, 3}});
+      })
+      .Add([](IldaBuilder &b) {
+        b.Frame2DTrueColour(Header(1, 3, 1), {{-1, -2, 0, 0x80, 3, 4, 5}});
+      })
       .Add([](IldaBuilder &b) { b.Frame2D(Header(2, 3), DistinctPoints(2, 2)); })
       .Add([](IldaBuilder &b) { b.EndHeader(); });
   return movie;
@@ -140,8 +152,8 @@ TEST_F(IldaDamage, EveryCutKeepsTheWholeFramesBeforeItAndNothingHalfRead) {
             EXPECT_TRUE(cut[f].empty()) << "frame " << f << " is served half read";
           }
         }
-        const auto palettes = std::count_if(paletteEnds.begin(), paletteEnds.end(),
-                                            [&](std::size_t end) { return end <= length; });
+        const auto palettes =
+            std::count_if(paletteEnds.begin(), paletteEnds.end(), [&](std::size_t end) { return end <= length; });
         EXPECT_EQ(q.GetNumOfColorTables(0), 1 + palettes);
       }
       ExpectConsistentAfterLoad(q, result);

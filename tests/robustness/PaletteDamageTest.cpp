@@ -63,7 +63,9 @@ class PaletteSweep : public LibraryTest {
     return colours;
   }
 
-  int32_t ReadPalette(std::string_view text) const { return q.ReadPalette(0, dir.WriteText("palette.txt", text).c_str()); }
+  int32_t ReadPalette(std::string_view text) const {
+    return q.ReadPalette(0, dir.WriteText("palette.txt", text).c_str());
+  }
 
   std::vector<Rgb> defaults;
 };
@@ -105,8 +107,7 @@ TEST_F(PaletteSweep, AnyByteDamagedGivesAPaletteResultAndFailuresRestoreTheDefau
       std::string damaged = file.text;
       damaged[at] = value;
       const int32_t result = ReadPalette(damaged);
-      ASSERT_TRUE(result == QLN_OK || result == QLN_PALETTE_OUT_OF_SEQUENCE ||
-                  result == QLN_PALETTE_TOO_MANY_ENTRIES)
+      ASSERT_TRUE(result == QLN_OK || result == QLN_PALETTE_OUT_OF_SEQUENCE || result == QLN_PALETTE_TOO_MANY_ENTRIES)
           << result;
       if (result != QLN_OK) {
         EXPECT_EQ(Colours(), defaults);

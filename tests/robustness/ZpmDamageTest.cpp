@@ -37,8 +37,13 @@ std::vector<std::size_t> FrameStarts(const std::vector<int> &pointsPerFrame) {
 
 // Point p of frame f of ZpmMovieOf, as the exports serve it.
 MoviePoint Expected(int f, int p) {
-  return {static_cast<int16_t>(f), static_cast<int16_t>(p), static_cast<int16_t>(f + p),
-          static_cast<uint8_t>(p % 2 == 1 ? 255 : 0), static_cast<uint8_t>(p), static_cast<uint8_t>(f), 7,
+  return {static_cast<int16_t>(f),
+          static_cast<int16_t>(p),
+          static_cast<int16_t>(f + p),
+          static_cast<uint8_t>(p % 2 == 1 ? 255 : 0),
+          static_cast<uint8_t>(p),
+          static_cast<uint8_t>(f),
+          7,
           static_cast<int16_t>(f)};
 }
 
@@ -72,7 +77,8 @@ TEST_F(ZpmDamage, EveryCutKeepsExactlyTheWholeRecordsBeforeIt) {
         ASSERT_EQ(q.GetPointsOfFrame(0, f), length >= pointsStart ? points : 0) << "frame " << f;
         for (int p = 0; p < points && length >= pointsStart; ++p) {
           const bool whole = length >= pointsStart + kPointRecord * static_cast<std::size_t>(p + 1);
-          EXPECT_TRUE(SamePoint(q.GetPoint(0, f, p), whole ? Expected(f, p) : kNoPoint)) << "frame " << f << " point " << p;
+          EXPECT_TRUE(SamePoint(q.GetPoint(0, f, p), whole ? Expected(f, p) : kNoPoint))
+              << "frame " << f << " point " << p;
         }
         if (length >= pointsStart + kPointRecord * static_cast<std::size_t>(points)) {
           ++wholeFrames;

@@ -48,7 +48,8 @@ void ScriptedMessages::Forget() {
   messages_.clear();
 }
 
-std::int32_t QLN_CALL ScriptedMessages::Handle(const char *caption, const char *text, std::int32_t kind, void *context) {
+std::int32_t QLN_CALL ScriptedMessages::Handle(const char *caption, const char *text, std::int32_t kind,
+                                               void *context) {
   auto &self = *static_cast<ScriptedMessages *>(context);
   std::lock_guard guard(self.lock_);
   self.messages_.push_back({caption, text, kind});

@@ -24,10 +24,9 @@ using qln::test::TempDir;
 // single point each.
 IldaBuilder ThreeFrames() {
   IldaBuilder movie;
-  movie.Frame2D({.frameNumber = 0, .totalFrames = 3},
-                {{.x = -20000, .y = -20000, .status = 0x40, .colorIndex = 1},
-                 {.x = 20000, .y = -20000, .colorIndex = 1},
-                 {.x = 20000, .y = 20000, .colorIndex = 2}});
+  movie.Frame2D({.frameNumber = 0, .totalFrames = 3}, {{.x = -20000, .y = -20000, .status = 0x40, .colorIndex = 1},
+                                                       {.x = 20000, .y = -20000, .colorIndex = 1},
+                                                       {.x = 20000, .y = 20000, .colorIndex = 2}});
   for (std::int16_t frame = 1; frame < 3; ++frame) {
     movie.Frame2D({.frameNumber = frame, .totalFrames = 3}, {{.x = 100, .y = 100, .colorIndex = 3}});
   }

@@ -21,13 +21,15 @@ void Record(bool passed, const char *file, int line, const std::string &what) {
 }
 
 void RecordText(const char *actual, const char *expected, const char *file, int line, const char *expression) {
-  const bool equal = actual == nullptr || expected == nullptr ? actual == expected
-                                                              : std::string_view(actual) == expected;
+  const bool equal =
+      actual == nullptr || expected == nullptr ? actual == expected : std::string_view(actual) == expected;
   if (equal) {
     Record(true, file, line, expression);
     return;
   }
-  const auto shown = [](const char *text) { return text == nullptr ? std::string("null") : '"' + std::string(text) + '"'; };
+  const auto shown = [](const char *text) {
+    return text == nullptr ? std::string("null") : '"' + std::string(text) + '"';
+  };
   Record(false, file, line, std::string(expression) + ": got " + shown(actual) + ", expected " + shown(expected));
 }
 

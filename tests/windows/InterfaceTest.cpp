@@ -46,8 +46,8 @@ void CheckPoint(const MoviePoint &point, const PointFields &expected, int line) 
   const PointFields actual{point.X, point.Y, point.Z, point.Blanking, point.R, point.G, point.B, point.FrameNr};
   const auto shown = [](const PointFields &p) {
     char text[96];
-    std::snprintf(text, sizeof text, "(%d, %d, %d) blanking %d rgb (%d, %d, %d) frame %d", p.x, p.y, p.z,
-                  p.blanking, p.r, p.g, p.b, p.frame);
+    std::snprintf(text, sizeof text, "(%d, %d, %d) blanking %d rgb (%d, %d, %d) frame %d", p.x, p.y, p.z, p.blanking,
+                  p.r, p.g, p.b, p.frame);
     return std::string(text);
   };
   Record(actual == expected, __FILE__, line, "point " + shown(actual) + ", expected " + shown(expected));
@@ -148,8 +148,9 @@ void InformationExports(Quillon &q) {
 // frames becomes table 1, which frame 1 takes.
 IldaBuilder TwoFrameIlda() {
   IldaBuilder movie;
-  movie.Frame3D({.name = "Opening1", .totalFrames = 2, .scannerHead = 2},
-                {{-5, 7, 300, 0x40, 40}, {1, 2, 3, 0x80, 0}, {6, -8, 9, 0, 40}})
+  movie
+      .Frame3D({.name = "Opening1", .totalFrames = 2, .scannerHead = 2},
+               {{-5, 7, 300, 0x40, 40}, {1, 2, 3, 0x80, 0}, {6, -8, 9, 0, 40}})
       .Palette({{10, 20, 30}, {40, 50, 60}})
       .Frame2D({.frameNumber = 1, .totalFrames = 2}, {{-4, 5, 0, 0, 0}, {6, 7, 0, 0x40, 1}})
       .EndHeader();

@@ -18,13 +18,13 @@ extern "C" {
 
 // Laid out for the trampoline, which addresses the fields by offset.
 struct StackProbeState {
-  std::uint32_t entryStack;     // stack pointer at the function's entry (its return address on top)
-  std::uint32_t firstArgument;  // the word above that return address
-  std::uint32_t returnAddress;  // the caller's
-  void (*target)();             // the function to call
-  std::uint32_t exitStack;      // stack pointer after the function returned
-  std::uint32_t resultRegister; // EAX after it returned
-  std::uint32_t callerBytes;    // what the caller's type says the function removes
+  std::uint32_t entryStack;      // stack pointer at the function's entry (its return address on top)
+  std::uint32_t firstArgument;   // the word above that return address
+  std::uint32_t returnAddress;   // the caller's
+  void (*target)();              // the function to call
+  std::uint32_t exitStack;       // stack pointer after the function returned
+  std::uint32_t resultRegister;  // EAX after it returned
+  std::uint32_t callerBytes;     // what the caller's type says the function removes
 };
 
 extern StackProbeState qlnStackProbe;

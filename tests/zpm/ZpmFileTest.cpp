@@ -188,8 +188,8 @@ TEST(ZpmReader, IgnoresReservedBytesAndFlagBitsAboveBit0) {
 
 TEST(ZpmReader, RejectedHeadersLeaveTheMovieAsConstructed) {
   const std::vector<std::uint8_t> header = ZpmBuilder().Movie(0, "Taken").Bytes();
-  std::vector<std::vector<std::uint8_t>> images = {
-      {}, {'M'}, {header.begin(), header.end() - 1}, header, header, header};
+  std::vector<std::vector<std::uint8_t>> images = {{},     {'M'},  {header.begin(), header.end() - 1},
+                                                   header, header, header};
   images[3][0] = 'm';
   images[4][1] = 'D';
   std::swap(images[5][0], images[5][1]);
@@ -285,8 +285,7 @@ TEST(ZpmReader, FieldsReadBackAtTheirExtremes) {
   for (std::size_t i = 0; i < std::size(kRows); ++i) {
     SCOPED_TRACE(testing::Message() << "row " << i);
     const Row &row = kRows[i];
-    ExpectPoint(movie.GetPoint(0, static_cast<std::int32_t>(i)), row.x, row.y, row.z, row.r, row.g, row.b,
-                row.blanked);
+    ExpectPoint(movie.GetPoint(0, static_cast<std::int32_t>(i)), row.x, row.y, row.z, row.r, row.g, row.b, row.blanked);
   }
 }
 

@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "fixtures/ZpmBuilder.h"
 #include "ZpmTesting.h"
+#include "fixtures/ZpmBuilder.h"
 #include "zpm/ZpmMovie.h"
 
 namespace qln {

@@ -100,9 +100,8 @@ TEST_P(ZpmMovieIndices, AddPointUsesTheLow16Bits) {
 INSTANTIATE_TEST_SUITE_P(Rows, ZpmMovieIndices,
                          ::testing::Values(IndexRow{-1, 0, -1, 0, 0}, IndexRow{0, -1, -1, 0, 0},
                                            IndexRow{32768, 0, -1, 0, 0}, IndexRow{0, 40000, -1, 0, 0},
-                                           IndexRow{65536 + 2, 65536 + 3, 0, 3, 4},
-                                           IndexRow{-65536 + 1, 0, 0, 2, 1}, IndexRow{32767, 0, 0, 32768, 1},
-                                           IndexRow{0, 32767, 0, 1, 32768}));
+                                           IndexRow{65536 + 2, 65536 + 3, 0, 3, 4}, IndexRow{-65536 + 1, 0, 0, 2, 1},
+                                           IndexRow{32767, 0, 0, 32768, 1}, IndexRow{0, 32767, 0, 1, 32768}));
 
 TEST(ZpmMovieModel, LookupsUseTheLow16Bits) {
   ZpmMovie movie;

@@ -79,7 +79,8 @@ int Convert(int count, char **arguments) {
   }
   const int32_t result = toZpm ? QLN_SaveAsZPM(slot, target) : QLN_SaveAsIlda(slot, target, format);
   if (result != QLN_OK) {
-    std::fprintf(stderr, "quillon: cannot write %s: %s\n", target, quillon::LibraryWords("the library refused it (" + std::to_string(result) + ")").c_str());
+    std::fprintf(stderr, "quillon: cannot write %s: %s\n", target,
+                 quillon::LibraryWords("the library refused it (" + std::to_string(result) + ")").c_str());
     return 1;
   }
   std::printf("%s written\n", target);

@@ -19,9 +19,10 @@ constexpr double kSheetCell = 160;
 constexpr std::int32_t kAllFrames = -1;
 
 int Usage() {
-  std::fputs("usage: quillon render MOVIE [FRAME|all] OUT.svg\n"
-             "  FRAME (from 0, default 0) as one picture, or all frames in a grid\n",
-             stderr);
+  std::fputs(
+      "usage: quillon render MOVIE [FRAME|all] OUT.svg\n"
+      "  FRAME (from 0, default 0) as one picture, or all frames in a grid\n",
+      stderr);
   return 2;
 }
 
@@ -67,7 +68,8 @@ int RenderCommand(int count, char **arguments) {
   }
   const std::string svg =
       frame == kAllFrames
-          ? SheetSvg(frames, [slot](std::int32_t f) { return render::ReadFrame(kLinkedCalls, slot, f); }, kSheetCell)
+          ? SheetSvg(
+                frames, [slot](std::int32_t f) { return render::ReadFrame(kLinkedCalls, slot, f); }, kSheetCell)
           : FrameSvg(render::ReadFrame(kLinkedCalls, slot, frame), kFrameSide);
   QLN_DeleteMovie(slot);
   std::string error;

@@ -98,8 +98,7 @@ bool ReplaceFile(const std::string &target, std::string_view contents, std::stri
     error = Describe("cannot create a file in", Folder(resolved));
     return false;
   }
-  bool replaced = (!exists || fchmod(fd, existing.st_mode & 07777) == 0) && WriteAll(fd, contents) &&
-                  fsync(fd) == 0;
+  bool replaced = (!exists || fchmod(fd, existing.st_mode & 07777) == 0) && WriteAll(fd, contents) && fsync(fd) == 0;
   if (!replaced) {
     error = Describe("cannot write", temporary);
   }

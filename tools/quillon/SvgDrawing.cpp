@@ -96,8 +96,9 @@ std::string SheetSvg(std::int32_t frames, const std::function<render::MovieFrame
     body += "<g id=\"frame-" + std::to_string(frame) + "\">\n";
     AppendFrame(body, frameAt(frame), layout.Cell(frame));
     const render::ViewPoint label = layout.Label(frame);
-    body += "<text fill=\"#a0a0a0\" stroke=\"none\" font-family=\"sans-serif\" font-size=\"11\" "
-            "dominant-baseline=\"hanging\" x=\"";
+    body +=
+        "<text fill=\"#a0a0a0\" stroke=\"none\" font-family=\"sans-serif\" font-size=\"11\" "
+        "dominant-baseline=\"hanging\" x=\"";
     AppendNumber(body, label.x);
     body += "\" y=\"";
     AppendNumber(body, label.y);

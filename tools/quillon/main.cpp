@@ -110,7 +110,6 @@ int Points(const char *path, const char *frameText) {
   return 0;
 }
 
-
 int Run(int argc, char **argv) {
   const bool classic = argc > 1 && std::string(argv[1]) == "--classic";
   if (classic) {
