@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "IldaQuestions.h"
 #include "ilda/IldaMovie.h"
 #include "support/ScriptedMessages.h"
 #include "support/StatusTesting.h"
@@ -9,15 +10,9 @@
 namespace qln {
 namespace {
 
-constexpr const char *kFrameQuestion =
-    "Error:Requested frame number is higher than total number of frames, please check fileformat.\n"
-    "Do you want error messages from the movie object in the future?";
-constexpr const char *kPointQuestion =
-    "Error:Requested point is higher than total number of points in this frame, please check fileformat.\n"
-    "Do you want error messages from the frame object in the future?";
-constexpr const char *kTableFullQuestion =
-    "Error:Color table is full, please check fileformat.\n"
-    "Do you want error messages from the movie object in the future?";
+using test::kFrameQuestion;
+using test::kPointQuestion;
+using test::kTableFullQuestion;
 
 struct StatusCase {
   std::uint8_t status;

@@ -6,6 +6,7 @@
 
 #include "CaseName.h"
 #include "ColourTesting.h"
+#include "IldaQuestions.h"
 #include "IldaTesting.h"
 #include "PauseRecorder.h"
 #include "fixtures/IldaBuilder.h"
@@ -18,18 +19,11 @@ namespace {
 
 using test::Failed;
 using test::IldaBuilder;
+using test::kFrameQuestion;
+using test::kNotIldaQuestion;
 using test::kOk;
+using test::kTableFullQuestion;
 using test::NewMovie;
-
-constexpr const char *kNotIldaQuestion =
-    "Error:Reading a unknown Format code (2D,3D or color table expected), please check fileformat.\n"
-    "Do you want error messages from the ReadIlda object in the future?";
-constexpr const char *kFrameQuestion =
-    "Error:Requested frame number is higher than total number of frames, please check fileformat.\n"
-    "Do you want error messages from the movie object in the future?";
-constexpr const char *kTableFullQuestion =
-    "Error:Color table is full, please check fileformat.\n"
-    "Do you want error messages from the movie object in the future?";
 
 void ExpectTestPoints(IldaFrame &frame, int f, int count) {
   ASSERT_EQ(frame.GetNumOfPoints(), count);

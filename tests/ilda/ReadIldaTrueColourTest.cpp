@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "IldaQuestions.h"
 #include "IldaTesting.h"
 #include "fixtures/IldaBuilder.h"
 #include "ilda/ReadIlda.h"
@@ -12,15 +13,10 @@ namespace qln {
 namespace {
 
 using test::IldaBuilder;
+using test::kFrameQuestion;
+using test::kNotIldaQuestion;
 using test::kOk;
 using test::NewMovie;
-
-constexpr const char *kNotIldaQuestion =
-    "Error:Reading a unknown Format code (2D,3D or color table expected), please check fileformat.\n"
-    "Do you want error messages from the ReadIlda object in the future?";
-constexpr const char *kFrameQuestion =
-    "Error:Requested frame number is higher than total number of frames, please check fileformat.\n"
-    "Do you want error messages from the movie object in the future?";
 
 constexpr ReadSettings kTrueColour{.trueColour = true};
 
