@@ -67,7 +67,9 @@ Outcome RunPiped(const std::vector<std::string> &args) {
     ::dup2(err[1], STDERR_FILENO);
     ::close(out[0]);
     ::close(err[0]);
-    std::freopen("/dev/null", "r", stdin);
+    if (std::freopen("/dev/null", "r", stdin) == nullptr) {
+      ::_exit(126);
+    }
     Exec(args);
   }
   ::close(out[1]);
