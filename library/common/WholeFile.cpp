@@ -9,6 +9,9 @@
 #define QLN_FSEEK _fseeki64
 #define QLN_FTELL _ftelli64
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #define QLN_FSEEK fseeko
 #define QLN_FTELL ftello
 #endif
@@ -54,6 +57,48 @@ void NoteFirstReadFailure(int error) noexcept {
   }
 }
 
+// The file opened for reading, or null after noting why not. Elsewhere
+// than on Windows it is opened without waiting and refused unless it is a
+// regular file: opening a FIFO waits for a writer for ever, and neither a
+// FIFO nor a device has the size that reading a file whole needs.
+File OpenForReading(const char *path) noexcept {
+#ifdef _WIN32
+  File file(std::fopen(path, "rb"));
+  if (!file) {
+    NoteOpenFailure(errno);
+  }
+  return file;
+#else
+  const int descriptor = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) {
+    NoteOpenFailure(errno);
+    return nullptr;
+  }
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (S_ISDIR(status.st_mode)) {
+      NoteFailure("is a directory");
+    } else {
+      NoteFailure("not a regular file (a FIFO, socket or device cannot be read whole)");
+    }
+    ::close(descriptor);
+    return nullptr;
+  }
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  if (flags == -1 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+    NoteOpenFailure(errno);
+    ::close(descriptor);
+    return nullptr;
+  }
+  File file(::fdopen(descriptor, "rb"));
+  if (!file) {
+    NoteOpenFailure(errno);
+    ::close(descriptor);
+  }
+  return file;
+#endif
+}
+
 }  // namespace
 
 Expected<ByteImage> ReadWholeFile(const char *path) noexcept {
@@ -61,9 +106,8 @@ Expected<ByteImage> ReadWholeFile(const char *path) noexcept {
     NoteFailure("no file name");
     return Unexpected{Cause::NothingRead};
   }
-  File file(std::fopen(path, "rb"));
+  File file = OpenForReading(path);
   if (!file) {
-    NoteOpenFailure(errno);
     return Unexpected{Cause::NothingRead};
   }
   if (std::fgetc(file.get()) == EOF) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
 
 #include "common/ByteCursor.h"
+#include "common/FailureText.h"
 #include "common/WholeFile.h"
 #include "support/StatusTesting.h"
 #include "support/TempDir.h"
@@ -36,6 +38,20 @@ TEST(ReadWholeFile, MissingEmptyAndDirectoryYieldNothing) {
   }
   EXPECT_FALSE(std::filesystem::exists(dir.File("missing.ild"))) << "reading must not create the file";
   EXPECT_FALSE(ReadWholeFile(nullptr));
+}
+
+// Neither has a size to read whole, and opening a FIFO would wait for a
+// writer for ever: both are refused at once.
+TEST(ReadWholeFile, AFifoOrADeviceIsRefusedAtOnce) {
+  test::TempDir dir;
+  const std::string fifo = dir.File("movie.ild");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string &path : {fifo, std::string("/dev/zero")}) {
+    const Expected<ByteImage> image = ReadWholeFile(path.c_str());
+    ASSERT_FALSE(image) << path;
+    EXPECT_EQ(image.error(), Cause::NothingRead) << path;
+    EXPECT_STREQ(FailureText(), "not a regular file (a FIFO, socket or device cannot be read whole)") << path;
+  }
 }
 
 TEST(WriteWholeFile, ReplacesAnExistingFileAndLeavesNoTemporary) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@ TEST_F(LastError, EachFailureSaysItsCauseBesideTheUnchangedCode) {
   const std::string zpm = Write("movie.zpm", ZpmMovieOf({2}).Bytes());
   const std::string empty = Write("empty.ild", {});
   std::filesystem::create_directory(dir.File("folder.ild"));
+  ASSERT_EQ(::mkfifo(dir.File("fifo.ild").c_str(), 0600), 0);
 
   struct Case {
     const char *what;
@@ -33,6 +35,9 @@ TEST_F(LastError, EachFailureSaysItsCauseBesideTheUnchangedCode) {
       {"missing file", [&] { return q.Readmovie(dir.File("nowhere.ild").c_str()); }, QLN_FAILED, "no such file"},
       {"empty file", [&] { return q.Readmovie(empty.c_str()); }, QLN_FAILED, "empty file"},
       {"a directory", [&] { return q.Readmovie(dir.File("folder.ild").c_str()); }, QLN_FAILED, "is a directory"},
+      // Refused at once: opened for reading, a FIFO would wait for a writer for ever.
+      {"a FIFO", [&] { return q.Readmovie(dir.File("fifo.ild").c_str()); }, QLN_FAILED,
+       "not a regular file (a FIFO, socket or device cannot be read whole)"},
       {"no path", [&] { return q.Readmovie(nullptr); }, QLN_FAILED, "no file name"},
       {"ZPM preview", [&] { return q.Previewmovie(zpm.c_str()); }, QLN_FAILED, "this kind of movie has no preview"},
       {"palette of an empty slot", [&] { return q.ReadPalette(3, movie.c_str()); }, QLN_BAD_SLOT,
