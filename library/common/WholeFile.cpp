@@ -17,6 +17,7 @@
 #endif
 
 #include "common/FailureText.h"
+#include "common/ReplaceFileWith.h"
 
 namespace qln {
 namespace {
@@ -139,6 +140,19 @@ Expected<ByteImage> ReadWholeFile(const char *path) noexcept {
     return Unexpected{Cause::NothingRead};
   }
   return image;
+}
+
+Status WriteWholeFile(const char *path, std::span<const std::uint8_t> bytes) noexcept {
+  if (path == nullptr || *path == '\0') {
+    NoteFailure("no file name");
+    return Unexpected{Cause::WriteFailed};
+  }
+  try {
+    return ReplaceFileWith(path, bytes);
+  } catch (...) {
+    NoteFailure("out of memory");
+    return Unexpected{Cause::OutOfMemory};
+  }
 }
 
 }  // namespace qln

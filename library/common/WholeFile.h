@@ -7,8 +7,8 @@
 #include "common/Expected.h"
 
 // The file layer: every movie file is read and written whole, here, and
-// parsed or made as bytes in memory elsewhere. Writing is in
-// WriteWholeFilePosix.cpp and WriteWholeFileWindows.cpp.
+// parsed or made as bytes in memory elsewhere. The platform's half of
+// writing is in WriteWholeFilePosix.cpp and WriteWholeFileWindows.cpp.
 namespace qln {
 
 // The bytes of the whole file at `path`, read with one bulk read.

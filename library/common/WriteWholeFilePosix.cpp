@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/FailureText.h"
+#include "common/ReplaceFileWith.h"
 #include "common/TemporaryName.h"
 #include "common/WholeFile.h"
 
@@ -179,33 +180,24 @@ Status Replace(const Target &target, std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-Status WriteWholeFile(const char *path, std::span<const std::uint8_t> bytes) noexcept {
-  if (path == nullptr || *path == '\0') {
-    NoteFailure("no file name");
-    return Unexpected{Cause::WriteFailed};
+Status ReplaceFileWith(const char *path, std::span<const std::uint8_t> bytes) {
+  const Expected<Target> target = Resolve(path);
+  if (!target) {
+    return Unexpected{target.error()};
   }
-  try {
-    const Expected<Target> target = Resolve(path);
-    if (!target) {
-      return Unexpected{target.error()};
-    }
-    if (target->existing && !MayWrite(target->path, *target->existing)) {
-      return Unexpected{Cause::ReadOnly};
-    }
-    const std::string folder = FolderOf(target->path);
-    struct stat folderStatus {};
-    if (::stat(folder.c_str(), &folderStatus) != 0) {
-      return CauseOf(errno);
-    }
-    if (!MayWrite(folder, folderStatus)) {
-      NoteFailure("the folder is read-only");
-      return Unexpected{Cause::ReadOnly};
-    }
-    return Replace(*target, bytes);
-  } catch (...) {
-    NoteFailure("out of memory");
-    return Unexpected{Cause::OutOfMemory};
+  if (target->existing && !MayWrite(target->path, *target->existing)) {
+    return Unexpected{Cause::ReadOnly};
   }
+  const std::string folder = FolderOf(target->path);
+  struct stat folderStatus {};
+  if (::stat(folder.c_str(), &folderStatus) != 0) {
+    return CauseOf(errno);
+  }
+  if (!MayWrite(folder, folderStatus)) {
+    NoteFailure("the folder is read-only");
+    return Unexpected{Cause::ReadOnly};
+  }
+  return Replace(*target, bytes);
 }
 
 }  // namespace qln

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/FailureText.h"
+#include "common/ReplaceFileWith.h"
 #include "common/TemporaryName.h"
 #include "common/WholeFile.h"
 
@@ -201,31 +202,22 @@ Status Replace(const Target &target, std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-Status WriteWholeFile(const char *path, std::span<const std::uint8_t> bytes) noexcept {
-  if (path == nullptr || *path == '\0') {
-    NoteFailure("no file name");
+Status ReplaceFileWith(const char *path, std::span<const std::uint8_t> bytes) {
+  const std::wstring wide = Widened(path);
+  if (wide.empty()) {
+    NoteFailure("the file name is not text of this system's code page");
     return Unexpected{Cause::WriteFailed};
   }
-  try {
-    const std::wstring wide = Widened(path);
-    if (wide.empty()) {
-      NoteFailure("the file name is not text of this system's code page");
-      return Unexpected{Cause::WriteFailed};
-    }
-    const Expected<Target> target = Resolve(LongForm(wide));
-    if (!target) {
-      return Unexpected{target.error()};
-    }
-    if (target->exists) {
-      if (Status writable = MayWrite(target->path); !writable) {
-        return writable;
-      }
-    }
-    return Replace(*target, bytes);
-  } catch (...) {
-    NoteFailure("out of memory");
-    return Unexpected{Cause::OutOfMemory};
+  const Expected<Target> target = Resolve(LongForm(wide));
+  if (!target) {
+    return Unexpected{target.error()};
   }
+  if (target->exists) {
+    if (Status writable = MayWrite(target->path); !writable) {
+      return writable;
+    }
+  }
+  return Replace(*target, bytes);
 }
 
 }  // namespace qln

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "ilda/IldaLayout.h"
+
 namespace qln {
 
 // One point as an ILDA file gives it. Kept to 8 bytes, all of them in one
@@ -10,7 +12,7 @@ namespace qln {
 // one comparison.
 class IldaPoint {
  public:
-  static constexpr std::uint8_t kBlankedStatusBit = 0x40;
+  static constexpr std::uint8_t kBlankedStatusBit = ilda::kBlankedBit;
   static constexpr std::uint8_t kBlanked = 255;
 
   // Only the blanking bit of `status` is kept. Inline: the reader calls it

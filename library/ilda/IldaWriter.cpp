@@ -8,31 +8,32 @@
 
 #include "common/ByteOrder.h"
 #include "ilda/ColorTable.h"
+#include "ilda/IldaLayout.h"
 #include "ilda/MedianCut.h"
 
 namespace qln {
 namespace {
 
-constexpr std::size_t kHeaderSize = 32;
-constexpr std::uint8_t kPaletteFormat = 2;
-constexpr std::uint8_t kBlankedBit = 0x40;
-constexpr std::uint8_t kLastPointBit = 0x80;
+constexpr std::size_t kHeaderLength = ilda::kSectionStartLength + ilda::kFrameHeaderLength;
+
 // What the signed 16-bit counts of frames and points carry.
 constexpr std::size_t kMaxCount = 32767;
 
-bool IsIndexed(std::uint8_t format) { return format == 0 || format == 1; }
-bool IsThreeD(std::uint8_t format) { return format == 0 || format == 4; }
+bool IsIndexed(std::uint8_t format) { return format == ilda::kFormat3DFrame || format == ilda::kFormat2DFrame; }
+bool IsThreeD(std::uint8_t format) {
+  return format == ilda::kFormat3DFrame || format == ilda::kFormat3DTrueColourFrame;
+}
 
 std::size_t RecordSize(std::uint8_t format) {
   switch (format) {
-    case 0:
-      return 8;
-    case 1:
-      return 6;
-    case 4:
-      return 10;
+    case ilda::kFormat3DFrame:
+      return ilda::k3DPointLength;
+    case ilda::kFormat2DFrame:
+      return ilda::k2DPointLength;
+    case ilda::kFormat3DTrueColourFrame:
+      return ilda::k3DTrueColourPointLength;
     default:
-      return 8;  // 5
+      return ilda::k2DTrueColourPointLength;
   }
 }
 
@@ -144,8 +145,9 @@ class Output {
     at_ += 8;
   }
   void SectionStart(std::uint8_t format) {
-    std::memcpy(&bytes_[at_], "ILDA\0\0\0", 7);
-    at_ += 7;
+    std::memcpy(&bytes_[at_], ilda::kMagic, sizeof ilda::kMagic);
+    std::memset(&bytes_[at_ + sizeof ilda::kMagic], 0, ilda::kFormatCodeOffset - sizeof ilda::kMagic);
+    at_ += ilda::kFormatCodeOffset;
     Byte(format);
   }
   std::size_t Position() const { return at_; }
@@ -156,7 +158,7 @@ class Output {
 };
 
 void WritePalette(Output &out, const RgbTable &palette, std::uint16_t number) {
-  out.SectionStart(kPaletteFormat);
+  out.SectionStart(ilda::kFormatPalette);
   out.Text8("palette");
   out.Text8("quillon");
   out.Big16(static_cast<std::uint16_t>(palette.size()));
@@ -184,9 +186,9 @@ void WriteHeader(Output &out, std::uint8_t format, const char *name, const char 
 }
 
 void WritePoint(Output &out, std::uint8_t format, const DraftPoint &point, std::uint8_t index, bool last) {
-  const std::uint8_t lastBit = last ? kLastPointBit : 0;
+  const std::uint8_t lastBit = last ? ilda::kLastPointBit : 0;
   const bool absent = point.absent;
-  const std::uint8_t status = static_cast<std::uint8_t>((!absent && point.blanked ? kBlankedBit : 0) | lastBit);
+  const std::uint8_t status = static_cast<std::uint8_t>((!absent && point.blanked ? ilda::kBlankedBit : 0) | lastBit);
   out.Big16(absent ? 0 : static_cast<std::uint16_t>(point.x));
   out.Big16(absent ? 0 : static_cast<std::uint16_t>(point.y));
   if (IsThreeD(format)) {
@@ -224,17 +226,17 @@ Expected<ByteImage> WriteIlda(const IldaDraft &draft, IldaFormat format) noexcep
 
     const RgbTable defaults = DefaultPalette();
     const RgbTable *inForce = &defaults;
-    std::size_t size = kHeaderSize;  // the end header
+    std::size_t size = kHeaderLength;  // the end header
     for (Planned &planned : plan) {
       if (IsIndexed(planned.format)) {
         planned.palette = planned.frame->palette ? &draft.palettes[*planned.frame->palette] : &shared.Entries();
         if (*planned.palette != *inForce) {
           planned.paletteFirst = true;
           inForce = planned.palette;
-          size += kHeaderSize + 3 * RgbTable{}.size();
+          size += kHeaderLength + ilda::kPaletteEntryLength * RgbTable{}.size();
         }
       }
-      size += kHeaderSize + RecordSize(planned.format) * std::max<std::size_t>(planned.frame->points.size(), 1);
+      size += kHeaderLength + RecordSize(planned.format) * std::max<std::size_t>(planned.frame->points.size(), 1);
     }
 
     Expected<ByteImage> image = ByteImage::Allocate(size);

@@ -8,6 +8,7 @@
 #include "common/ByteOrder.h"
 #include "common/FailureText.h"
 #include "common/WholeFile.h"
+#include "ilda/IldaLayout.h"
 #include "ilda/ParsingProblem.h"
 
 namespace qln {
@@ -19,14 +20,6 @@ constexpr const char *kNotIldaQuestion =
 constexpr const char *kAskAgain =
     ", please check the file.\nDo you want error messages from the ReadIlda object in the future?";
 
-constexpr std::uint8_t kMagic[4] = {'I', 'L', 'D', 'A'};
-constexpr std::size_t kFormatCodeOffset = 7;
-constexpr std::uint8_t kFormat3DFrame = 0;
-constexpr std::uint8_t kFormat2DFrame = 1;
-constexpr std::uint8_t kFormatPalette = 2;
-constexpr std::uint8_t kFormat3DTrueColourFrame = 4;
-constexpr std::uint8_t kFormat2DTrueColourFrame = 5;
-
 // Offsets within the 24 bytes that follow a section start.
 constexpr std::size_t kNameOffset = 0;
 constexpr std::size_t kCompanyOffset = 8;
@@ -35,7 +28,6 @@ constexpr std::size_t kFrameNumberOffset = 18;
 constexpr std::size_t kTotalFramesOffset = 20;
 constexpr std::size_t kScannerHeadOffset = 22;
 
-constexpr std::uint8_t kLastPointBit = 0x80;
 // Two-dimensional points lie on no plane of their own: they carry the
 // greatest depth, which no three-dimensional file is likely to use.
 constexpr std::int16_t k2DPointDepth = 32767;
@@ -54,10 +46,10 @@ struct FrameFormat {
   bool trueColour;
 };
 
-constexpr FrameFormat k3DIndexed{3, ReadIlda::k3DPointLength, false};
-constexpr FrameFormat k2DIndexed{2, ReadIlda::k2DPointLength, false};
-constexpr FrameFormat k3DTrueColour{3, ReadIlda::k3DTrueColourPointLength, true};
-constexpr FrameFormat k2DTrueColour{2, ReadIlda::k2DTrueColourPointLength, true};
+constexpr FrameFormat k3DIndexed{3, ilda::k3DPointLength, false};
+constexpr FrameFormat k2DIndexed{2, ilda::k2DPointLength, false};
+constexpr FrameFormat k3DTrueColour{3, ilda::k3DTrueColourPointLength, true};
+constexpr FrameFormat k2DTrueColour{2, ilda::k2DTrueColourPointLength, true};
 
 // How one section left the walk, when it did not fail it.
 enum class SectionEnd {
@@ -75,7 +67,7 @@ void FillPoints(IldaFrame &frame, std::span<const std::uint8_t> records) noexcep
   const std::span<IldaPoint> points = frame.GetPoints();
   const std::span<IldaColour> colours = frame.GetColours();
   const auto byte = [](std::uint64_t word, int shift) { return static_cast<std::uint8_t>(word >> shift); };
-  const auto status = [](std::uint8_t stored) { return static_cast<std::uint8_t>(stored & ~kLastPointBit); };
+  const auto status = [](std::uint8_t stored) { return static_cast<std::uint8_t>(stored & ~ilda::kLastPointBit); };
   for (std::size_t i = 0; i < points.size(); ++i) {
     const std::size_t at = i * Format.recordLength;
     if constexpr (Format.dimensions == 3) {
@@ -162,28 +154,28 @@ class SectionWalk {
     if (reader_.AtEnd()) {
       return SectionEnd::DataEnded;
     }
-    const std::span<const std::uint8_t> start = reader_.Take(ReadIlda::kSectionStartLength);
+    const std::span<const std::uint8_t> start = reader_.Take(ilda::kSectionStartLength);
     if (start.empty()) {
       return CutShort("a section start", "a section start");
     }
-    if (!std::equal(std::begin(kMagic), std::end(kMagic), start.begin())) {
+    if (!std::equal(std::begin(ilda::kMagic), std::end(ilda::kMagic), start.begin())) {
       NoteNotIlda(start);
       return SectionEnd::Malformed;
     }
-    const std::uint8_t code = start[kFormatCodeOffset];
+    const std::uint8_t code = start[ilda::kFormatCodeOffset];
     switch (code) {
-      case kFormat3DFrame:
+      case ilda::kFormat3DFrame:
         return ReadFrame<k3DIndexed>();
-      case kFormat2DFrame:
+      case ilda::kFormat2DFrame:
         return ReadFrame<k2DIndexed>();
-      case kFormatPalette:
+      case ilda::kFormatPalette:
         return ReadPalette();
-      case kFormat3DTrueColourFrame:
+      case ilda::kFormat3DTrueColourFrame:
         if (settings_.trueColour) {
           return ReadFrame<k3DTrueColour>();
         }
         break;
-      case kFormat2DTrueColourFrame:
+      case ilda::kFormat2DTrueColourFrame:
         if (settings_.trueColour) {
           return ReadFrame<k2DTrueColour>();
         }
@@ -214,11 +206,10 @@ class SectionWalk {
     if (unknownCode_ < 0 || unknownCodeEnds_ != sectionOffset_) {
       return false;
     }
-    const bool trueColourOff =
-        !settings_.trueColour && (unknownCode_ == kFormat3DTrueColourFrame || unknownCode_ == kFormat2DTrueColourFrame);
+    const bool trueColourOff = !settings_.trueColour && (unknownCode_ == ilda::kFormat3DTrueColourFrame ||
+                                                         unknownCode_ == ilda::kFormat2DTrueColourFrame);
     NoteFailure("a section of format %d at byte %lu cannot be read%s", unknownCode_,
-                ByteOffset(sectionOffset_ - ReadIlda::kSectionStartLength),
-                trueColourOff ? " (true colour is off)" : "");
+                ByteOffset(sectionOffset_ - ilda::kSectionStartLength), trueColourOff ? " (true colour is off)" : "");
     return true;
   }
 
@@ -261,7 +252,7 @@ class SectionWalk {
 
   template <FrameFormat Format>
   Expected<SectionEnd> ReadFrame() noexcept {
-    const auto header = reader_.Take(ReadIlda::kFrameHeaderLength);
+    const auto header = reader_.Take(ilda::kFrameHeaderLength);
     if (header.empty()) {
       return CutShort("a frame header", "a frame header");
     }
@@ -338,12 +329,12 @@ class SectionWalk {
   }
 
   Expected<SectionEnd> ReadPalette() noexcept {
-    const auto header = reader_.Take(ReadIlda::kPaletteHeaderLength);
+    const auto header = reader_.Take(ilda::kPaletteHeaderLength);
     if (header.empty()) {
       return CutShort("a colour palette", "a colour palette");
     }
     const std::int16_t colours = Signed16(header, kCountOffset);
-    const std::size_t length = colours > 0 ? static_cast<std::size_t>(colours) * ReadIlda::kPaletteEntryLength : 0;
+    const std::size_t length = colours > 0 ? static_cast<std::size_t>(colours) * ilda::kPaletteEntryLength : 0;
     const auto records = reader_.Take(length);
     if (colours > 0 && records.empty()) {
       return CutShort("a colour palette", "a colour palette");
@@ -357,8 +348,8 @@ class SectionWalk {
     }
     ColorTable &table = *movie_.GetColorTable(*added - 1);
     // Palettes longer than 256 colours wrap onto the same table.
-    for (std::size_t k = 0; k < records.size(); k += ReadIlda::kPaletteEntryLength) {
-      ColorEntry &entry = table.GetEntry(static_cast<std::int32_t>(k / ReadIlda::kPaletteEntryLength));
+    for (std::size_t k = 0; k < records.size(); k += ilda::kPaletteEntryLength) {
+      ColorEntry &entry = table.GetEntry(static_cast<std::int32_t>(k / ilda::kPaletteEntryLength));
       entry.SetRed(records[k]);
       entry.SetGreen(records[k + 1]);
       entry.SetBlue(records[k + 2]);

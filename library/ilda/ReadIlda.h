@@ -17,16 +17,6 @@ namespace qln {
 // reads on several threads share only the parsing-problem flag.
 class ReadIlda {
  public:
-  // Record lengths in the file.
-  static constexpr std::size_t kSectionStartLength = 8;
-  static constexpr std::size_t kFrameHeaderLength = 24;
-  static constexpr std::size_t k2DPointLength = 6;
-  static constexpr std::size_t k3DPointLength = 8;
-  static constexpr std::size_t k2DTrueColourPointLength = 8;
-  static constexpr std::size_t k3DTrueColourPointLength = 10;
-  static constexpr std::size_t kPaletteHeaderLength = 24;
-  static constexpr std::size_t kPaletteEntryLength = 3;
-
   virtual ~ReadIlda() = default;
 
   // The read with the default palette in colour table 0. Fails with

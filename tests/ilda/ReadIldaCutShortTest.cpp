@@ -5,6 +5,7 @@
 
 #include "IldaTesting.h"
 #include "fixtures/IldaBuilder.h"
+#include "ilda/IldaLayout.h"
 #include "ilda/ReadIlda.h"
 #include "support/ScriptedMessages.h"
 #include "support/StatusTesting.h"
@@ -48,7 +49,7 @@ struct MixedFile {
       f.Frame2DTrueColour({.frameNumber = 3, .totalFrames = 4},
                           {{1, 1, 0, 0, 1, 1, 1}, {2, 2, 0, 0, 2, 2, 2}, {3, 3, 0, 0, 3, 3, 3}});
     });
-    Add(ReadIlda::k3DPointLength, 0, [](IldaBuilder &f) { f.EndHeader(); });
+    Add(ilda::k3DPointLength, 0, [](IldaBuilder &f) { f.EndHeader(); });
   }
 
   template <typename Build>
@@ -59,7 +60,7 @@ struct MixedFile {
   }
 };
 
-constexpr std::size_t kHeaderEnd = ReadIlda::kSectionStartLength + ReadIlda::kFrameHeaderLength;
+constexpr std::size_t kHeaderEnd = ilda::kSectionStartLength + ilda::kFrameHeaderLength;
 
 // Every cut: quiet at a section boundary; otherwise the question says where
 // the file ends, the frame cut inside its points keeps its whole points,
@@ -86,7 +87,7 @@ TEST(ReadCutShort, EveryCutOfAMixedFile) {
         continue;
       }
       if (length > section.start) {
-        if (length < section.start + ReadIlda::kSectionStartLength) {
+        if (length < section.start + ilda::kSectionStartLength) {
           where = "a section start";
         } else if (!isFrame) {
           where = "a colour palette";
@@ -131,9 +132,8 @@ TEST(ReadCutShort, OnePastTheEndAddsAFrameAndFurtherOutReplacesTheLast) {
   file.Frame3D({.frameNumber = 4, .totalFrames = 2}, test::TestPoints(4, 1));
   file.EndHeader();
   const std::int16_t cut = 1;  // frames up to the one past the end
-  const std::size_t untilFour = file.Size() - ReadIlda::kSectionStartLength - ReadIlda::kFrameHeaderLength -
-                                ReadIlda::k3DPointLength * cut - ReadIlda::kSectionStartLength -
-                                ReadIlda::kFrameHeaderLength;
+  const std::size_t untilFour = file.Size() - ilda::kSectionStartLength - ilda::kFrameHeaderLength -
+                                ilda::k3DPointLength * cut - ilda::kSectionStartLength - ilda::kFrameHeaderLength;
 
   test::ScriptedMessages messages;
   ReadIlda reader;
