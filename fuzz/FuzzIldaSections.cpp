@@ -3,6 +3,7 @@
 // built.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "common/LoadState.h"
@@ -38,14 +39,16 @@ void CheckMovie(IldaMovie &movie, const LoadState &load, const Status &result) {
       continue;
     }
     Require(frame.GetNumOfDimensions() == 2 || frame.GetNumOfDimensions() == 3, "a filled frame has 2 or 3 dimensions");
-    Require(frame.GetColours().empty() || frame.GetColours().size() == static_cast<std::size_t>(points),
-            "a true-colour frame has a colour for each point");
     const qln::ColorTable *table = movie.GetColorTable(frame.GetColorTableIndex());
     Require(table != nullptr, "a frame names a colour table that exists");
     for (std::uint16_t p = 0; p < static_cast<std::uint16_t>(points); ++p) {
-      const qln::IldaPoint *point = frame.GetPoint(p);
-      Require(point != nullptr, "every counted point is there");
+      const std::optional<qln::IldaPoint> point = frame.GetPoint(p);
+      Require(point.has_value(), "every counted point is there");
       Require(frame.GetNumOfDimensions() == 3 || point->GetZ() == 32767, "2D points lie at the greatest depth");
+      if (frame.IsTrueColour()) {
+        // Its own colour lies within its record, as the bounds of the image check.
+        static_cast<void>(frame.ColourAt(p));
+      }
     }
   }
 }

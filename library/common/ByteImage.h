@@ -10,26 +10,48 @@
 
 namespace qln {
 
+// Gives a lent block back, with the capacity it was lent with.
+using BlockRelease = void (*)(std::uint8_t *bytes, std::size_t capacity) noexcept;
+
+// How a ByteImage lets go of its block.
+struct BlockReturn {
+  BlockRelease release = nullptr;
+  std::size_t capacity = 0;
+  void operator()(std::uint8_t *bytes) const noexcept { release(bytes, capacity); }
+};
+
 // A block of bytes owned whole: a file read into memory, or the image a
-// writer makes of a movie for the file layer to write.
+// writer makes of a movie for the file layer to write. The block goes back
+// the way it came: to the heap, or to whoever lent it (SpareBlock).
 class ByteImage {
  public:
   // A block of `size` bytes whose content is left to the caller to fill.
   static Expected<ByteImage> Allocate(std::size_t size) noexcept {
-    ByteImage image;
-    image.bytes_.reset(new (std::nothrow) std::uint8_t[size]);
-    if (!image.bytes_) {
+    std::uint8_t *bytes = new (std::nothrow) std::uint8_t[size];
+    if (bytes == nullptr) {
       return Unexpected{Cause::OutOfMemory};
     }
-    image.size_ = size;
-    return image;
+    return ByteImage(bytes, size, size, &DeleteArray);
   }
+
+  // The first `size` bytes of a lent block of `capacity` bytes, given back
+  // through `release` when the image goes.
+  static ByteImage Lent(std::uint8_t *bytes, std::size_t size, std::size_t capacity, BlockRelease release) noexcept {
+    return ByteImage(bytes, size, capacity, release);
+  }
+
+  ByteImage() noexcept = default;
 
   std::span<const std::uint8_t> Bytes() const noexcept { return {bytes_.get(), size_}; }
   std::span<std::uint8_t> Bytes() noexcept { return {bytes_.get(), size_}; }
 
  private:
-  std::unique_ptr<std::uint8_t[]> bytes_;
+  ByteImage(std::uint8_t *bytes, std::size_t size, std::size_t capacity, BlockRelease release) noexcept
+      : bytes_(bytes, BlockReturn{release, capacity}), size_(size) {}
+
+  static void DeleteArray(std::uint8_t *bytes, std::size_t) noexcept { delete[] bytes; }
+
+  std::unique_ptr<std::uint8_t[], BlockReturn> bytes_;
   std::size_t size_ = 0;
 };
 

@@ -115,7 +115,7 @@ bool ReadExactly(std::FILE *file, std::span<std::uint8_t> bytes) noexcept {
   return true;
 }
 
-Expected<ByteImage> ReadFile(const char *path, const FileStart *start) noexcept {
+Expected<ByteImage> ReadFile(const char *path, const FileStart *start, ImageBlock makeBlock) noexcept {
   if (path == nullptr) {
     NoteFailure("no file name");
     return Unexpected{Cause::NothingRead};
@@ -159,7 +159,7 @@ Expected<ByteImage> ReadFile(const char *path, const FileStart *start) noexcept 
       return Unexpected{Cause::NothingRead};
     }
   }
-  Expected<ByteImage> image = ByteImage::Allocate(size);
+  Expected<ByteImage> image = makeBlock(size);
   if (!image) {
     NoteFailure("out of memory (%lld bytes for the file)", static_cast<long long>(end));
     return image;
@@ -172,9 +172,11 @@ Expected<ByteImage> ReadFile(const char *path, const FileStart *start) noexcept 
 
 }  // namespace
 
-Expected<ByteImage> ReadWholeFile(const char *path) noexcept { return ReadFile(path, nullptr); }
+Expected<ByteImage> ReadWholeFile(const char *path) noexcept { return ReadFile(path, nullptr, &ByteImage::Allocate); }
 
-Expected<ByteImage> ReadWholeFile(const char *path, const FileStart &start) noexcept { return ReadFile(path, &start); }
+Expected<ByteImage> ReadWholeFile(const char *path, const FileStart &start, ImageBlock makeBlock) noexcept {
+  return ReadFile(path, &start, makeBlock);
+}
 
 Status WriteWholeFile(const char *path, std::span<const std::uint8_t> bytes) noexcept {
   if (path == nullptr || *path == '\0') {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -24,11 +25,17 @@ struct FileStart {
   std::size_t headLength;
 };
 
+// Where the image of the whole file is made: on the heap, or in a block
+// lent for it (SpareBlock.h).
+using ImageBlock = Expected<ByteImage> (*)(std::size_t size) noexcept;
+
 // As ReadWholeFile, but a file that does not begin with `start.magic` is
 // read only as far as its first `start.headLength` bytes: the image is
 // then those bytes, so that its parser refuses it at once, with the same
-// answer, whatever the file's size.
-Expected<ByteImage> ReadWholeFile(const char *path, const FileStart &start) noexcept;
+// answer, whatever the file's size. The whole file is read into a block
+// from `makeBlock`.
+Expected<ByteImage> ReadWholeFile(const char *path, const FileStart &start,
+                                  ImageBlock makeBlock = &ByteImage::Allocate) noexcept;
 
 // Writes `bytes` as the whole file at `path`, replacing what stands there
 // only once they are all on disk, so that a failure never harms an

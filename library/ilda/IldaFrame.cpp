@@ -1,7 +1,6 @@
 #include "ilda/IldaFrame.h"
 
 #include <cstring>
-#include <new>
 
 #include "ilda/ParsingProblem.h"
 
@@ -14,42 +13,25 @@ constexpr const char *kMissingPointQuestion =
 
 }  // namespace
 
-bool IldaFrame::Init(std::uint8_t dimensions, const char *name, const char *company, std::int16_t numberOfPoints,
-                     std::int16_t frameNumber, std::int8_t scannerHead, std::uint8_t colorTableIndex,
-                     bool trueColour) noexcept {
-  dimensions_ = dimensions;
+bool IldaFrame::Init(IldaRecordFormat format, const char *name, const char *company,
+                     std::span<const std::uint8_t> records, std::int16_t numberOfPoints, std::int8_t scannerHead,
+                     std::uint8_t colorTableIndex) noexcept {
+  format_ = format;
   std::memcpy(name_, name, kNameLength);
   std::memcpy(company_, company, kNameLength);
-  frameNumber_ = frameNumber;
   scannerHead_ = scannerHead;
   colorTableIndex_ = colorTableIndex;
 
-  points_.reset();
-  colours_.reset();
+  records_ = {};
   numberOfPoints_ = 0;
-  if (numberOfPoints < 0) {
+  if (numberOfPoints < 0 || records.size() != static_cast<std::size_t>(numberOfPoints) * format.length) {
     return false;
   }
-  if (numberOfPoints > 0) {
-    points_.reset(new (std::nothrow) IldaPoint[static_cast<std::size_t>(numberOfPoints)]);
-    if (!points_) {
-      return false;
-    }
-    if (trueColour) {
-      colours_.reset(new (std::nothrow) IldaColour[static_cast<std::size_t>(numberOfPoints)]);
-      if (!colours_) {
-        points_.reset();
-        return false;
-      }
-    }
-  }
+  records_ = records;
   numberOfPoints_ = numberOfPoints;
   return true;
 }
 
-IldaPoint *IldaFrame::ReportMissingPoint() noexcept {
-  ReportParsingProblem(showErrors_, kMissingPointQuestion);
-  return nullptr;
-}
+void IldaFrame::ReportMissingPoint() noexcept { ReportParsingProblem(showErrors_, kMissingPointQuestion); }
 
 }  // namespace qln

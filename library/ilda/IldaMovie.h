@@ -4,7 +4,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <utility>
 
+#include "common/ByteImage.h"
 #include "common/Expected.h"
 #include "ilda/ColorTable.h"
 #include "ilda/IldaFrame.h"
@@ -17,6 +20,11 @@ class IldaMovie {
   static constexpr int kMaxColorTables = 255;
 
   virtual ~IldaMovie() = default;
+
+  // The file image the frames take their records from, held for as long
+  // as the movie. Taken before any frame is made, and only once.
+  void HoldImage(ByteImage image) noexcept { image_ = std::move(image); }
+  std::span<const std::uint8_t> Image() const noexcept { return image_.Bytes(); }
 
   // Keeps at most 254 characters of the path.
   void SetMovieName(const char *path) noexcept;
@@ -64,6 +72,7 @@ class IldaMovie {
  private:
   IldaFrame *FrameOutOfRange() noexcept;
 
+  ByteImage image_;
   std::unique_ptr<IldaFrame[]> frames_;
   std::array<std::unique_ptr<ColorTable>, 256> colorTables_;
   std::int32_t frameCount_ = 0;

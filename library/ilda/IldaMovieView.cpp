@@ -19,13 +19,14 @@ ReadIlda &IldaReader() noexcept {
 // Set up when the library is loaded, before any movie can be read.
 [[maybe_unused]] const ReadIlda &readerAtLoad = IldaReader();
 
-// A point that exists, with the frame whose colour table colours it.
+// A point that exists, decoded from its record, with the frame whose colour
+// table colours it.
 struct Found {
-  const IldaPoint *point = nullptr;
+  IldaPoint point;
   const IldaFrame *frame = nullptr;
-  // The point's own colour in a true-colour frame; null in an indexed one.
-  const IldaColour *colour = nullptr;
-  explicit operator bool() const noexcept { return point != nullptr; }
+  // The point's own colour in a true-colour frame.
+  IldaColour colour{};
+  explicit operator bool() const noexcept { return frame != nullptr; }
 };
 
 // The lookups below are made for every point served, and forced inline:
@@ -44,11 +45,13 @@ struct Found {
     return {};
   }
   const auto index = static_cast<std::size_t>(point);
-  const IldaPoint &p = found->GetPoints()[index];
-  const std::span<const IldaColour> colours = found->GetColours();
+  const IldaPoint p = found->PointAt(index);
+  if (!found->IsTrueColour()) {
+    return p.IsEmpty() ? Found{} : Found{p, found};
+  }
   // A true-colour point is absent when its own colour is black as well.
-  const bool empty = p.IsEmpty() && (colours.empty() || colours[index].IsBlack());
-  return empty ? Found{} : Found{&p, found, colours.empty() ? nullptr : &colours[index]};
+  const IldaColour colour = found->ColourAt(index);
+  return p.IsEmpty() && colour.IsBlack() ? Found{} : Found{p, found, colour};
 }
 
 // The colour is looked up at every call, so a palette loaded later shows at
@@ -58,15 +61,15 @@ struct Found {
   if (!found) {
     return record::None();
   }
-  const IldaPoint &p = *found.point;
-  if (found.colour != nullptr) {
-    const IldaColour &own = *found.colour;
+  const IldaPoint &p = found.point;
+  if (found.frame->IsTrueColour()) {
+    const IldaColour &own = found.colour;
     return record::Make(p.GetX(), p.GetY(), p.GetZ(), p.GetBlanking(), own.red, own.green, own.blue,
                         static_cast<std::int16_t>(frame));
   }
   static constexpr ColorEntry kNoColour{};
   const ColorTable *table = movie.GetColorTable(found.frame->GetColorTableIndex());
-  const ColorEntry &colour = table != nullptr ? table->GetEntry(found.point->GetColorIndex()) : kNoColour;
+  const ColorEntry &colour = table != nullptr ? table->GetEntry(p.GetColorIndex()) : kNoColour;
   return record::Make(p.GetX(), p.GetY(), p.GetZ(), p.GetBlanking(), colour.GetRed(), colour.GetGreen(),
                       colour.GetBlue(), static_cast<std::int16_t>(frame));
 }
@@ -175,10 +178,11 @@ std::size_t IldaMovieView::ColourIndexes(std::int32_t frame, std::int32_t first,
   if (first < 0 || first >= stored || movie_.FrameAt(frame).IsTrueColour()) {
     return 0;
   }
-  const auto points = movie_.FrameAt(frame).GetPoints().subspan(static_cast<std::size_t>(first));
-  const std::size_t count = std::min(points.size(), indexes.size());
+  const IldaFrame &found = movie_.FrameAt(frame);
+  const auto from = static_cast<std::size_t>(first);
+  const std::size_t count = std::min(static_cast<std::size_t>(stored) - from, indexes.size());
   for (std::size_t i = 0; i < count; ++i) {
-    indexes[i] = points[i].GetColorIndex();
+    indexes[i] = found.PointAt(from + i).GetColorIndex();
   }
   return count;
 }

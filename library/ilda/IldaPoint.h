@@ -6,17 +6,16 @@
 
 namespace qln {
 
-// One point as an ILDA file gives it. Kept to 8 bytes, all of them in one
-// integer: a movie holds millions, a frame's points are made empty with one
-// store each (the compiler turns that into a block clear), and emptiness is
-// one comparison.
+// One point as an ILDA file gives it, decoded from its record when it is
+// asked for. All of it in one integer: it is made in registers, and
+// emptiness is one comparison.
 class IldaPoint {
  public:
   static constexpr std::uint8_t kBlankedStatusBit = ilda::kBlankedBit;
   static constexpr std::uint8_t kBlanked = 255;
 
-  // Only the blanking bit of `status` is kept. Inline: the reader calls it
-  // once for every point of a movie.
+  // Only the blanking bit of `status` is kept. Inline: every point served
+  // is made here.
   bool Set(std::int16_t x, std::int16_t y, std::int16_t z, std::uint8_t status, std::uint8_t colorIndex) noexcept {
     const std::uint8_t blanking = (status & kBlankedStatusBit) != 0 ? kBlanked : std::uint8_t{0};
     bits_ = std::uint64_t{static_cast<std::uint16_t>(x)} << kXShift |
@@ -48,10 +47,7 @@ class IldaPoint {
 static_assert(sizeof(IldaPoint) == 8);
 
 // The colour a true-colour point carries itself, beside its IldaPoint (whose
-// colour index is then 0): 11 bytes for such a point, and nothing at all
-// for the indexed points, which are most of the movies there are. No
-// member initialisers: the reader sets every colour of a frame right after
-// making them, and clearing them first would cost a tenth of the load.
+// colour index is then 0).
 struct IldaColour {
   std::uint8_t red;
   std::uint8_t green;

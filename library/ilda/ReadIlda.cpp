@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <utility>
 
 #include "common/ByteCursor.h"
 #include "common/ByteOrder.h"
 #include "common/FailureText.h"
+#include "common/SpareBlock.h"
 #include "common/WholeFile.h"
 #include "ilda/IldaLayout.h"
 #include "ilda/ParsingProblem.h"
@@ -28,28 +30,12 @@ constexpr std::size_t kFrameNumberOffset = 18;
 constexpr std::size_t kTotalFramesOffset = 20;
 constexpr std::size_t kScannerHeadOffset = 22;
 
-// Two-dimensional points lie on no plane of their own: they carry the
-// greatest depth, which no three-dimensional file is likely to use.
-constexpr std::int16_t k2DPointDepth = 32767;
-
 std::int16_t Signed16(std::span<const std::uint8_t> bytes, std::size_t offset) noexcept {
   return static_cast<std::int16_t>(LoadBE16(bytes, offset));
 }
 
 // For the words of a failure: the Windows C library's printf knows no %zu.
 unsigned long ByteOffset(std::size_t offset) noexcept { return static_cast<unsigned long>(offset); }
-
-// The four kinds of frame section: which record their points come in.
-struct FrameFormat {
-  std::uint8_t dimensions;
-  std::size_t recordLength;
-  bool trueColour;
-};
-
-constexpr FrameFormat k3DIndexed{3, ilda::k3DPointLength, false};
-constexpr FrameFormat k2DIndexed{2, ilda::k2DPointLength, false};
-constexpr FrameFormat k3DTrueColour{3, ilda::k3DTrueColourPointLength, true};
-constexpr FrameFormat k2DTrueColour{2, ilda::k2DTrueColourPointLength, true};
 
 // How one section left the walk, when it did not fail it.
 enum class SectionEnd {
@@ -59,45 +45,9 @@ enum class SectionEnd {
   Cut,        // the file ends inside this section, and says so
 };
 
-// A record's coordinates come as one big-endian word (X in its top bits),
-// one wide load instead of one per byte, and the points are filled through
-// the frame's span rather than looked up one by one.
-template <FrameFormat Format>
-void FillPoints(IldaFrame &frame, std::span<const std::uint8_t> records) noexcept {
-  const std::span<IldaPoint> points = frame.GetPoints();
-  const std::span<IldaColour> colours = frame.GetColours();
-  const auto byte = [](std::uint64_t word, int shift) { return static_cast<std::uint8_t>(word >> shift); };
-  const auto status = [](std::uint8_t stored) { return static_cast<std::uint8_t>(stored & ~ilda::kLastPointBit); };
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const std::size_t at = i * Format.recordLength;
-    if constexpr (Format.dimensions == 3) {
-      // X, Y, Z, status, then the colour index or blue (green and red after).
-      const std::uint64_t record = LoadBE64(records, at);
-      const auto x = static_cast<std::int16_t>(record >> 48);
-      const auto y = static_cast<std::int16_t>(record >> 32);
-      const auto z = static_cast<std::int16_t>(record >> 16);
-      if constexpr (Format.trueColour) {
-        points[i].Set(x, y, z, status(byte(record, 8)), 0);
-        colours[i] = {records[at + 9], records[at + 8], byte(record, 0)};
-      } else {
-        points[i].Set(x, y, z, status(byte(record, 8)), byte(record, 0));
-      }
-    } else if constexpr (Format.trueColour) {
-      // The record is exactly one word: X, Y, status, blue, green, red.
-      const std::uint64_t record = LoadBE64(records, at);
-      points[i].Set(static_cast<std::int16_t>(record >> 48), static_cast<std::int16_t>(record >> 32), k2DPointDepth,
-                    status(byte(record, 24)), 0);
-      colours[i] = {byte(record, 0), byte(record, 8), byte(record, 16)};
-    } else {
-      const std::uint32_t xy = LoadBE32(records, at);
-      points[i].Set(static_cast<std::int16_t>(xy >> 16), static_cast<std::int16_t>(xy), k2DPointDepth,
-                    status(records[at + 4]), records[at + 5]);
-    }
-  }
-}
-
 // The working state of one read: a cursor over the file image and the
-// counters of the walk. Nothing here is shared with another read.
+// counters of the walk. Nothing here is shared with another read. The walk
+// reads the section headers only: a frame keeps where its records are.
 class SectionWalk {
  public:
   SectionWalk(std::span<const std::uint8_t> image, const ReadSettings &settings, IldaMovie &movie) noexcept
@@ -165,19 +115,19 @@ class SectionWalk {
     const std::uint8_t code = start[ilda::kFormatCodeOffset];
     switch (code) {
       case ilda::kFormat3DFrame:
-        return ReadFrame<k3DIndexed>();
+        return ReadFrame(k3DIndexedRecords);
       case ilda::kFormat2DFrame:
-        return ReadFrame<k2DIndexed>();
+        return ReadFrame(k2DIndexedRecords);
       case ilda::kFormatPalette:
         return ReadPalette();
       case ilda::kFormat3DTrueColourFrame:
         if (settings_.trueColour) {
-          return ReadFrame<k3DTrueColour>();
+          return ReadFrame(k3DTrueColourRecords);
         }
         break;
       case ilda::kFormat2DTrueColourFrame:
         if (settings_.trueColour) {
-          return ReadFrame<k2DTrueColour>();
+          return ReadFrame(k2DTrueColourRecords);
         }
         break;
       default:
@@ -250,8 +200,7 @@ class SectionWalk {
     return records;
   }
 
-  template <FrameFormat Format>
-  Expected<SectionEnd> ReadFrame() noexcept {
+  Expected<SectionEnd> ReadFrame(IldaRecordFormat format) noexcept {
     const auto header = reader_.Take(ilda::kFrameHeaderLength);
     if (header.empty()) {
       return CutShort("a frame header", "a frame header");
@@ -259,17 +208,16 @@ class SectionWalk {
     const std::int16_t declaredPoints = Signed16(header, kCountOffset);
     const std::int16_t frameNumber = Signed16(header, kFrameNumberOffset);
     bool complete = false;
-    const auto records = TakeRecords(declaredPoints, Format.recordLength, complete);
+    const auto records = TakeRecords(declaredPoints, format.length, complete);
     if (!complete && records.empty()) {
       // Not one whole point: the section is dropped.
       const std::int16_t first = firstFrameHandled_ ? firstFrameNumber_ : frameNumber;
       const std::int32_t total = firstFrameHandled_ ? movie_.GetNumOfFrames() : Signed16(header, kTotalFramesOffset);
       return FrameCutShort(std::int32_t{frameNumber} - first, total);
     }
-    const auto numberOfPoints =
-        complete ? declaredPoints : static_cast<std::int16_t>(records.size() / Format.recordLength);
-    // From here on the section's whole points are in memory and may change
-    // the movie.
+    const auto numberOfPoints = complete ? declaredPoints : static_cast<std::int16_t>(records.size() / format.length);
+    // From here on the section's whole points are in the image and may
+    // change the movie.
     lastNumberOfPoints_ = numberOfPoints;
     const auto scannerHead = static_cast<std::int8_t>(header[kScannerHeadOffset]);
     if (scannerHead >= movie_.GetNumOfScannerHeads()) {
@@ -313,8 +261,8 @@ class SectionWalk {
       return SectionEnd::Next;
     }
     const auto *bytes = reinterpret_cast<const char *>(header.data());
-    if (!frame->Init(Format.dimensions, bytes + kNameOffset, bytes + kCompanyOffset, numberOfPoints,
-                     static_cast<std::int16_t>(frameIndex), scannerHead, currentColorTable_, Format.trueColour)) {
+    if (!frame->Init(format, bytes + kNameOffset, bytes + kCompanyOffset, records, numberOfPoints, scannerHead,
+                     currentColorTable_)) {
       return Unexpected{Cause::OutOfMemory};
     }
     if (frameIndex >= movie_.GetNumOfFrames() || frameIndex < 0) {
@@ -324,7 +272,6 @@ class SectionWalk {
         movie_.GetFrame(frameIndex);
       }
     }
-    FillPoints<Format>(*frame, records);
     return complete ? SectionEnd::Next : FrameCutShort(frameIndex, movie_.GetNumOfFrames());
   }
 
@@ -399,16 +346,28 @@ Status ReadIlda::ReadMovieFile(const char *path, const char *paletteFile, IldaMo
 
   // A file that does not start as ILDA is refused by the walk from its
   // first section start alone, so the rest of it is not read.
-  const Expected<ByteImage> image = ReadWholeFile(path, {ilda::kMagic, ilda::kSectionStartLength});
+  Expected<ByteImage> image = ReadWholeFile(path, {ilda::kMagic, ilda::kSectionStartLength}, &LendImageBlock);
   if (!image) {
     return Unexpected{image.error()};
   }
-  return ReadSections(image->Bytes(), movie, steering, previewOnly, settings);
+  movie.HoldImage(std::move(*image));
+  return WalkImage(movie, steering, previewOnly, settings);
 }
 
 Status ReadIlda::ReadSections(std::span<const std::uint8_t> image, IldaMovie &movie, LoadSteering &steering,
                               bool previewOnly, const ReadSettings &settings) noexcept {
-  return SectionWalk(image, settings, movie).Run(steering, previewOnly, showErrors_);
+  Expected<ByteImage> copy = ByteImage::Allocate(image.size());
+  if (!copy) {
+    return Unexpected{copy.error()};
+  }
+  std::copy(image.begin(), image.end(), copy->Bytes().begin());
+  movie.HoldImage(std::move(*copy));
+  return WalkImage(movie, steering, previewOnly, settings);
+}
+
+Status ReadIlda::WalkImage(IldaMovie &movie, LoadSteering &steering, bool previewOnly,
+                           const ReadSettings &settings) noexcept {
+  return SectionWalk(movie.Image(), settings, movie).Run(steering, previewOnly, showErrors_);
 }
 
 }  // namespace qln

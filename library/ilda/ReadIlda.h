@@ -31,12 +31,16 @@ class ReadIlda {
   Status ReadMovieFile(const char *path, const char *paletteFile, IldaMovie &movie, LoadSteering &steering,
                        bool previewOnly, const ReadSettings &settings = {}) noexcept;
 
-  // The walk over the sections of a file image; the movie already holds
-  // colour table 0. Used by ReadMovieFile, and by tests and fuzzers directly.
+  // The walk over the sections of a copy of a file image, which the movie
+  // holds from then on; the movie already holds colour table 0 and no
+  // image. For tests and fuzzers, whose bytes are not the movie's.
   Status ReadSections(std::span<const std::uint8_t> image, IldaMovie &movie, LoadSteering &steering, bool previewOnly,
                       const ReadSettings &settings = {}) noexcept;
 
  private:
+  // The walk over the sections of the image the movie holds.
+  Status WalkImage(IldaMovie &movie, LoadSteering &steering, bool previewOnly, const ReadSettings &settings) noexcept;
+
   std::atomic<bool> showErrors_{true};
 };
 

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <ostream>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "CaseName.h"
 #include "IldaQuestions.h"
 #include "ilda/IldaMovie.h"
 #include "support/ScriptedMessages.h"
@@ -50,59 +55,155 @@ TEST(IldaPoint, EmptyOnlyWhenEveryFieldIsZero) {
   EXPECT_FALSE(point.IsEmpty()) << "Y 1";
 }
 
-TEST(IldaFrame, InitStoresTheHeaderAndCreatesConstructedPoints) {
+// Three records of the 3D indexed kind: big-endian fields, a status whose
+// last-point bit is set on the first.
+constexpr std::uint8_t k3DRecords[] = {
+    0xFF, 0xFE, 0x12, 0x34, 0x80, 0x00, 0x80, 7,  // -2, 0x1234, -32768, last point, colour 7
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0,  // blanked at the origin
+    0x7F, 0xFF, 0x80, 0x01, 0x00, 0x05, 0x3F, 255,
+};
+
+struct RecordCase {
+  const char *name;
+  IldaRecordFormat format;
+  std::vector<std::uint8_t> record;
+  std::int16_t x, y, z;
+  std::uint8_t blanking, colorIndex;
+  IldaColour colour;
+};
+
+void PrintTo(const RecordCase &c, std::ostream *out) { *out << c.name; }
+
+class IldaRecord : public testing::TestWithParam<RecordCase> {};
+
+TEST_P(IldaRecord, DecodesFieldsInHostOrderAndOnlyTheBlankingBit) {
+  const RecordCase &c = GetParam();
+  IldaFrame frame;
+  ASSERT_TRUE(frame.Init(c.format, "frame   ", "        ", c.record, 1, 0, 0));
+  const IldaPoint point = frame.PointAt(0);
+  EXPECT_EQ(point.GetX(), c.x);
+  EXPECT_EQ(point.GetY(), c.y);
+  EXPECT_EQ(point.GetZ(), c.z);
+  EXPECT_EQ(point.GetBlanking(), c.blanking);
+  EXPECT_EQ(point.GetColorIndex(), c.colorIndex);
+  EXPECT_EQ(frame.GetNumOfDimensions(), c.format.dimensions);
+  EXPECT_EQ(frame.IsTrueColour(), c.format.trueColour);
+  if (c.format.trueColour) {
+    const IldaColour colour = frame.ColourAt(0);
+    EXPECT_EQ(colour.red, c.colour.red);
+    EXPECT_EQ(colour.green, c.colour.green);
+    EXPECT_EQ(colour.blue, c.colour.blue);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, IldaRecord,
+                         testing::Values(RecordCase{"ThreeDimensionalIndexed",
+                                                    k3DIndexedRecords,
+                                                    {0xFF, 0xFE, 0x12, 0x34, 0x80, 0x00, 0xC0, 9},
+                                                    -2,
+                                                    0x1234,
+                                                    -32768,
+                                                    255,
+                                                    9,
+                                                    {}},
+                                         RecordCase{"TwoDimensionalIndexed",
+                                                    k2DIndexedRecords,
+                                                    {0x80, 0x00, 0x00, 0x01, 0x80, 200},
+                                                    -32768,
+                                                    1,
+                                                    32767,
+                                                    0,
+                                                    200,
+                                                    {}},
+                                         RecordCase{"ThreeDimensionalTrueColour",
+                                                    k3DTrueColourRecords,
+                                                    {0x00, 0x03, 0xFF, 0xFF, 0x01, 0x00, 0x40, 1, 2, 3},
+                                                    3,
+                                                    -1,
+                                                    256,
+                                                    255,
+                                                    0,
+                                                    {3, 2, 1}},
+                                         RecordCase{"TwoDimensionalTrueColour",
+                                                    k2DTrueColourRecords,
+                                                    {0x01, 0x02, 0xFE, 0x00, 0xBF, 10, 20, 30},
+                                                    0x0102,
+                                                    -512,
+                                                    32767,
+                                                    0,
+                                                    0,
+                                                    {30, 20, 10}}),
+                         test::CaseName());
+
+TEST(IldaFrame, InitStoresTheHeaderAndTakesTheRecordsAsTheyAre) {
   IldaFrame frame;
   EXPECT_STREQ(frame.GetFrameName(), "");
   EXPECT_EQ(frame.GetNumOfPoints(), 0);
-  ASSERT_TRUE(frame.Init(3, "ABCDEFGHIJ", "company!", 4, 7, -1, 12));
+  ASSERT_TRUE(frame.Init(k3DIndexedRecords, "ABCDEFGHIJ", "company!", k3DRecords, 3, -1, 12));
   EXPECT_STREQ(frame.GetFrameName(), "ABCDEFGH") << "exactly 8 bytes of the name, terminated";
-  EXPECT_EQ(frame.GetNumOfDimensions(), 3);
-  EXPECT_EQ(frame.GetNumOfPoints(), 4);
+  EXPECT_STREQ(frame.GetCompanyName(), "company!");
+  EXPECT_EQ(frame.GetScannerHead(), -1);
+  EXPECT_EQ(frame.GetNumOfPoints(), 3);
   EXPECT_EQ(frame.GetColorTableIndex(), 12);
-  for (std::uint16_t i = 0; i < 4; ++i) {
-    ASSERT_NE(frame.GetPoint(i), nullptr);
-    EXPECT_TRUE(frame.GetPoint(i)->IsEmpty());
-  }
-  EXPECT_NE(frame.GetPoint(0), frame.GetPoint(3));
+  EXPECT_EQ(frame.GetPoint(0)->GetX(), -2);
+  EXPECT_EQ(frame.GetPoint(0)->GetBlanking(), 0) << "the last-point bit neither blanks nor ends the frame";
+  EXPECT_FALSE(frame.GetPoint(1)->IsEmpty()) << "blanked";
+  EXPECT_EQ(frame.GetPoint(2)->GetX(), 32767);
+  EXPECT_EQ(frame.GetPoint(2)->GetZ(), 5);
+  EXPECT_EQ(frame.GetPoint(2)->GetBlanking(), 0);
+  EXPECT_EQ(frame.GetPoint(2)->GetColorIndex(), 255);
 }
 
-TEST(IldaFrame, InitReplacesThePointsItHeld) {
+TEST(IldaFrame, InitReplacesTheRecordsItHeld) {
   IldaFrame frame;
-  ASSERT_TRUE(frame.Init(3, "first   ", "        ", 5, 0, 0, 0));
-  frame.GetPoint(0)->Set(1, 1, 1, 0, 1);
-  ASSERT_TRUE(frame.Init(2, "second\0\0", "        ", 2, 0, 0, 1));
+  ASSERT_TRUE(frame.Init(k3DIndexedRecords, "first   ", "        ", k3DRecords, 3, 0, 0));
+  const std::uint8_t second[] = {0, 1, 0, 2, 0, 3};
+  ASSERT_TRUE(frame.Init(k2DIndexedRecords, "second\0\0", "        ", second, 1, 0, 1));
   EXPECT_STREQ(frame.GetFrameName(), "second");
   EXPECT_EQ(frame.GetNumOfDimensions(), 2);
-  EXPECT_EQ(frame.GetNumOfPoints(), 2);
-  EXPECT_TRUE(frame.GetPoint(0)->IsEmpty());
+  EXPECT_EQ(frame.GetNumOfPoints(), 1);
+  EXPECT_EQ(frame.GetPoint(0)->GetX(), 1);
+  EXPECT_EQ(frame.GetPoint(0)->GetColorIndex(), 3);
 }
 
-TEST(IldaFrame, NegativeOrZeroPointsLeaveNoPoints) {
+TEST(IldaFrame, NegativeZeroOrMiscountedPointsLeaveNoPoints) {
   test::ScriptedMessages messages;
   IldaFrame frame;
-  ASSERT_TRUE(frame.Init(3, "frame   ", "        ", 3, 0, 0, 0));
-  EXPECT_FALSE(frame.Init(3, "frame   ", "        ", -1, 0, 0, 0));
+  const std::span<const std::uint8_t> records(k3DRecords);
+  ASSERT_TRUE(frame.Init(k3DIndexedRecords, "frame   ", "        ", records, 3, 0, 0));
+  EXPECT_FALSE(frame.Init(k3DIndexedRecords, "frame   ", "        ", {}, -1, 0, 0));
   EXPECT_EQ(frame.GetNumOfPoints(), 0);
-  EXPECT_EQ(frame.GetPoint(0), nullptr);
-  EXPECT_TRUE(frame.Init(3, "frame   ", "        ", 0, 0, 0, 0));
-  EXPECT_EQ(frame.GetPoint(0), nullptr);
+  EXPECT_FALSE(frame.GetPoint(0));
+  EXPECT_FALSE(frame.Init(k3DIndexedRecords, "frame   ", "        ", records.first(16), 3, 0, 0))
+      << "fewer records than points";
+  EXPECT_EQ(frame.GetNumOfPoints(), 0);
+  EXPECT_FALSE(frame.Init(k2DIndexedRecords, "frame   ", "        ", records, 3, 0, 0)) << "records of another kind";
+  EXPECT_EQ(frame.GetNumOfPoints(), 0);
+  EXPECT_TRUE(frame.Init(k3DIndexedRecords, "frame   ", "        ", {}, 0, 0, 0));
+  EXPECT_FALSE(frame.GetPoint(0));
   EXPECT_EQ(messages.Count(), 2u);
+}
+
+TEST(IldaFrame, TrueColourWithoutPointsIsNoTrueColourFrame) {
+  IldaFrame frame;
+  EXPECT_TRUE(frame.Init(k3DTrueColourRecords, "frame   ", "        ", {}, 0, 0, 0));
+  EXPECT_FALSE(frame.IsTrueColour());
 }
 
 TEST(IldaFrame, MissingPointAsksUntilAnsweredNo) {
   test::ScriptedMessages messages;
   IldaFrame frame;
-  ASSERT_TRUE(frame.Init(3, "frame   ", "        ", 2, 0, 0, 0));
+  ASSERT_TRUE(frame.Init(k3DIndexedRecords, "frame   ", "        ", std::span(k3DRecords).first(16), 2, 0, 0));
   messages.Answer({true, false});
-  EXPECT_EQ(frame.GetPoint(2), nullptr);
-  EXPECT_EQ(frame.GetPoint(65535), nullptr);
-  EXPECT_EQ(frame.GetPoint(2), nullptr);
+  EXPECT_FALSE(frame.GetPoint(2));
+  EXPECT_FALSE(frame.GetPoint(65535));
+  EXPECT_FALSE(frame.GetPoint(2));
   ASSERT_EQ(messages.Count(), 2u) << "Yes keeps the messages, No silences the frame";
   const auto shown = messages.Messages();
   EXPECT_EQ(shown[0].caption, "Parsing problem");
   EXPECT_EQ(shown[0].text, kPointQuestion);
   EXPECT_EQ(shown[0].kind, QLN_MESSAGE_YES_NO);
-  EXPECT_NE(frame.GetPoint(1), nullptr);
+  EXPECT_TRUE(frame.GetPoint(1));
 }
 
 TEST(IldaMovie, StartsEmpty) {
@@ -160,8 +261,8 @@ TEST(IldaMovie, NoSilencesTheMovieButNotItsFrames) {
   EXPECT_EQ(movie.GetFrame(5), movie.GetFrame(1));
   EXPECT_EQ(movie.GetFrame(-7), movie.GetFrame(1));
   EXPECT_EQ(messages.Count(), 1u);
-  EXPECT_EQ(movie.GetFrame(0)->GetPoint(0), nullptr);
-  EXPECT_EQ(movie.GetFrame(1)->GetPoint(0), nullptr);
+  EXPECT_FALSE(movie.GetFrame(0)->GetPoint(0));
+  EXPECT_FALSE(movie.GetFrame(1)->GetPoint(0));
   ASSERT_EQ(messages.Count(), 3u) << "each frame still asks for itself";
   EXPECT_EQ(messages.Messages()[2].text, kPointQuestion);
 }

@@ -29,7 +29,7 @@ void ExpectTestPoints(IldaFrame &frame, int f, int count) {
   ASSERT_EQ(frame.GetNumOfPoints(), count);
   for (int j = 0; j < count; ++j) {
     const IldaBuilder::Point expected = test::TestPoint(f, j);
-    const IldaPoint &point = *frame.GetPoint(static_cast<std::uint16_t>(j));
+    const IldaPoint point = frame.PointAt(static_cast<std::size_t>(j));
     EXPECT_EQ(point.GetX(), expected.x) << "point " << j;
     EXPECT_EQ(point.GetY(), expected.y) << "point " << j;
     EXPECT_EQ(point.GetZ(), expected.z) << "point " << j;
@@ -76,8 +76,8 @@ TEST_F(ReadSections, TwoDimensionalFrameGetsGreatestDepth) {
   IldaFrame &frame = *movie->GetFrame(0);
   EXPECT_EQ(frame.GetNumOfDimensions(), 2);
   ASSERT_EQ(frame.GetNumOfPoints(), 2);
-  const IldaPoint &first = *frame.GetPoint(0);
-  const IldaPoint &second = *frame.GetPoint(1);
+  const IldaPoint first = frame.PointAt(0);
+  const IldaPoint second = frame.PointAt(1);
   EXPECT_EQ(first.GetX(), -5);
   EXPECT_EQ(first.GetY(), 6);
   EXPECT_EQ(first.GetZ(), 32767);

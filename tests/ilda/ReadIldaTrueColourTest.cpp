@@ -45,8 +45,8 @@ void ExpectTrueColourPoints(const IldaFrame &frame, const std::vector<ExpectedPo
   ASSERT_EQ(frame.GetNumOfPoints(), static_cast<std::int16_t>(expected.size()));
   for (std::size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE("point " + std::to_string(i));
-    const IldaPoint &point = frame.GetPoints()[i];
-    const IldaColour &colour = frame.GetColours()[i];
+    const IldaPoint point = frame.PointAt(i);
+    const IldaColour colour = frame.ColourAt(i);
     EXPECT_EQ(point.GetX(), expected[i].x);
     EXPECT_EQ(point.GetY(), expected[i].y);
     EXPECT_EQ(point.GetZ(), expected[i].z);
@@ -81,8 +81,7 @@ TEST(ReadTrueColour, FramesOfAllFourFormatsAndPalettesMix) {
   ExpectTrueColourPoints(*movie->GetFrame(1),
                          {{-1000, 2000, -3000, 255, {250, 128, 1}}, {4, 5, 6, 0, {9, 8, 7}}, {7, 8, 9, 0, {1, 2, 3}}});
   ExpectTrueColourPoints(*movie->GetFrame(3), {{0x7F00, -0x7F00, 32767, 255, {0, 0, 255}}});
-  EXPECT_EQ(movie->GetFrame(0)->GetPoints()[0].GetColorIndex(), 7);
-  EXPECT_TRUE(movie->GetFrame(0)->GetColours().empty());
+  EXPECT_EQ(movie->GetFrame(0)->PointAt(0).GetColorIndex(), 7);
 }
 
 // Off, formats 4 and 5 are the unknown codes they always were: the bytes

@@ -1,0 +1,124 @@
+#include "common/SpareBlock.h"
+
+#include <cstdint>
+#include <mutex>
+#include <new>
+#include <type_traits>
+
+#ifndef _WIN32
+#include <sys/mman.h>
+#endif
+
+namespace qln {
+namespace {
+
+constexpr std::size_t kMostSpare = std::size_t{256} << 20;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// Below two huge pages the part of the block that could have them is small,
+// and aligning it costs more than it saves.
+constexpr std::size_t kHugePagesFrom = 2 * kHugePage;
+constexpr std::align_val_t kHugePageAlignment{kHugePage};
+
+// Constant-initialised and never torn down: a movie still loaded at exit
+// gives its block back after the static destructors have run.
+struct Spare {
+  std::mutex lock;
+  std::uint8_t *block = nullptr;
+  std::size_t capacity = 0;
+  std::size_t lent = 0;
+};
+static_assert(std::is_trivially_destructible_v<Spare>);
+constinit Spare spare;
+
+// A movie holds its image for as long as it is loaded: a spare much larger
+// than the file would be held for nothing.
+bool Fits(std::size_t capacity, std::size_t size) noexcept { return capacity >= size && capacity - size <= size / 16; }
+
+std::uint8_t *NewBlock(std::size_t capacity) noexcept {
+  if (capacity < kHugePagesFrom) {
+    return static_cast<std::uint8_t *>(::operator new(capacity, std::nothrow));
+  }
+  auto *block = static_cast<std::uint8_t *>(::operator new(capacity, kHugePageAlignment, std::nothrow));
+#ifdef MADV_HUGEPAGE
+  // Only the whole huge pages: a huge page for the tail would be resident
+  // mostly for nothing. Without huge pages the block works all the same.
+  if (block != nullptr) {
+    static_cast<void>(::madvise(block, capacity / kHugePage * kHugePage, MADV_HUGEPAGE));
+  }
+#endif
+  return block;
+}
+
+void DeleteBlock(std::uint8_t *block, std::size_t capacity) noexcept {
+  if (block == nullptr) {
+    return;
+  }
+  if (capacity < kHugePagesFrom) {
+    ::operator delete(block);
+  } else {
+    ::operator delete(block, kHugePageAlignment);
+  }
+}
+
+void GiveBack(std::uint8_t *block, std::size_t capacity) noexcept {
+  std::uint8_t *freed = block;
+  std::size_t freedCapacity = capacity;
+  std::uint8_t *alsoFreed = nullptr;
+  std::size_t alsoFreedCapacity = 0;
+  {
+    std::lock_guard guard(spare.lock);
+    --spare.lent;
+    if (spare.lent == 0) {
+      alsoFreed = spare.block;
+      alsoFreedCapacity = spare.capacity;
+      spare.block = nullptr;
+      spare.capacity = 0;
+    } else if (capacity <= kMostSpare) {
+      freed = spare.block;
+      freedCapacity = spare.capacity;
+      spare.block = block;
+      spare.capacity = capacity;
+    }
+  }
+  DeleteBlock(freed, freedCapacity);
+  DeleteBlock(alsoFreed, alsoFreedCapacity);
+}
+
+}  // namespace
+
+Expected<ByteImage> LendImageBlock(std::size_t size) noexcept {
+  std::uint8_t *unfit = nullptr;
+  std::size_t unfitCapacity = 0;
+  {
+    std::lock_guard guard(spare.lock);
+    ++spare.lent;
+    if (spare.block != nullptr) {
+      std::uint8_t *block = spare.block;
+      const std::size_t capacity = spare.capacity;
+      spare.block = nullptr;
+      spare.capacity = 0;
+      if (Fits(capacity, size)) {
+        return ByteImage::Lent(block, size, capacity, &GiveBack);
+      }
+      unfit = block;
+      unfitCapacity = capacity;
+    }
+  }
+  // The spare that does not fit goes before the new block is made, so that
+  // the two are never held at once.
+  DeleteBlock(unfit, unfitCapacity);
+  std::uint8_t *block = NewBlock(size);
+  if (block == nullptr) {
+    std::lock_guard guard(spare.lock);
+    --spare.lent;
+    return Unexpected{Cause::OutOfMemory};
+  }
+  return ByteImage::Lent(block, size, size, &GiveBack);
+}
+
+std::size_t SpareBlockCapacity() noexcept {
+  std::lock_guard guard(spare.lock);
+  return spare.capacity;
+}
+
+}  // namespace qln
