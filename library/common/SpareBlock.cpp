@@ -14,9 +14,8 @@ namespace {
 
 constexpr std::size_t kMostSpare = std::size_t{256} << 20;
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-// Below two huge pages the part of the block that could have them is small,
-// and aligning it costs more than it saves.
-constexpr std::size_t kHugePagesFrom = 2 * kHugePage;
+// A block with room for one huge page at least is aligned for them.
+constexpr std::size_t kHugePagesFrom = kHugePage;
 constexpr std::align_val_t kHugePageAlignment{kHugePage};
 
 // Constant-initialised and never torn down: a movie still loaded at exit

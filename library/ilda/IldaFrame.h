@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "common/ByteOrder.h"
 #include "ilda/IldaLayout.h"
 #include "ilda/IldaPoint.h"
 
@@ -13,15 +14,18 @@ namespace qln {
 
 // How the records of a frame section lay out a point.
 struct IldaRecordFormat {
+  std::uint8_t code;
   std::uint8_t dimensions;
   std::uint8_t length;
   bool trueColour;
 };
 
-inline constexpr IldaRecordFormat k3DIndexedRecords{3, ilda::k3DPointLength, false};
-inline constexpr IldaRecordFormat k2DIndexedRecords{2, ilda::k2DPointLength, false};
-inline constexpr IldaRecordFormat k3DTrueColourRecords{3, ilda::k3DTrueColourPointLength, true};
-inline constexpr IldaRecordFormat k2DTrueColourRecords{2, ilda::k2DTrueColourPointLength, true};
+inline constexpr IldaRecordFormat k3DIndexedRecords{ilda::kFormat3DFrame, 3, ilda::k3DPointLength, false};
+inline constexpr IldaRecordFormat k2DIndexedRecords{ilda::kFormat2DFrame, 2, ilda::k2DPointLength, false};
+inline constexpr IldaRecordFormat k3DTrueColourRecords{ilda::kFormat3DTrueColourFrame, 3,
+                                                       ilda::k3DTrueColourPointLength, true};
+inline constexpr IldaRecordFormat k2DTrueColourRecords{ilda::kFormat2DTrueColourFrame, 2,
+                                                       ilda::k2DTrueColourPointLength, true};
 
 // A frame of an ILDA movie: its heading, and its points as the records of
 // the file image that its movie holds, decoded when they are asked for.
@@ -55,19 +59,42 @@ class IldaFrame {
 
   // The point of a record known to be there: its fields in host order,
   // only the blanking bit of its status, its colour index (0 in a
-  // true-colour frame). Inline: the point lookups serve every point here.
-  IldaPoint PointAt(std::size_t index) const noexcept {
+  // true-colour frame). Forced inline: the point lookups serve every point
+  // here, and out of line the call would be a third of serving one. Each
+  // kind of record is taken in as few wide loads as it allows.
+  [[gnu::always_inline]] IldaPoint PointAt(std::size_t index) const noexcept {
     const std::size_t at = index * format_.length;
-    const std::size_t status = at + 2 * std::size_t{format_.dimensions};
+    const auto field = [](std::uint64_t word, int shift) { return static_cast<std::int16_t>(word >> shift); };
+    const auto byte = [](std::uint64_t word, int shift) { return static_cast<std::uint8_t>(word >> shift); };
     IldaPoint point;
-    point.Set(Field(at), Field(at + 2), format_.dimensions == 3 ? Field(at + 4) : k2DPointDepth, records_[status],
-              format_.trueColour ? std::uint8_t{0} : records_[status + 1]);
+    switch (format_.code) {
+      case ilda::kFormat3DFrame: {
+        const std::uint64_t record = LoadBE64(records_, at);
+        point.Set(field(record, 48), field(record, 32), field(record, 16), byte(record, 8), byte(record, 0));
+        break;
+      }
+      case ilda::kFormat2DFrame: {
+        const std::uint32_t xy = LoadBE32(records_, at);
+        point.Set(field(xy, 16), field(xy, 0), k2DPointDepth, records_[at + 4], records_[at + 5]);
+        break;
+      }
+      case ilda::kFormat3DTrueColourFrame: {
+        const std::uint64_t record = LoadBE64(records_, at);
+        point.Set(field(record, 48), field(record, 32), field(record, 16), byte(record, 8), 0);
+        break;
+      }
+      default: {
+        const std::uint64_t record = LoadBE64(records_, at);
+        point.Set(field(record, 48), field(record, 32), k2DPointDepth, byte(record, 24), 0);
+        break;
+      }
+    }
     return point;
   }
 
   // The colour a true-colour record carries after its status: blue, green,
   // red. Only for a record known to be there in a true-colour frame.
-  IldaColour ColourAt(std::size_t index) const noexcept {
+  [[gnu::always_inline]] IldaColour ColourAt(std::size_t index) const noexcept {
     const std::size_t blue = index * format_.length + 2 * std::size_t{format_.dimensions} + 1;
     return {records_[blue + 2], records_[blue + 1], records_[blue]};
   }
@@ -83,9 +110,6 @@ class IldaFrame {
   std::uint8_t GetColorTableIndex() const noexcept { return colorTableIndex_; }
 
  private:
-  std::int16_t Field(std::size_t at) const noexcept {
-    return static_cast<std::int16_t>(records_[at] << 8 | records_[at + 1]);
-  }
   void ReportMissingPoint() noexcept;
 
   std::span<const std::uint8_t> records_;
