@@ -1,5 +1,6 @@
 // Loading a whole movie, beside what the machine needs at least to do it:
-// read the file into memory, and touch every 16-bit field once.
+// read the file into memory, and touch every 16-bit field once; and, for
+// ILDA, beside what a reader that copies every point out of the file does.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -125,6 +126,54 @@ void SwapZpmFields(std::uint8_t *bytes, std::size_t size) {
   }
 }
 
+// A point as a reader that copies every record keeps it: 8 bytes, in host
+// order, the blanking bit and the colour index beside the coordinates.
+std::uint64_t DecodedPoint(const std::uint8_t *record, std::size_t dimensions, bool trueColour) {
+  const auto field = [record](std::size_t at) { return std::uint64_t{Count16(record + at, true)}; };
+  const std::size_t status = 2 * dimensions;
+  const std::uint64_t z = dimensions == 3 ? field(4) : 32767;
+  const std::uint64_t blanked = (record[status] & 0x40) != 0 ? 255 : 0;
+  const std::uint64_t colour = trueColour ? 0 : record[status + 1];
+  return field(0) | field(2) << 16 | z << 32 | blanked << 48 | colour << 56;
+}
+
+// What a reader that copies every point does beyond the file read: every
+// record of every frame decoded into a fresh array of its own, the colour of
+// a true-colour record into a second one.
+std::size_t DecodeIldaRecords(const std::uint8_t *bytes, std::size_t size) {
+  std::size_t decoded = 0;
+  std::size_t at = 0;
+  while (at + 32 <= size) {
+    const std::uint8_t format = bytes[at + 7];
+    const std::size_t count = Count16(bytes + at + 24, true);
+    at += 32;
+    constexpr std::size_t kRecordLengths[] = {8, 6, 3, 0, 10, 8};
+    const std::size_t length = format < std::size(kRecordLengths) ? kRecordLengths[format] : 0;
+    if (count == 0 || length == 0 || at + count * length > size) {
+      break;
+    }
+    if (format != 2) {
+      const std::size_t dimensions = format == 0 || format == 4 ? 3 : 2;
+      const bool trueColour = format >= 4;
+      std::unique_ptr<std::uint64_t[]> points(new std::uint64_t[count]);
+      std::unique_ptr<std::uint8_t[]> colours(trueColour ? new std::uint8_t[3 * count] : nullptr);
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t *record = bytes + at + i * length;
+        points[i] = DecodedPoint(record, dimensions, trueColour);
+        if (trueColour) {
+          std::memcpy(&colours[3 * i], record + 2 * dimensions + 1, 3);
+        }
+      }
+      benchmark::DoNotOptimize(points.get());
+      benchmark::DoNotOptimize(colours.get());
+      benchmark::ClobberMemory();
+      decoded += count;
+    }
+    at += count * length;
+  }
+  return decoded;
+}
+
 void FileRead(benchmark::State &state, const Movie *movie) {
   for (auto _ : state) {
     Image image = ReadWholeFile(movie->path);
@@ -155,7 +204,27 @@ void FileReadAndSwap(benchmark::State &state, const Movie *movie) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(movie->fileBytes));
 }
 
-void Readmovie(benchmark::State &state, const Movie *movie) {
+void FileReadAndDecode(benchmark::State &state, const Movie *movie) {
+  for (auto _ : state) {
+    Image image = ReadWholeFile(movie->path);
+    if (image.size != movie->fileBytes) {
+      state.SkipWithError("the movie file cannot be read");
+      break;
+    }
+    benchmark::DoNotOptimize(DecodeIldaRecords(image.bytes.get(), image.size));
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(movie->fileBytes));
+}
+
+// Each load comes after the delete of the movie before it: with no other
+// movie loaded, as a first load; with one, so that the block the deleted
+// movie gave back is there to be lent again.
+void Readmovie(benchmark::State &state, const Movie *movie, const std::string *besides) {
+  const std::int32_t other = besides != nullptr ? QLN_Readmovie(besides->c_str()) : -1;
+  if (besides != nullptr && other < 0) {
+    state.SkipWithError("the other movie cannot be loaded");
+    return;
+  }
   for (auto _ : state) {
     const std::int32_t slot = QLN_Readmovie(movie->path.c_str());
     state.PauseTiming();
@@ -165,6 +234,9 @@ void Readmovie(benchmark::State &state, const Movie *movie) {
     }
     QLN_DeleteMovie(slot);
     state.ResumeTiming();
+  }
+  if (other >= 0) {
+    QLN_DeleteMovie(other);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(movie->fileBytes));
 }
@@ -177,7 +249,7 @@ void RegisterLoadBenchmarks(Session &session) {
     const std::string load = "Load/Readmovie/" + name;
     const std::string read = "Load/FileRead/" + name;
     const std::string floor = "Load/FileReadAndSwap/" + name;
-    benchmark::RegisterBenchmark(load.c_str(), Readmovie, &movie)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(load.c_str(), Readmovie, &movie, nullptr)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(read.c_str(), FileRead, &movie)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(floor.c_str(), FileReadAndSwap, &movie)->Unit(benchmark::kMillisecond);
     const double bytes = static_cast<double>(movie.fileBytes);
@@ -185,7 +257,19 @@ void RegisterLoadBenchmarks(Session &session) {
     const Rate rate{bytes, 1e6, "MB/s"};
     session.summary.AddRatio(std::string(kind) + " load " + name + " / file read + parse floor", load, floor,
                              movie.IsZpm() ? 3.0 : 2.0, rate);
-    session.summary.AddRatio(std::string(kind) + " load " + name + " / file read", load, read, 0, rate);
+    if (movie.IsZpm()) {
+      session.summary.AddRatio("ZPM load " + name + " / file read", load, read, 0, rate);
+      continue;
+    }
+    // The file's bytes are the movie: its load is the file read and a walk
+    // over the section headers.
+    const std::string beside = "Load/ReadmovieBesideAnother/" + name;
+    const std::string decode = "Load/FileReadAndDecode/" + name;
+    benchmark::RegisterBenchmark(beside.c_str(), Readmovie, &movie, &session.warmUpIlda)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(decode.c_str(), FileReadAndDecode, &movie)->Unit(benchmark::kMillisecond);
+    session.summary.AddRatio("ILDA load " + name + " / file read", load, read, 1.5, rate);
+    session.summary.AddRatio("ILDA load beside another " + name + " / file read", beside, read, 1.5, rate);
+    session.summary.AddRatio("ILDA load " + name + " / file read + decode of every record", load, decode, 0.5, rate);
   }
 }
 

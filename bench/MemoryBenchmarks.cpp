@@ -73,8 +73,18 @@ void LoadFootprint(benchmark::State &state, const Movie *movie, const std::strin
   state.counters["held_B_per_point"] = held / points;
   state.counters["peak_B_per_point"] = peak / points;
   state.counters["peak_MiB"] = peak / kMiB;
-  // The file image, the finished movie and 1 MiB for everything else.
-  state.counters["peak_limit_MiB"] = (static_cast<double>(movie->fileBytes) + held) / kMiB + 1.0;
+  const auto fileBytes = static_cast<double>(movie->fileBytes);
+  if (movie->IsZpm()) {
+    // The file image, the finished movie and 1 MiB for everything else.
+    state.counters["peak_limit_MiB"] = (fileBytes + held) / kMiB + 1.0;
+    state.counters["held_limit_B_per_point"] = 16.0;
+    return;
+  }
+  // An ILDA movie is its file image and its frame table (what it holds
+  // beyond the image), with a tenth of the file to spare.
+  const double frameTable = held > fileBytes ? held - fileBytes : 0.0;
+  state.counters["peak_limit_MiB"] = (1.1 * fileBytes + frameTable) / kMiB;
+  state.counters["held_limit_B_per_point"] = 1.1 * fileBytes / points;
 }
 
 }  // namespace
@@ -86,11 +96,8 @@ void RegisterMemoryBenchmarks(Session &session) {
     const std::string reported = bench + "/iterations:1";
     const std::string *warmUp = movie.IsZpm() ? &session.warmUpZpm : &session.warmUpIlda;
     benchmark::RegisterBenchmark(bench.c_str(), LoadFootprint, &movie, warmUp)->Iterations(1);
-    session.summary.AddLimit(Summary::Limit{"Memory held " + name, reported, "held_B_per_point", "",
-                                            movie.IsZpm()          ? 16.0
-                                            : movie.IsTrueColour() ? 12.0
-                                                                   : 9.0,
-                                            "B/point"});
+    session.summary.AddLimit(
+        Summary::Limit{"Memory held " + name, reported, "held_B_per_point", "held_limit_B_per_point", 0, "B/point"});
     session.summary.AddLimit(
         Summary::Limit{"Peak during load " + name, reported, "peak_MiB", "peak_limit_MiB", 0, "MiB"});
   }
