@@ -29,8 +29,10 @@ inline constexpr IldaRecordFormat k2DTrueColourRecords{ilda::kFormat2DTrueColour
 
 // A frame of an ILDA movie: its heading, and its points as the records of
 // the file image that its movie holds, decoded when they are asked for.
-// Nothing of a point is kept but where its record is.
-class IldaFrame {
+// Nothing of a point is kept but where its record is. One cache line a
+// frame, what a point lookup needs of it first: a point found at random
+// costs one miss for its frame, not two.
+class alignas(64) IldaFrame {
  public:
   static constexpr std::size_t kNameLength = 8;
 
@@ -113,13 +115,15 @@ class IldaFrame {
   void ReportMissingPoint() noexcept;
 
   std::span<const std::uint8_t> records_;
-  char name_[kNameLength + 1] = {};
-  char company_[kNameLength + 1] = {};
   std::int16_t numberOfPoints_ = 0;
   IldaRecordFormat format_{};
-  std::int8_t scannerHead_ = 0;
   std::uint8_t colorTableIndex_ = 0;
+  std::int8_t scannerHead_ = 0;
+  char name_[kNameLength + 1] = {};
+  char company_[kNameLength + 1] = {};
   std::atomic<bool> showErrors_{true};
 };
+
+static_assert(sizeof(IldaFrame) == 64);
 
 }  // namespace qln

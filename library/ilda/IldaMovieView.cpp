@@ -54,6 +54,15 @@ struct Found {
   return p.IsEmpty() && colour.IsBlack() ? Found{} : Found{p, found, colour};
 }
 
+// Find for the fetch cursor, which asks twice at the end of a frame: a
+// lambda would be made a function of its own there.
+struct Finder {
+  const IldaMovie &movie;
+  [[gnu::always_inline]] Found operator()(std::int32_t frame, std::int32_t point) const noexcept {
+    return Find(movie, frame, point);
+  }
+};
+
 // The colour is looked up at every call, so a palette loaded later shows at
 // once.
 [[gnu::always_inline]] inline PointRecord Record(const IldaMovie &movie, const Found &found,
@@ -188,8 +197,7 @@ std::size_t IldaMovieView::ColourIndexes(std::int32_t frame, std::int32_t first,
 }
 
 PointRecord IldaMovieView::FetchNext() noexcept {
-  const Found found =
-      cursor_.Advance([this](std::int32_t frame, std::int32_t point) { return Find(movie_, frame, point); });
+  const Found found = cursor_.Advance(Finder{movie_});
   return Record(movie_, found, cursor_.frame);
 }
 
