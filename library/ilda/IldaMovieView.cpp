@@ -39,9 +39,14 @@ struct Found {
   return found.GetNumOfPoints() > 0 ? &found : nullptr;
 }
 
+// One unsigned comparison for each number: a negative one is beyond every
+// count, and a frame without points has no point below its count.
 [[gnu::always_inline]] inline Found Find(const IldaMovie &movie, std::int32_t frame, std::int32_t point) noexcept {
-  const IldaFrame *found = FrameWithPoints(movie, frame);
-  if (found == nullptr || point < 0 || point >= found->GetNumOfPoints()) {
+  if (static_cast<std::uint32_t>(frame) >= static_cast<std::uint32_t>(movie.GetNumOfFrames())) {
+    return {};
+  }
+  const IldaFrame *found = &movie.FrameAt(frame);
+  if (static_cast<std::uint32_t>(point) >= static_cast<std::uint32_t>(found->GetNumOfPoints())) {
     return {};
   }
   const auto index = static_cast<std::size_t>(point);
