@@ -70,21 +70,18 @@ class alignas(64) IldaFrame {
     const auto byte = [](std::uint64_t word, int shift) { return static_cast<std::uint8_t>(word >> shift); };
     IldaPoint point;
     switch (format_.code) {
-      case ilda::kFormat3DFrame: {
-        const std::uint64_t record = LoadBE64(records_, at);
-        point.Set(field(record, 48), field(record, 32), field(record, 16), byte(record, 8), byte(record, 0));
+      case ilda::kFormat3DFrame:
+        point.SetBits(LoadBE64(records_, at));
         break;
-      }
       case ilda::kFormat2DFrame: {
         const std::uint32_t xy = LoadBE32(records_, at);
         point.Set(field(xy, 16), field(xy, 0), k2DPointDepth, records_[at + 4], records_[at + 5]);
         break;
       }
-      case ilda::kFormat3DTrueColourFrame: {
-        const std::uint64_t record = LoadBE64(records_, at);
-        point.Set(field(record, 48), field(record, 32), field(record, 16), byte(record, 8), 0);
+      case ilda::kFormat3DTrueColourFrame:
+        // Its colour index is its blue, which is not an index.
+        point.SetBits(LoadBE64(records_, at) & ~std::uint64_t{0xFF});
         break;
-      }
       default: {
         const std::uint64_t record = LoadBE64(records_, at);
         point.Set(field(record, 48), field(record, 32), k2DPointDepth, byte(record, 24), 0);

@@ -25,6 +25,14 @@ class IldaPoint {
     return true;
   }
 
+  // From a 3D record as one big-endian word: X, Y, Z, status, colour index
+  // from its top down, turned into the fields' places in a few operations.
+  void SetBits(std::uint64_t record) noexcept {
+    const std::uint64_t blanking = (record >> 8 & kBlankedStatusBit) != 0 ? kBlanked : 0;
+    bits_ = (record >> 48) | (record >> 16 & 0xFFFF0000u) | (record << 16 & 0xFFFF00000000u) |
+            blanking << kBlankingShift | (record & 0xFF) << kColorIndexShift;
+  }
+
   std::int16_t GetX() const noexcept { return static_cast<std::int16_t>(bits_ >> kXShift); }
   std::int16_t GetY() const noexcept { return static_cast<std::int16_t>(bits_ >> kYShift); }
   std::int16_t GetZ() const noexcept { return static_cast<std::int16_t>(bits_ >> kZShift); }
