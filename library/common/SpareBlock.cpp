@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
-#include <type_traits>
 
 #ifndef _WIN32
 #include <sys/mman.h>
@@ -18,16 +17,20 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kHugePagesFrom = kHugePage;
 constexpr std::align_val_t kHugePageAlignment{kHugePage};
 
-// Constant-initialised and never torn down: a movie still loaded at exit
-// gives its block back after the static destructors have run.
 struct Spare {
   std::mutex lock;
   std::uint8_t *block = nullptr;
   std::size_t capacity = 0;
   std::size_t lent = 0;
 };
-static_assert(std::is_trivially_destructible_v<Spare>);
-constinit Spare spare;
+
+// Made on first use and never torn down: a movie still loaded at exit gives
+// its block back after the static destructors have run.
+Spare &TheSpare() noexcept {
+  alignas(Spare) static unsigned char storage[sizeof(Spare)];
+  static Spare *const spare = new (storage) Spare;
+  return *spare;
+}
 
 // A movie holds its image for as long as it is loaded: a spare much larger
 // than the file would be held for nothing.
@@ -60,6 +63,7 @@ void DeleteBlock(std::uint8_t *block, std::size_t capacity) noexcept {
 }
 
 void GiveBack(std::uint8_t *block, std::size_t capacity) noexcept {
+  Spare &spare = TheSpare();
   std::uint8_t *freed = block;
   std::size_t freedCapacity = capacity;
   std::uint8_t *alsoFreed = nullptr;
@@ -86,6 +90,7 @@ void GiveBack(std::uint8_t *block, std::size_t capacity) noexcept {
 }  // namespace
 
 Expected<ByteImage> LendImageBlock(std::size_t size) noexcept {
+  Spare &spare = TheSpare();
   std::uint8_t *unfit = nullptr;
   std::size_t unfitCapacity = 0;
   {
@@ -116,6 +121,7 @@ Expected<ByteImage> LendImageBlock(std::size_t size) noexcept {
 }
 
 std::size_t SpareBlockCapacity() noexcept {
+  Spare &spare = TheSpare();
   std::lock_guard guard(spare.lock);
   return spare.capacity;
 }

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "common/SpareBlock.h"
+
+namespace qln {
+namespace {
+
+ByteImage Lend(std::size_t size) {
+  Expected<ByteImage> image = LendImageBlock(size);
+  EXPECT_TRUE(image.has_value());
+  EXPECT_EQ(image->Bytes().size(), size);
+  return image ? std::move(*image) : ByteImage{};
+}
+
+TEST(SpareBlock, TheBlockGivenBackIsLentAgainToALoadItFits) {
+  const ByteImage held = Lend(1000);
+  const std::uint8_t *given = nullptr;
+  {
+    const ByteImage first = Lend(64 * 1024);
+    given = first.Bytes().data();
+  }
+  EXPECT_EQ(SpareBlockCapacity(), 64u * 1024);
+  const ByteImage again = Lend(63 * 1024);
+  EXPECT_EQ(again.Bytes().data(), given) << "within a sixteenth of its size";
+  EXPECT_EQ(again.Bytes().size(), 63u * 1024) << "the image is as long as the file, not as the block";
+  EXPECT_EQ(SpareBlockCapacity(), 0u) << "lent, it is no spare any more";
+}
+
+TEST(SpareBlock, ASpareThatDoesNotFitIsGivenUpForANewBlock) {
+  const ByteImage held = Lend(1000);
+  { const ByteImage large = Lend(64 * 1024); }
+  const ByteImage smaller = Lend(32 * 1024);
+  EXPECT_EQ(SpareBlockCapacity(), 0u) << "far larger than the file, it would be held for nothing";
+  { const ByteImage larger = Lend(128 * 1024); }
+  EXPECT_EQ(SpareBlockCapacity(), 128u * 1024) << "the block given back last is the spare";
+}
+
+TEST(SpareBlock, NoSpareIsKeptOnceNoBlockIsLent) {
+  {
+    const ByteImage first = Lend(1000);
+    { const ByteImage second = Lend(2000); }
+    EXPECT_EQ(SpareBlockCapacity(), 2000u);
+  }
+  EXPECT_EQ(SpareBlockCapacity(), 0u);
+}
+
+// Blocks aligned for huge pages, and the tail beyond the last whole one,
+// hold every byte they are lent for.
+TEST(SpareBlock, LargeBlocksHoldEveryByte) {
+  for (const std::size_t size : {std::size_t{2} << 20, (std::size_t{5} << 20) + 3}) {
+    ByteImage image = Lend(size);
+    const auto bytes = image.Bytes();
+    std::fill(bytes.begin(), bytes.end(), std::uint8_t{0xA5});
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), std::uint8_t{0xA5}), static_cast<std::ptrdiff_t>(size));
+  }
+}
+
+}  // namespace
+}  // namespace qln
