@@ -118,6 +118,17 @@ TEST_F(LibraryTest, ALargeFileOfAnotherKindIsRefusedWithoutBeingReadWhole) {
   }
 }
 
+// A palette path that never ends is read only as far as a palette can go.
+TEST_F(LibraryTest, ADeviceAsThePaletteFileIsReadToItsBound) {
+  ASSERT_EQ(Load("movie.ild", IldaMovieOf({3}).Bytes()), 0);
+  const MoviePoint before = q.GetPoint(0, 0, 1);
+  int32_t read = -9;
+  const std::size_t palette = PeakAllocationDuring([&] { read = q.ReadPalette(0, "/dev/zero"); });
+  EXPECT_EQ(read, QLN_OK) << "NUL bytes are a comment line: no entries, the default palette";
+  EXPECT_LE(palette, std::size_t{1} << 20);
+  EXPECT_EQ(q.GetPoint(0, 0, 1).R, before.R);
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, AllocationLimit, testing::ValuesIn(Promises()), CaseName());
 
 }  // namespace
