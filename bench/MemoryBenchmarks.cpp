@@ -87,7 +87,7 @@ void RegisterMemoryBenchmarks(Session &session) {
     const std::string *warmUp = movie.IsZpm() ? &session.warmUpZpm : &session.warmUpIlda;
     benchmark::RegisterBenchmark(bench.c_str(), LoadFootprint, &movie, warmUp)->Iterations(1);
     session.summary.AddLimit(Summary::Limit{"Memory held " + name, reported, "held_B_per_point", "",
-                                            movie.IsZpm()          ? 16.0
+                                            movie.IsZpm()          ? 11.0
                                             : movie.IsTrueColour() ? 12.0
                                                                    : 9.0,
                                             "B/point"});
