@@ -18,8 +18,9 @@ namespace qln {
 // file holds its record whole; all ZPM movies share one fetch cursor; a
 // ZPM load cannot be stopped or paused, and while any ZPM movie is below
 // 100 % it answers every question about a load. The movie asked about is
-// the one read from the file: a copy, out of every export's reach while it
-// is built, is a movie of no frames until its file is written.
+// the one read from the file: a copy, which no export but the load status
+// looks at while it is built, answers as a movie of no frames, and its
+// points go only to the file it is written as.
 class ZpmMovieView final : public WritableMovie {
  public:
   // The reader has no first-frame mode: a ZPM file is read whole or not at all.
