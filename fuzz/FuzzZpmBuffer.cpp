@@ -63,9 +63,10 @@ ByteImage Write(const ZpmMovie &movie) {
       }
     }
   }
-  qln::Expected<ByteImage> image = copy.Image();
+  const std::uint64_t size = copy.GetFileSize();
+  qln::Expected<ByteImage> image = copy.TakeImage();
   Require(image.has_value(), "a copy of every movie the reader builds writes out");
-  Require(image->Bytes().size() == copy.GetFileSize(), "the image is as long as the movie's file size");
+  Require(image->Bytes().size() == size, "the image is as long as the movie's file size");
   return std::move(*image);
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <new>
+#include <utility>
 
 #include "common/ByteCursor.h"
 #include "common/ByteOrder.h"
@@ -17,18 +17,25 @@ bool ZpmMovieBuilder::MakeFrame(std::int32_t frameIndex, std::int32_t pointCount
       !GrowFramesTo(static_cast<std::size_t>(frameIndex) + 1)) {
     return false;
   }
-  return GrowFrame(frames_[static_cast<std::size_t>(frameIndex)], pointCount, true);
+  Frame &frame = frames_[static_cast<std::size_t>(frameIndex)];
+  frame.points = std::max(frame.points, pointCount);
+  return true;
 }
 
 bool ZpmMovieBuilder::SetPointBeyond(std::int16_t frame, std::int16_t index, const PointRecord &point) noexcept {
-  if (!GrowFramesTo(static_cast<std::size_t>(frame) + 1)) {
+  const auto at = static_cast<std::size_t>(frame);
+  if (!GrowFramesTo(at + 1)) {
     return false;
   }
-  Frame &target = frames_[static_cast<std::size_t>(frame)];
-  if (!GrowFrame(target, std::int32_t{index} + 1, false)) {
+  const std::int32_t points = frames_[at].points;
+  frames_[at].points = std::max(points, std::int32_t{index} + 1);
+  // A frame that outgrows its room grows by a quarter; the first point
+  // lays out the frames made so far as they are.
+  if (!LayOut(frames_[at].room > 0 ? at : frames_.size())) {
+    frames_[at].points = points;
     return false;
   }
-  PutRecord(target, index, point);
+  Put(frames_[at], index, point);
   return true;
 }
 
@@ -44,29 +51,45 @@ bool ZpmMovieBuilder::GrowFramesTo(std::size_t count) noexcept {
   return true;
 }
 
-bool ZpmMovieBuilder::GrowFrame(Frame &frame, std::int32_t count, bool exact) noexcept {
-  if (count <= frame.points) {
-    return true;
+void ZpmMovieBuilder::FillNewPoints(std::uint8_t *records, std::int32_t from, std::int32_t to) noexcept {
+  for (std::int32_t index = from; index < to; ++index) {
+    std::memcpy(records + zpm::kPointSize * static_cast<std::size_t>(index), zpm::kNewPoint, zpm::kPointSize);
   }
-  if (count > frame.capacity) {
-    const std::int32_t capacity = exact ? count : std::max(count, frame.capacity + frame.capacity / 4 + 8);
-    std::unique_ptr<std::uint8_t[]> records(new (std::nothrow)
-                                                std::uint8_t[zpm::kPointSize * static_cast<std::size_t>(capacity)]);
-    if (!records) {
-      return false;
+}
+
+bool ZpmMovieBuilder::LayOut(std::size_t growing) noexcept {
+  std::uint64_t size = zpm::kMovieHeaderSize;
+  for (std::size_t at = 0; at < frames_.size(); ++at) {
+    const std::int32_t points = frames_[at].points;
+    const std::int32_t room = at == growing ? points + points / 4 + 8 : points;
+    size += zpm::kFrameHeaderSize + std::uint64_t{zpm::kPointSize} * static_cast<std::uint64_t>(room);
+  }
+  if (size > std::numeric_limits<std::size_t>::max()) {
+    return false;
+  }
+  Expected<ByteImage> image = ByteImage::Allocate(static_cast<std::size_t>(size));
+  if (!image) {
+    return false;
+  }
+  std::size_t next = zpm::kMovieHeaderSize;
+  for (std::size_t at = 0; at < frames_.size(); ++at) {
+    Frame &frame = frames_[at];
+    const std::size_t records = next + zpm::kFrameHeaderSize;
+    if (frame.written > 0) {
+      std::memcpy(image->Bytes().data() + records, image_.Bytes().data() + frame.records,
+                  zpm::kPointSize * static_cast<std::size_t>(frame.written));
     }
-    if (frame.points > 0) {
-      std::memcpy(records.get(), frame.records.get(), zpm::kPointSize * static_cast<std::size_t>(frame.points));
-    }
-    frame.records = std::move(records);
-    frame.capacity = capacity;
+    frame.records = records;
+    frame.room = at == growing ? frame.points + frame.points / 4 + 8 : frame.points;
+    next = records + zpm::kPointSize * static_cast<std::size_t>(frame.room);
   }
-  for (std::int32_t index = frame.points; index < count; ++index) {
-    std::memcpy(frame.records.get() + zpm::kPointSize * static_cast<std::size_t>(index), zpm::kNewPoint,
-                zpm::kPointSize);
-  }
-  frame.points = count;
+  image_ = std::move(*image);
   return true;
+}
+
+bool ZpmMovieBuilder::LaidOutExactly() const noexcept {
+  return image_.Bytes().size() == GetFileSize() &&
+         std::all_of(frames_.begin(), frames_.end(), [](const Frame &frame) { return frame.room == frame.points; });
 }
 
 std::uint64_t ZpmMovieBuilder::GetFileSize() const noexcept {
@@ -77,39 +100,36 @@ std::uint64_t ZpmMovieBuilder::GetFileSize() const noexcept {
   return size;
 }
 
-Expected<ByteImage> ZpmMovieBuilder::Image() const noexcept {
+Expected<ByteImage> ZpmMovieBuilder::TakeImage() noexcept {
   const bool countsFit =
       frames_.size() <= kMaxFrames && std::all_of(frames_.begin(), frames_.end(), [](const Frame &f) {
         return static_cast<std::size_t>(f.points) <= kMaxPointsPerFrame;
       });
-  const std::uint64_t size = GetFileSize();
-  if (!countsFit || size > std::numeric_limits<std::size_t>::max()) {
+  if (!countsFit) {
     return Unexpected{Cause::TooLarge};
   }
-  Expected<ByteImage> image = ByteImage::Allocate(static_cast<std::size_t>(size));
-  if (!image) {
-    return image;
+  if (!LaidOutExactly() && !LayOut(frames_.size())) {
+    return Unexpected{Cause::OutOfMemory};
   }
-  ByteWriter writer(image->Bytes());
-  const auto header = writer.Take(zpm::kMovieHeaderSize);
-  std::memset(header.data(), 0, header.size());
-  zpm::PutMagic(header, 'M', 'C');
-  StoreLE16(header, zpm::kMovieCountOffset, static_cast<std::uint16_t>(frames_.size()));
-  std::memcpy(header.data() + zpm::kMovieNameOffset, name_.Bytes(), ZpmName::kLength);
+  const std::span<std::uint8_t> bytes = image_.Bytes();
+  std::memset(bytes.data(), 0, zpm::kMovieHeaderSize);
+  zpm::PutMagic(bytes, 'M', 'C');
+  StoreLE16(bytes, zpm::kMovieCountOffset, static_cast<std::uint16_t>(frames_.size()));
+  std::memcpy(bytes.data() + zpm::kMovieNameOffset, name_.Bytes(), ZpmName::kLength);
 
   // Every frame of a built movie has the new frame's header but for its count.
-  std::uint8_t frameHeader[zpm::kFrameHeaderSize] = {};
-  zpm::PutMagic(frameHeader, 'F', 'C');
-  std::memcpy(frameHeader + zpm::kFrameNameOffset, ZpmName(zpm::kDefaultFrameName).Bytes(), ZpmName::kLength);
+  std::uint8_t header[zpm::kFrameHeaderSize] = {};
+  zpm::PutMagic(header, 'F', 'C');
+  std::memcpy(header + zpm::kFrameNameOffset, ZpmName(zpm::kDefaultFrameName).Bytes(), ZpmName::kLength);
   for (const Frame &frame : frames_) {
-    StoreLE16(frameHeader, zpm::kFrameCountOffset, static_cast<std::uint16_t>(frame.points));
-    std::memcpy(writer.Take(zpm::kFrameHeaderSize).data(), frameHeader, zpm::kFrameHeaderSize);
-    const auto records = writer.Take(zpm::kPointSize * static_cast<std::size_t>(frame.points));
-    if (!records.empty()) {
-      std::memcpy(records.data(), frame.records.get(), records.size());
-    }
+    StoreLE16(header, zpm::kFrameCountOffset, static_cast<std::uint16_t>(frame.points));
+    std::memcpy(bytes.data() + frame.records - zpm::kFrameHeaderSize, header, zpm::kFrameHeaderSize);
+    FillNewPoints(bytes.data() + frame.records, frame.written, frame.points);
   }
-  return image;
+  frames_.clear();
+  ByteImage taken = std::move(image_);
+  image_ = ByteImage();
+  return taken;
 }
 
 }  // namespace qln

@@ -66,7 +66,7 @@ class ZpmMovieView final : public WritableMovie {
   void SetName(const char *name) noexcept override { copy_.SetName(name); }
   Status MakeFrame(std::int32_t frame, std::int32_t points) noexcept override;
   Status SetPoint(std::int32_t frame, std::int32_t point, const PointRecord &record) noexcept override;
-  Expected<ByteImage> Image() const noexcept override { return copy_.Image(); }
+  Expected<ByteImage> Image() noexcept override { return copy_.TakeImage(); }
 
  private:
   // Frames from 32768 on cannot be served, and with the mended rules they

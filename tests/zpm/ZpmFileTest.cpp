@@ -95,7 +95,7 @@ TEST(ZpmWriter, RefusesAFrameItsCountCannotCarry) {
   EXPECT_EQ(back.GetPointsOfFrame(0), 32767);
 
   ASSERT_TRUE(movie.SetPoint(0, 32767, Point(1, 1, 1, 1, 1, 1, 0)));
-  const Expected<ByteImage> refused = movie.Image();
+  const Expected<ByteImage> refused = movie.TakeImage();
   ASSERT_FALSE(refused) << "32768 points would read back as a negative count";
   EXPECT_EQ(refused.error(), Cause::TooLarge);
 }
@@ -333,7 +333,7 @@ TEST(ZpmReader, DamageAtAnyByteNeitherCrashesNorMakesAMovieThatCannotBeWritten) 
       damaged[offset] = value;
       test::SteeredMovie movie;
       static_cast<void>(test::Read(movie, damaged));
-      ASSERT_TRUE(CopyOf(movie).Image()) << "offset " << offset << " value " << int{value};
+      ASSERT_TRUE(CopyOf(movie).TakeImage()) << "offset " << offset << " value " << int{value};
     }
   }
 }

@@ -21,9 +21,7 @@ using test::ZpmBuilder;
 constexpr const char *kNewFrameName = "Frame name is empty";
 
 // Reads what the built movie writes into `movie`.
-void ReadBack(const ZpmMovieBuilder &built, test::SteeredMovie &movie) {
-  EXPECT_TRUE(test::Read(movie, test::Write(built)));
-}
+void ReadBack(ZpmMovieBuilder &built, test::SteeredMovie &movie) { EXPECT_TRUE(test::Read(movie, test::Write(built))); }
 
 TEST(ZpmMovieModel, NewMovieHasNothingToHandOut) {
   const ZpmMovie movie;
@@ -91,6 +89,41 @@ TEST(ZpmBuiltMovie, PointsKeepTheirValuesWhileTheirFramesGrow) {
   ExpectPoint(movie.Record(499, 0), 499, 0, 0, 0, 0, 0, 0);
 }
 
+// Frames made first are laid out once; points left out go to the file as
+// new points, and frames or points added after the first point move what
+// was written with them.
+TEST(ZpmBuiltMovie, PointsSetAroundTheLayoutLandInTheirRecords) {
+  ZpmMovieBuilder built;
+  ASSERT_TRUE(built.MakeFrame(0, 3));
+  ASSERT_TRUE(built.MakeFrame(1, 0));
+  ASSERT_TRUE(built.MakeFrame(2, 4));
+  ASSERT_TRUE(built.SetPoint(0, 0, Point(1, 0, 0, 0, 0, 0, 0)));
+  ASSERT_TRUE(built.SetPoint(0, 2, Point(3, 0, 0, 0, 0, 0, 0)));
+  ASSERT_TRUE(built.SetPoint(2, 1, Point(5, 0, 0, 0, 0, 0, 0)));
+  ASSERT_TRUE(built.MakeFrame(3, 1));
+  ASSERT_TRUE(built.SetPoint(1, 1, Point(4, 0, 0, 0, 0, 0, 0)));
+  ASSERT_TRUE(built.MakeFrame(2, 5));
+
+  ZpmBuilder expected;
+  expected.Movie(4, "Movie name is empty")
+      .Frame(3, kNewFrameName)
+      .Point(1, 0, 0, 0, 0, 0, 0)
+      .Point(0, 0, 0, 0, 0, 0, 1)
+      .Point(3, 0, 0, 0, 0, 0, 0)
+      .Frame(2, kNewFrameName)
+      .Point(0, 0, 0, 0, 0, 0, 1)
+      .Point(4, 0, 0, 0, 0, 0, 0)
+      .Frame(5, kNewFrameName)
+      .Point(0, 0, 0, 0, 0, 0, 1)
+      .Point(5, 0, 0, 0, 0, 0, 0);
+  for (int unset = 0; unset < 3; ++unset) {
+    expected.Point(0, 0, 0, 0, 0, 0, 1);
+  }
+  expected.Frame(1, kNewFrameName).Point(0, 0, 0, 0, 0, 0, 1);
+  EXPECT_EQ(test::Write(built), expected.Bytes());
+  EXPECT_EQ(built.GetNumOfFrames(), 0) << "the image is handed over, the movie is spent";
+}
+
 // Indices keep their low 16 bits; a negative result changes nothing.
 struct IndexRow {
   std::int32_t frame;
@@ -108,7 +141,7 @@ TEST_P(ZpmBuiltMovieIndices, SetPointUsesTheLow16Bits) {
   EXPECT_EQ(built.SetPoint(row.frame, row.point, Point(1, 2, 3, 4, 5, 6, 0)), row.set);
   ASSERT_EQ(built.GetNumOfFrames(), row.frames);
   if (static_cast<std::size_t>(row.lastFramePoints) > ZpmMovieBuilder::kMaxPointsPerFrame) {
-    EXPECT_FALSE(built.Image()) << "its count cannot carry the frame";
+    EXPECT_FALSE(built.TakeImage()) << "its count cannot carry the frame";
   } else if (row.frames > 0) {
     test::SteeredMovie movie;
     ReadBack(built, movie);

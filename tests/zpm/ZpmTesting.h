@@ -32,15 +32,18 @@ inline Status Read(SteeredMovie &movie, std::span<const std::uint8_t> image) {
   return movie.Read(std::move(*file), movie.load);
 }
 
-inline std::vector<std::uint8_t> Write(const ZpmMovieBuilder &movie) {
-  const Expected<ByteImage> image = movie.Image();
+// The built movie's file image; the movie is spent.
+inline std::vector<std::uint8_t> Write(ZpmMovieBuilder &movie) {
+  const std::uint64_t size = movie.GetFileSize();
+  const Expected<ByteImage> image = movie.TakeImage();
   EXPECT_TRUE(image);
   if (!image) {
     return {};
   }
-  EXPECT_EQ(image->Bytes().size(), movie.GetFileSize());
+  EXPECT_EQ(image->Bytes().size(), size);
   return {image->Bytes().begin(), image->Bytes().end()};
 }
+inline std::vector<std::uint8_t> Write(ZpmMovieBuilder &&movie) { return Write(movie); }
 
 // The points a movie serves copied into a built movie, as a conversion
 // copies them: every frame with its count, every point the file holds whole.
