@@ -5,7 +5,6 @@
 #include <limits>
 #include <utility>
 
-#include "common/ByteCursor.h"
 #include "common/ByteOrder.h"
 
 namespace qln {
