@@ -74,14 +74,8 @@ void LoadFootprint(benchmark::State &state, const Movie *movie, const std::strin
   state.counters["peak_B_per_point"] = peak / points;
   state.counters["peak_MiB"] = peak / kMiB;
   const auto fileBytes = static_cast<double>(movie->fileBytes);
-  if (movie->IsZpm()) {
-    // The file image, the finished movie and 1 MiB for everything else.
-    state.counters["peak_limit_MiB"] = (fileBytes + held) / kMiB + 1.0;
-    state.counters["held_limit_B_per_point"] = 16.0;
-    return;
-  }
-  // An ILDA movie is its file image and its frame table (what it holds
-  // beyond the image), with a tenth of the file to spare.
+  // A movie of either format is its file image and its frame table (what
+  // it holds beyond the image), with a tenth of the file to spare.
   const double frameTable = held > fileBytes ? held - fileBytes : 0.0;
   state.counters["peak_limit_MiB"] = (1.1 * fileBytes + frameTable) / kMiB;
   state.counters["held_limit_B_per_point"] = 1.1 * fileBytes / points;

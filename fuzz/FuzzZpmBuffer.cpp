@@ -1,20 +1,24 @@
-// The ZPM reader over any bytes. Whatever it builds must write out; what it
-// writes must read back completely and write out byte for byte the same.
+// The ZPM reader over any bytes. A copy of whatever it reads must write
+// out; what that writes must read back completely and its copy write out
+// byte for byte the same.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <utility>
 
 #include "common/LoadState.h"
 #include "fuzz/FuzzSupport.h"
 #include "zpm/ZpmMovie.h"
+#include "zpm/ZpmMovieBuilder.h"
 
 namespace {
 
 using qln::ByteImage;
 using qln::LoadState;
 using qln::ZpmMovie;
+using qln::ZpmMovieBuilder;
 using qln::fuzz::Require;
 
 constexpr std::int32_t kLargestRoundTrip = 1024;
@@ -22,7 +26,7 @@ constexpr std::int32_t kLargestRoundTrip = 1024;
 void CheckMovie(const ZpmMovie &movie, const LoadState &load, bool complete, std::span<const std::uint8_t> image) {
   const bool hasHeader = image.size() >= ZpmMovie::kHeaderSize && image[0] == 'M' && image[1] == 'C';
   Require(hasHeader || (!complete && movie.GetNumOfFrames() == 0), "a rejected header leaves the movie empty");
-  Require(static_cast<std::size_t>(movie.GetNumOfFrames()) <= ZpmMovie::kMaxFrames, "at most 65535 frames");
+  Require(static_cast<std::size_t>(movie.GetNumOfFrames()) <= ZpmMovieBuilder::kMaxFrames, "at most 65535 frames");
   Require(!complete || load.Percent() == 100, "a complete read ends at 100 %");
   Require(load.Percent() >= 0 && load.Percent() <= 100, "load status within 0..100");
   // Frames before the one where the image broke off are whole, those after
@@ -35,22 +39,43 @@ void CheckMovie(const ZpmMovie &movie, const LoadState &load, bool complete, std
   }
   for (std::int32_t f = 0; f < std::min(movie.GetNumOfFrames(), 32768); ++f) {
     const std::int32_t points = movie.GetPointsOfFrame(f);
-    Require(points >= 0 && static_cast<std::size_t>(points) <= ZpmMovie::kMaxPointsPerFrame,
+    Require(points >= 0 && static_cast<std::size_t>(points) <= ZpmMovieBuilder::kMaxPointsPerFrame,
             "a frame holds 0..32767 points");
     for (std::int32_t p = 0; p < points; ++p) {
-      const qln::ZpmPoint *point = movie.GetPoint(f, p);
+      const std::uint8_t *point = movie.Record(f, p);
       Require(point != nullptr || !complete, "a complete read sets every point");
       Require(point == nullptr || !brokenOff, "nothing is set behind the point where the image broke off");
-      Require(point == nullptr || point->Blanked <= 1, "a point read is blanked (1) or visible (0)");
       brokenOff = brokenOff || point == nullptr;
     }
   }
 }
 
+// Every frame with its count and every point the file holds whole, as a
+// conversion copies them.
 ByteImage Write(const ZpmMovie &movie) {
-  qln::Expected<ByteImage> image = movie.WriteToBuffer();
-  Require(image.has_value(), "every movie the reader builds writes out");
-  Require(image->Bytes().size() == movie.GetFileSize(), "the image is as long as the movie's file size");
+  ZpmMovieBuilder copy;
+  copy.SetName(movie.GetName());
+  for (std::int32_t f = 0; f < movie.GetNumOfFrames(); ++f) {
+    Require(copy.MakeFrame(f, movie.GetPointsOfFrame(f)), "every frame the reader finds can be copied");
+    for (std::int32_t p = 0; p < movie.GetPointsOfFrame(f); ++p) {
+      if (const std::uint8_t *record = movie.Record(f, p)) {
+        Require(copy.SetPoint(f, p, qln::zpm::PointOf(record, static_cast<std::int16_t>(f))), "a point is copied");
+      }
+    }
+  }
+  const std::uint64_t size = copy.GetFileSize();
+  qln::Expected<ByteImage> image = copy.TakeImage();
+  Require(image.has_value(), "a copy of every movie the reader builds writes out");
+  Require(image->Bytes().size() == size, "the image is as long as the movie's file size");
+  return std::move(*image);
+}
+
+ByteImage Owned(std::span<const std::uint8_t> bytes) {
+  qln::Expected<ByteImage> image = ByteImage::Allocate(bytes.size());
+  Require(image.has_value(), "the input fits in memory");
+  if (!bytes.empty()) {
+    std::memcpy(image->Bytes().data(), bytes.data(), bytes.size());
+  }
   return std::move(*image);
 }
 
@@ -60,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const std::span<const std::uint8_t> input(data, size);
   ZpmMovie movie;
   LoadState load;
-  const bool complete = movie.ReadFromBuffer(input, load).has_value();
+  const bool complete = movie.Read(Owned(input), load).has_value();
   CheckMovie(movie, load, complete, input);
 
   const ByteImage first = Write(movie);
@@ -71,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   }
   ZpmMovie again;
   LoadState reload;
-  Require(again.ReadFromBuffer(first.Bytes(), reload).has_value(), "what the writer writes reads back completely");
+  Require(again.Read(Owned(first.Bytes()), reload).has_value(), "what the writer writes reads back completely");
   const ByteImage second = Write(again);
   Require(std::ranges::equal(second.Bytes(), first.Bytes()), "writing what was read back gives the same image");
   return 0;

@@ -103,7 +103,8 @@ class WritableMovie : public MovieView {
   virtual Status MakeFrame(std::int32_t frame, std::int32_t points) noexcept = 0;
   // Sets the point, making the frames and points before it as needed.
   virtual Status SetPoint(std::int32_t frame, std::int32_t point, const PointRecord &record) noexcept = 0;
-  virtual Expected<ByteImage> Image() const noexcept = 0;
+  // Hands the file's bytes over, once: the movie is spent afterwards.
+  virtual Expected<ByteImage> Image() noexcept = 0;
 };
 
 }  // namespace qln

@@ -26,12 +26,15 @@ Status CopyMovie(const SourceReader &source, WritableMovie &target) {
   source.CopyFrameZeroName(target);
   auto batch = std::make_unique<Batch>();
   const std::int32_t frames = source.FrameCount();
+  // Every frame made whole before its points: the copy lays its file out
+  // once, and each point goes straight into its record.
   for (std::int32_t frame = 0; frame < frames; ++frame) {
-    const std::int32_t length = source.PointsOfFrame(frame);
-    // Made whole at once: the frame grows once instead of block by block.
-    if (Status made = target.MakeFrame(frame, length); !made) {
+    if (Status made = target.MakeFrame(frame, source.PointsOfFrame(frame)); !made) {
       return made;
     }
+  }
+  for (std::int32_t frame = 0; frame < frames; ++frame) {
+    const std::int32_t length = source.PointsOfFrame(frame);
     for (std::int32_t first = 0; first < length;) {
       const std::span<const PointRecord> points = source.Points(frame, first, *batch);
       for (std::size_t i = 0; i < points.size(); ++i) {

@@ -1,8 +1,12 @@
 #include "zpm/ZpmMovieView.h"
 
+#include <utility>
+
 #include "common/Cursor.h"
 #include "common/FailureText.h"
+#include "common/SpareBlock.h"
 #include "common/WholeFile.h"
+#include "zpm/ZpmRecord.h"
 
 namespace qln {
 namespace {
@@ -18,26 +22,8 @@ Cursor &SharedCursor() noexcept {
   return cursor;
 }
 
-// The point exists when its frame is in the movie (checked on the whole
-// number: the model itself uses only the low 16 bits) and it is set.
-// Looked up for every point served, and forced inline: out of line, the
-// call and its return are a tenth of serving a point.
-[[gnu::always_inline]] inline const ZpmPoint *Find(const ZpmMovie &movie, std::int32_t frames, std::int32_t frame,
-                                                   std::int32_t point) noexcept {
-  if (frame < 0 || point < 0 || frame >= frames) {
-    return nullptr;
-  }
-  const ZpmFrame *found = movie.GetFrame(frame);
-  return found != nullptr && point < found->GetNumOfPoints() ? found->GetPoint(point) : nullptr;
-}
-
-[[gnu::always_inline]] inline PointRecord Record(const ZpmPoint *point, std::int32_t frame) noexcept {
-  if (point == nullptr) {
-    return record::None();
-  }
-  const std::uint8_t blanking = point->Blanked == 1 ? record::kBlanked : std::uint8_t{0};
-  return record::Make(point->X, point->Y, point->Z, blanking, point->R, point->G, point->B,
-                      static_cast<std::int16_t>(frame));
+[[gnu::always_inline]] inline PointRecord RecordOf(const std::uint8_t *record, std::int32_t frame) noexcept {
+  return record != nullptr ? zpm::PointOf(record, static_cast<std::int16_t>(frame)) : record::None();
 }
 
 }  // namespace
@@ -48,11 +34,11 @@ Cursor &SharedCursor() noexcept {
 Status ZpmMovieView::Load(const char *path, const ReadSettings &settings, bool) noexcept {
   // A file without the movie magic is refused from its header alone.
   static constexpr std::uint8_t kMovieMagic[] = {'M', 'C'};
-  const Expected<ByteImage> image = ReadWholeFile(path, {kMovieMagic, ZpmMovie::kHeaderSize});
+  Expected<ByteImage> image = ReadWholeFile(path, {kMovieMagic, ZpmMovie::kHeaderSize}, &LendImageBlock);
   if (!image) {
     return Unexpected{image.error()};
   }
-  const Status read = movie_.ReadFromBuffer(image->Bytes(), load_);
+  const Status read = movie_.Read(std::move(*image), load_);
   if (settings.mendedRules && movie_.GetNumOfFrames() > kServableFrames) {
     servedFrames_ = kServableFrames;
     NoteFailure("ZPM frames from %d on cannot be served (file has %d)", kServableFrames, movie_.GetNumOfFrames());
@@ -83,19 +69,18 @@ const char *ZpmMovieView::FrameName(std::int32_t frame) const noexcept {
   return FrameExists(frame) ? movie_.GetFrameName(frame) : nullptr;
 }
 
+// The movie finds only points of its first 32768 frames, as many as the
+// mended rules count: its own bound is the view's.
 PointRecord ZpmMovieView::Point(std::int32_t frame, std::int32_t point) const noexcept {
-  return Record(Find(movie_, FrameCount(), frame, point), frame);
+  return RecordOf(movie_.Record(frame, point), frame);
 }
 
 std::size_t ZpmMovieView::Points(std::int32_t frame, std::int32_t first,
                                  std::span<PointRecord> records) const noexcept {
-  std::size_t count = 0;
-  for (std::int32_t point = first; count < records.size(); ++point) {
-    const ZpmPoint *found = Find(movie_, FrameCount(), frame, point);
-    if (found == nullptr) {
-      break;
-    }
-    records[count++] = Record(found, frame);
+  const std::size_t count = movie_.WholeRecordsFrom(frame, first, records.size());
+  const std::uint8_t *record = movie_.Record(frame, first);
+  for (std::size_t i = 0; i < count; ++i) {
+    records[i] = zpm::PointOf(record + zpm::kPointSize * i, static_cast<std::int16_t>(frame));
   }
   return count;
 }
@@ -107,10 +92,9 @@ FrameHeading ZpmMovieView::Heading(std::int32_t frame) const noexcept {
 
 PointRecord ZpmMovieView::FetchNext() noexcept {
   Cursor &cursor = SharedCursor();
-  const std::int32_t frames = FrameCount();
-  const ZpmPoint *found = cursor.Advance(
-      [this, frames](std::int32_t frame, std::int32_t point) { return Find(movie_, frames, frame, point); });
-  return Record(found, cursor.frame);
+  const std::uint8_t *found =
+      cursor.Advance([this](std::int32_t frame, std::int32_t point) { return movie_.Record(frame, point); });
+  return RecordOf(found, cursor.frame);
 }
 
 void ZpmMovieView::MoveCursorBefore(std::int32_t frame) noexcept { SharedCursor().MoveBefore(frame); }
@@ -118,15 +102,11 @@ void ZpmMovieView::MoveCursorBefore(std::int32_t frame) noexcept { SharedCursor(
 // Its only caller counts frames and points up from 0 and below 32768, so a
 // refusal means memory ran out.
 Status ZpmMovieView::MakeFrame(std::int32_t frame, std::int32_t points) noexcept {
-  return movie_.MakeFrame(frame, points) ? Status{} : Status{Unexpected{Cause::OutOfMemory}};
+  return copy_.MakeFrame(frame, points) ? Status{} : Status{Unexpected{Cause::OutOfMemory}};
 }
 
 Status ZpmMovieView::SetPoint(std::int32_t frame, std::int32_t point, const PointRecord &record) noexcept {
-  const std::uint8_t blanked = record.blanking == record::kBlanked ? 1 : 0;
-  if (movie_.AddPoint(record.x, record.y, record.z, record.r, record.g, record.b, blanked, frame, point) != 0) {
-    return Unexpected{Cause::OutOfMemory};
-  }
-  return {};
+  return copy_.SetPoint(frame, point, record) ? Status{} : Status{Unexpected{Cause::OutOfMemory}};
 }
 
 }  // namespace qln

@@ -9,14 +9,18 @@
 #include "common/LoadState.h"
 #include "common/MovieView.h"
 #include "zpm/ZpmMovie.h"
+#include "zpm/ZpmMovieBuilder.h"
 
 namespace qln {
 
 // A ZPM movie as a slot holds it, also the copy a conversion builds. Its
-// own rules: every frame in the movie exists, and a point exists once it
-// is set; all ZPM movies share one fetch cursor; a ZPM load cannot be
-// stopped or paused, and while any ZPM movie is below 100 % it answers
-// every question about a load.
+// own rules: every frame in the movie exists, and a point exists once the
+// file holds its record whole; all ZPM movies share one fetch cursor; a
+// ZPM load cannot be stopped or paused, and while any ZPM movie is below
+// 100 % it answers every question about a load. The movie asked about is
+// the one read from the file: a copy, which no export but the load status
+// looks at while it is built, answers as a movie of no frames, and its
+// points go only to the file it is written as.
 class ZpmMovieView final : public WritableMovie {
  public:
   // The reader has no first-frame mode: a ZPM file is read whole or not at all.
@@ -59,17 +63,18 @@ class ZpmMovieView final : public WritableMovie {
   PointRecord FetchNext() noexcept override;
   void MoveCursorBefore(std::int32_t frame) noexcept override;
 
-  void SetName(const char *name) noexcept override { movie_.SetName(name); }
+  void SetName(const char *name) noexcept override { copy_.SetName(name); }
   Status MakeFrame(std::int32_t frame, std::int32_t points) noexcept override;
   Status SetPoint(std::int32_t frame, std::int32_t point, const PointRecord &record) noexcept override;
-  Expected<ByteImage> Image() const noexcept override { return movie_.WriteToBuffer(); }
+  Expected<ByteImage> Image() noexcept override { return copy_.TakeImage(); }
 
  private:
-  // A point record numbers its frame in 16 signed bits: frames from 32768
-  // on cannot be served, and with the mended rules they are not counted.
-  static constexpr std::int32_t kServableFrames = 32768;
+  // Frames from 32768 on cannot be served, and with the mended rules they
+  // are not counted.
+  static constexpr std::int32_t kServableFrames = ZpmMovie::kServableFrames;
 
   ZpmMovie movie_;
+  ZpmMovieBuilder copy_;
   LoadState load_;
   std::int32_t servedFrames_ = INT32_MAX;
 };

@@ -12,38 +12,32 @@
 #include "ZpmTesting.h"
 #include "fixtures/ZpmBuilder.h"
 #include "zpm/ZpmMovie.h"
+#include "zpm/ZpmMovieBuilder.h"
 
 namespace qln {
 namespace {
 
+using test::CopyOf;
 using test::ExpectPoint;
+using test::Point;
+using test::Write;
 using test::ZpmBuilder;
 
 constexpr std::size_t kMovieHeader = 154;
 constexpr std::size_t kFrameHeader = 88;
 
-std::vector<std::uint8_t> Write(const ZpmMovie &movie) {
-  const Expected<ByteImage> image = movie.WriteToBuffer();
-  EXPECT_TRUE(image);
-  if (!image) {
-    return {};
-  }
-  EXPECT_EQ(image->Bytes().size(), movie.GetFileSize());
-  return {image->Bytes().begin(), image->Bytes().end()};
-}
-
 TEST(ZpmWriter, EmptyMovieIsTheHeaderAlone) {
   std::vector<std::uint8_t> expected(kMovieHeader, 0);
   std::memcpy(expected.data(), "MC", 2);
   std::memcpy(expected.data() + 4, "Movie name is empty", 19);
-  EXPECT_EQ(Write(ZpmMovie()), expected);
+  EXPECT_EQ(Write(ZpmMovieBuilder()), expected);
 }
 
 TEST(ZpmWriter, OneFrameOfTwoPointsByteForByte) {
-  test::SteeredMovie movie;
+  ZpmMovieBuilder movie;
   movie.SetName(std::string(45, 'x').append("Show!+").c_str());  // cut after "Show!"
-  ASSERT_EQ(movie.AddPoint(-2, 0x1234, -32768, 1, 0x80, 255, 0, 0, 0), 0);
-  ASSERT_EQ(movie.AddPoint(32767, -1, 0, 0, 0, 0, 7, 0, 1), 0);
+  ASSERT_TRUE(movie.SetPoint(0, 0, Point(-2, 0x1234, -32768, 1, 0x80, 255, 0)));
+  ASSERT_TRUE(movie.SetPoint(0, 1, Point(32767, -1, 0, 0, 0, 0, 7)));
   const std::vector<std::uint8_t> image = Write(movie);
   ASSERT_EQ(image.size(), 262u);
 
@@ -69,15 +63,15 @@ TEST(ZpmWriter, OneFrameOfTwoPointsByteForByte) {
 }
 
 TEST(ZpmWriter, NameAreaIsZeroFilledBehindAShorterName) {
-  test::SteeredMovie movie;
+  ZpmMovieBuilder movie;
   movie.SetName(std::string(60, 'q').c_str());
   movie.SetName("ab");
   EXPECT_EQ(Write(movie), ZpmBuilder().Movie(0, "ab").Bytes());
 }
 
 TEST(ZpmWriter, UnsetPointsGoOutAsNewPoints) {
-  test::SteeredMovie movie;
-  ASSERT_EQ(movie.AddPoint(5, 6, 7, 8, 9, 10, 0, 0, 2), 0);
+  ZpmMovieBuilder movie;
+  ASSERT_TRUE(movie.SetPoint(0, 2, Point(5, 6, 7, 8, 9, 10, 0)));
   ZpmBuilder expected;
   expected.Movie(1, "Movie name is empty")
       .Frame(3, "Frame name is empty")
@@ -88,45 +82,30 @@ TEST(ZpmWriter, UnsetPointsGoOutAsNewPoints) {
 
   test::SteeredMovie back;
   ASSERT_TRUE(test::Read(back, expected.Image()));
-  ExpectPoint(back.GetPoint(0, 0), 0, 0, 0, 0, 0, 0, 1);
-  ExpectPoint(back.GetPoint(0, 1), 0, 0, 0, 0, 0, 0, 1);
-}
-
-TEST(ZpmPoint, UnsetPointIgnoresItsFieldsAndRecordsMustFit) {
-  ZpmPoint point;
-  point.X = 5;
-  point.R = 9;
-  point.Blanked = 0;
-  std::uint8_t record[11] = {};
-  ByteWriter writer(record);
-  ASSERT_TRUE(point.WriteToBuffer(writer));
-  EXPECT_EQ(writer.Position(), 10u);
-  EXPECT_EQ(std::vector<std::uint8_t>(record, record + 10), std::vector<std::uint8_t>({0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
-
-  EXPECT_FALSE(point.WriteToBuffer(writer)) << "one byte of room is left";
-  EXPECT_EQ(writer.Position(), 10u) << "a refused write takes no room";
+  ExpectPoint(back.Record(0, 0), 0, 0, 0, 0, 0, 0, 1);
+  ExpectPoint(back.Record(0, 1), 0, 0, 0, 0, 0, 0, 1);
 }
 
 TEST(ZpmWriter, RefusesAFrameItsCountCannotCarry) {
-  test::SteeredMovie movie;
-  ASSERT_EQ(movie.AddPoint(1, 1, 1, 1, 1, 1, 0, 0, 32766), 0);
+  ZpmMovieBuilder movie;
+  ASSERT_TRUE(movie.SetPoint(0, 32766, Point(1, 1, 1, 1, 1, 1, 0)));
   const std::vector<std::uint8_t> image = Write(movie);
   test::SteeredMovie back;
   ASSERT_TRUE(test::Read(back, image));
   EXPECT_EQ(back.GetPointsOfFrame(0), 32767);
 
-  ASSERT_EQ(movie.AddPoint(1, 1, 1, 1, 1, 1, 0, 0, 32767), 0);
-  const Expected<ByteImage> refused = movie.WriteToBuffer();
+  ASSERT_TRUE(movie.SetPoint(0, 32767, Point(1, 1, 1, 1, 1, 1, 0)));
+  const Expected<ByteImage> refused = movie.TakeImage();
   ASSERT_FALSE(refused) << "32768 points would read back as a negative count";
   EXPECT_EQ(refused.error(), Cause::TooLarge);
 }
 
 TEST(ZpmRoundTrip, BuiltMovieReadsBackWithEveryPointSet) {
-  test::SteeredMovie movie;
+  ZpmMovieBuilder movie;
   movie.SetName("Round trip");
-  ASSERT_EQ(movie.AddPoint(-100, 200, -300, 10, 20, 30, 0, 0, 0), 0);
-  ASSERT_EQ(movie.AddPoint(400, -500, 600, 40, 50, 60, 5, 0, 1), 0);
-  ASSERT_EQ(movie.AddPoint(-32768, 32767, -1, 255, 254, 253, 1, 2, 3), 0);
+  ASSERT_TRUE(movie.SetPoint(0, 0, Point(-100, 200, -300, 10, 20, 30, 0)));
+  ASSERT_TRUE(movie.SetPoint(0, 1, Point(400, -500, 600, 40, 50, 60, 5)));
+  ASSERT_TRUE(movie.SetPoint(2, 3, Point(-32768, 32767, -1, 255, 254, 253, 1)));
   const std::vector<std::uint8_t> image = Write(movie);
   ASSERT_EQ(image.size(), kMovieHeader + (kFrameHeader + 20) + kFrameHeader + (kFrameHeader + 40));
 
@@ -139,14 +118,14 @@ TEST(ZpmRoundTrip, BuiltMovieReadsBackWithEveryPointSet) {
   EXPECT_EQ(back.GetPointsOfFrame(1), 0);
   EXPECT_EQ(back.GetPointsOfFrame(2), 4);
   EXPECT_STREQ(back.GetFrameName(1), "Frame name is empty");
-  ExpectPoint(back.GetPoint(0, 0), -100, 200, -300, 10, 20, 30, 0);
-  ExpectPoint(back.GetPoint(0, 1), 400, -500, 600, 40, 50, 60, 1);
-  ExpectPoint(back.GetPoint(2, 1), 0, 0, 0, 0, 0, 0, 1);
-  ExpectPoint(back.GetPoint(2, 3), -32768, 32767, -1, 255, 254, 253, 1);
-  EXPECT_EQ(Write(back), image);
+  ExpectPoint(back.Record(0, 0), -100, 200, -300, 10, 20, 30, 0);
+  ExpectPoint(back.Record(0, 1), 400, -500, 600, 40, 50, 60, 1);
+  ExpectPoint(back.Record(2, 1), 0, 0, 0, 0, 0, 0, 1);
+  ExpectPoint(back.Record(2, 3), -32768, 32767, -1, 255, 254, 253, 1);
+  EXPECT_EQ(Write(CopyOf(back)), image) << "a copy of what was read writes the same file";
 }
 
-TEST(ZpmRoundTrip, FrameWordsNamesAndNameBytesAreCarriedThrough) {
+TEST(ZpmRoundTrip, NamesAreReadWhateverTheirBytesAndTheFrameWords) {
   const std::string fullName(50, 'N');
   ZpmBuilder file;
   file.Movie(2, std::string("ab\0cd", 5))
@@ -157,7 +136,8 @@ TEST(ZpmRoundTrip, FrameWordsNamesAndNameBytesAreCarriedThrough) {
   ASSERT_TRUE(test::Read(movie, file.Image()));
   EXPECT_STREQ(movie.GetName(), "ab");
   EXPECT_EQ(std::string(movie.GetFrameName(0)), fullName) << "a full name is handed out terminated";
-  EXPECT_EQ(Write(movie), file.Bytes());
+  EXPECT_STREQ(movie.GetFrameName(1), "x");
+  ExpectPoint(movie.Record(0, 0), 1, 2, 3, 4, 5, 6, 0);
 }
 
 TEST(ZpmReader, IgnoresReservedBytesAndFlagBitsAboveBit0) {
@@ -169,7 +149,7 @@ TEST(ZpmReader, IgnoresReservedBytesAndFlagBitsAboveBit0) {
   ZpmBuilder file;
   ZpmBuilder clean;
   file.Movie(1).Frame(std::size(kRows));
-  clean.Movie(1).Frame(std::size(kRows));
+  clean.Movie(1).Frame(std::size(kRows), "Frame name is empty");  // a copy's frames are named so
   for (const Flags &row : kRows) {
     file.Point(1, 2, 3, 4, 5, 6, row.flags);
     clean.Point(1, 2, 3, 4, 5, 6, row.blanked);
@@ -181,9 +161,9 @@ TEST(ZpmReader, IgnoresReservedBytesAndFlagBitsAboveBit0) {
   ASSERT_TRUE(test::Read(movie, file.Image()));
   for (std::size_t i = 0; i < std::size(kRows); ++i) {
     SCOPED_TRACE(testing::Message() << "flags " << int{kRows[i].flags});
-    ExpectPoint(movie.GetPoint(0, static_cast<std::int32_t>(i)), 1, 2, 3, 4, 5, 6, kRows[i].blanked);
+    ExpectPoint(movie.Record(0, static_cast<std::int32_t>(i)), 1, 2, 3, 4, 5, 6, kRows[i].blanked);
   }
-  EXPECT_EQ(Write(movie), clean.Bytes());
+  EXPECT_EQ(Write(CopyOf(movie)), clean.Bytes());
 }
 
 TEST(ZpmReader, RejectedHeadersLeaveTheMovieAsConstructed) {
@@ -232,7 +212,7 @@ TEST(ZpmReader, BadSecondFrameHeaderStopsAfterTheFirstFrame) {
     ASSERT_EQ(movie.GetNumOfFrames(), 4);
     EXPECT_EQ(movie.load.Percent(), 25);
     EXPECT_STREQ(movie.GetFrameName(0), "Named 0");
-    ExpectPoint(movie.GetPoint(0, 0), 0, 1, 1, 1, 1, 1, 0);
+    ExpectPoint(movie.Record(0, 0), 0, 1, 1, 1, 1, 1, 0);
     for (std::int32_t frame = 1; frame < 4; ++frame) {
       EXPECT_EQ(movie.GetPointsOfFrame(frame), 0);
       EXPECT_STREQ(movie.GetFrameName(frame), "Frame name is empty");
@@ -285,7 +265,7 @@ TEST(ZpmReader, FieldsReadBackAtTheirExtremes) {
   for (std::size_t i = 0; i < std::size(kRows); ++i) {
     SCOPED_TRACE(testing::Message() << "row " << i);
     const Row &row = kRows[i];
-    ExpectPoint(movie.GetPoint(0, static_cast<std::int32_t>(i)), row.x, row.y, row.z, row.r, row.g, row.b, row.blanked);
+    ExpectPoint(movie.Record(0, static_cast<std::int32_t>(i)), row.x, row.y, row.z, row.r, row.g, row.b, row.blanked);
   }
 }
 
@@ -299,8 +279,8 @@ TEST(ZpmReader, ImageEndingInsideAPointKeepsTheCompletePoints) {
   EXPECT_EQ(movie.load.Percent(), 50);
   EXPECT_STREQ(movie.GetFrameName(1), "Cut");
   EXPECT_EQ(movie.GetPointsOfFrame(1), 3);
-  ExpectPoint(movie.GetPoint(1, 1), 7, 8, 9, 10, 11, 12, 0);
-  EXPECT_EQ(movie.GetPoint(1, 2), nullptr);
+  ExpectPoint(movie.Record(1, 1), 7, 8, 9, 10, 11, 12, 0);
+  EXPECT_EQ(movie.Record(1, 2), nullptr);
 }
 
 std::vector<std::uint8_t> SmallFile() {
@@ -317,8 +297,10 @@ std::vector<std::uint8_t> SmallFile() {
   return file.Bytes();
 }
 
-bool SamePoint(const ZpmPoint &a, const ZpmPoint &b) {
-  return a.X == b.X && a.Y == b.Y && a.Z == b.Z && a.R == b.R && a.G == b.G && a.B == b.B && a.Blanked == b.Blanked;
+bool SamePoint(const std::uint8_t *a, const std::uint8_t *b) {
+  const PointRecord first = zpm::PointOf(a, 0);
+  const PointRecord second = zpm::PointOf(b, 0);
+  return std::memcmp(&first, &second, sizeof first) == 0;
 }
 
 // Each prefix is copied into a block of its own size, so that any read past
@@ -336,8 +318,8 @@ TEST(ZpmReader, EveryTruncationFailsSafelyAndKeepsOnlyTrueValues) {
     for (std::int32_t frame = 0; frame < movie.GetNumOfFrames(); ++frame) {
       ASSERT_LE(movie.GetPointsOfFrame(frame), full.GetPointsOfFrame(frame));
       for (std::int32_t point = 0; point < movie.GetPointsOfFrame(frame); ++point) {
-        const ZpmPoint *read = movie.GetPoint(frame, point);
-        ASSERT_TRUE(read == nullptr || SamePoint(*read, *full.GetPoint(frame, point)));
+        const std::uint8_t *read = movie.Record(frame, point);
+        ASSERT_TRUE(read == nullptr || SamePoint(read, full.Record(frame, point)));
       }
     }
   }
@@ -351,7 +333,7 @@ TEST(ZpmReader, DamageAtAnyByteNeitherCrashesNorMakesAMovieThatCannotBeWritten) 
       damaged[offset] = value;
       test::SteeredMovie movie;
       static_cast<void>(test::Read(movie, damaged));
-      ASSERT_TRUE(movie.WriteToBuffer()) << "offset " << offset << " value " << int{value};
+      ASSERT_TRUE(CopyOf(movie).TakeImage()) << "offset " << offset << " value " << int{value};
     }
   }
 }

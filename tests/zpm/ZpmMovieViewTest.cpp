@@ -54,6 +54,40 @@ TEST_F(ZpmMovieViewTest, EveryFrameExistsAndIsThreeDimensional) {
   EXPECT_EQ(view.PaletteReader(), nullptr) << "its points carry their own colours";
 }
 
+// The file ends after three of the second frame's five records: the batch
+// and the cursor serve the points it holds whole and stop where it ends.
+TEST_F(ZpmMovieViewTest, PointsAreServedUpToTheLastWholeRecord) {
+  ZpmBuilder file;
+  file.Movie(2).Frame(1).Point(9, 9, 9, 9, 9, 9, 0).Frame(5);
+  for (std::int16_t point = 0; point < 3; ++point) {
+    file.Point(point, 0, 0, 1, 2, 3, static_cast<std::uint8_t>(point == 1 ? 0xFF : 0));
+  }
+  const std::string path = Write("cut.zpm", file);
+  ZpmMovieView view(path.c_str());
+  ASSERT_EQ(view.Load(path.c_str(), {}, false), test::kOk);
+  EXPECT_EQ(view.PointsOfFrame(1), 5);
+
+  std::vector<PointRecord> batch(10);
+  ASSERT_EQ(view.Points(1, 0, batch), 3u);
+  for (std::int16_t point = 0; point < 3; ++point) {
+    EXPECT_EQ(batch[static_cast<std::size_t>(point)].x, point);
+    EXPECT_EQ(batch[static_cast<std::size_t>(point)].frameNr, 1);
+    EXPECT_EQ(batch[static_cast<std::size_t>(point)].blanking, point == 1 ? 255 : 0);
+  }
+  EXPECT_EQ(view.Points(1, 1, std::span(batch).first(1)), 1u) << "no more than the span holds";
+  EXPECT_EQ(view.Points(1, 3, batch), 0u);
+  EXPECT_EQ(view.Points(1, -1, batch), 0u);
+  EXPECT_EQ(view.Points(2, 0, batch), 0u);
+  EXPECT_EQ(view.Point(1, 2).x, 2);
+  EXPECT_EQ(view.Point(1, 3).frameNr, -1) << "counted, but its record is cut off";
+
+  view.MoveCursorBefore(1);
+  for (std::int16_t point = 0; point < 3; ++point) {
+    EXPECT_EQ(view.FetchNext().x, point);
+  }
+  EXPECT_EQ(view.FetchNext().frameNr, -1) << "the cut ends the frame, and no frame follows";
+}
+
 // Any ZPM movie below 100 % answers for the load in progress, whatever the
 // name; a ZPM load cannot be stopped, so a stop is granted, also once the
 // movie is gone.
