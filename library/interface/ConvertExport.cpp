@@ -50,7 +50,8 @@ Status CopyMovie(const SourceReader &source, WritableMovie &target) {
 }
 
 // The conversion's own slot and its share of BusyCount, given back on every
-// path; normally before the file is written, which needs neither.
+// path; normally before the file is written, which needs neither. The copy
+// is freed after the table is given back.
 class TemporarySlot {
  public:
   explicit TemporarySlot(std::int32_t slot) noexcept : slot_(slot) {}
@@ -63,9 +64,12 @@ class TemporarySlot {
       return;
     }
     MovieTable &table = Table();
-    std::lock_guard guard(table.Lock());
-    table.FreeSlot(slot_);
-    --table.BusyCount;
+    std::unique_ptr<MovieView> copy;
+    {
+      std::lock_guard guard(table.Lock());
+      copy = table.TakeMovie(slot_);
+      --table.BusyCount;
+    }
     slot_ = -1;
   }
 

@@ -1,8 +1,8 @@
 // What the library says about itself and about its movies, and the exports
 // that steer or watch a load.
 #include <array>
-#include <mutex>
 #include <optional>
+#include <shared_mutex>
 
 #include "common/FailureText.h"
 #include "common/MovieView.h"
@@ -79,10 +79,10 @@ QLN_API int32_t QLN_CALL QLN_GetMovieNumOfScannerHeads(int32_t slot) {
 
 QLN_API int32_t QLN_CALL QLN_ReadPalette(int32_t slot, const char *path) {
   ClearFailureText();
-  // The lock is held while the file is read, so that no point is ever served
-  // from a half-loaded colour table.
+  // The lock is held exclusive while the file is read, so that no point is
+  // ever served from a half-loaded colour table.
   const Status read =
-      AskMovie(slot, Status{Unexpected{Cause::NoMovie}}, [&](MovieView &movie) { return movie.ReadPalette(path); });
+      ChangeMovie(slot, Status{Unexpected{Cause::NoMovie}}, [&](MovieView &movie) { return movie.ReadPalette(path); });
   return read ? int32_t{QLN_OK} : FailWith(CodedExport::Palette, read.error());
 }
 
@@ -92,7 +92,7 @@ QLN_API QLN_BOOL QLN_CALL QLN_SetReadingPriority(int32_t priority) {
       return false;
     }
     MovieTable &table = Table();
-    std::lock_guard guard(table.Lock());
+    SerialGuard guard(table.Lock());
     table.Reading.readingPriority = priority;
     return true;
   });
@@ -118,7 +118,7 @@ QLN_API int32_t QLN_CALL QLN_SetReadOptions(int32_t options) {
       return QLN_FAILED;
     }
     MovieTable &table = Table();
-    std::lock_guard guard(table.Lock());
+    SerialGuard guard(table.Lock());
     const std::int32_t before = OptionsOf(table.Reading);
     table.Reading.trueColour = (options & QLN_READ_TRUE_COLOR) != 0;
     table.Reading.zpmSuffixAnyCase = (options & QLN_READ_ZPM_SUFFIX_ANY_CASE) != 0;
@@ -132,7 +132,7 @@ QLN_API int32_t QLN_CALL QLN_SetReadOptions(int32_t options) {
 QLN_API int32_t QLN_CALL QLN_GetLoadStatus(const char *name) {
   return Guarded(int32_t{-1}, [&]() -> int32_t {
     MovieTable &table = Table();
-    std::lock_guard guard(table.Lock());
+    std::shared_lock guard(table.Lock());
     for (std::int32_t number = 0; number < MovieTable::kSlots; ++number) {
       const Slot &slot = table[number];
       if (const std::optional<std::int32_t> status = slot.movie ? slot.movie->LoadStatusFor(name) : std::nullopt) {
@@ -149,7 +149,7 @@ QLN_API QLN_BOOL QLN_CALL QLN_StopLoadingMovie(int32_t slot) {
       return false;
     }
     MovieTable &table = Table();
-    std::lock_guard guard(table.Lock());
+    SerialGuard guard(table.Lock());
     Slot &s = table[slot];
     return s.movie ? s.movie->Stop() : s.stopGrantedWithoutMovie;
   });

@@ -1,4 +1,5 @@
 // Loading movies into slots and emptying them again.
+#include <memory>
 #include <mutex>
 
 #include "common/FailureText.h"
@@ -22,7 +23,7 @@ struct Reservation {
 // itself follow the same options, whatever another thread sets meanwhile.
 ReadSettings CurrentReadSettings() {
   MovieTable &table = Table();
-  std::lock_guard guard(table.Lock());
+  SerialGuard guard(table.Lock());
   return table.Reading;
 }
 
@@ -41,16 +42,20 @@ Expected<Reservation> Reserve(const MovieFormat &format, const char *path, const
   return Reservation{*slot, table[*slot].movie.get()};
 }
 
-// Ends a load: the slot is handed out, or emptied again on failure.
+// Ends a load: the slot is handed out, or emptied again on failure, and
+// the movie that failed freed once the table is given back.
 std::int32_t Finish(std::int32_t slot, const Status &loaded) noexcept {
   MovieTable &table = Table();
-  std::lock_guard guard(table.Lock());
-  if (loaded) {
-    table[slot].building = false;
-  } else {
-    table.FreeSlot(slot);
+  std::unique_ptr<MovieView> failed;
+  {
+    std::lock_guard guard(table.Lock());
+    if (loaded) {
+      table[slot].building = false;
+    } else {
+      failed = table.TakeMovie(slot);
+    }
+    --table.BusyCount;
   }
-  --table.BusyCount;
   return loaded ? slot : FailWith(CodedExport::Load, loaded.error());
 }
 
@@ -99,14 +104,19 @@ QLN_API int32_t QLN_CALL QLN_Previewmovie(const char *path) {
   });
 }
 
+// A movie leaves the table under the lock and is freed after it: readers of
+// the other slots do not wait while its memory is given back.
 QLN_API int32_t QLN_CALL QLN_DeleteMovie(int32_t slot) {
   return Guarded(int32_t{QLN_FAILED}, [&]() -> int32_t {
     MovieTable &table = Table();
-    std::lock_guard guard(table.Lock());
-    if (table.Find(slot) == nullptr) {
-      return CodeFor(CodedExport::Delete, Cause::NoMovie);
+    std::unique_ptr<MovieView> deleted;
+    {
+      std::lock_guard guard(table.Lock());
+      if (table.Find(slot) == nullptr) {
+        return CodeFor(CodedExport::Delete, Cause::NoMovie);
+      }
+      deleted = table.TakeMovie(slot);
     }
-    table.FreeSlot(slot);
     return QLN_OK;
   });
 }
@@ -115,17 +125,20 @@ QLN_API int32_t QLN_CALL QLN_DeleteAllmovies(void) {
   return Guarded(int32_t{QLN_FAILED}, [&]() -> int32_t {
     MovieTable &table = Table();
     {
-      std::lock_guard guard(table.Lock());
+      SerialGuard guard(table.Lock());
       if (table.BusyCount != 0) {
         return CodeFor(CodedExport::Delete, Cause::Busy);
       }
       table.BusyCount = -1;
     }
     for (std::int32_t slot = 0; slot < MovieTable::kSlots; ++slot) {
-      std::lock_guard guard(table.Lock());
-      table.FreeSlot(slot);
+      std::unique_ptr<MovieView> deleted;
+      {
+        std::lock_guard guard(table.Lock());
+        deleted = table.TakeMovie(slot);
+      }
     }
-    std::lock_guard guard(table.Lock());
+    SerialGuard guard(table.Lock());
     table.BusyCount = 0;
     return QLN_OK;
   });
