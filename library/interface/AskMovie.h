@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <mutex>
-#include <shared_mutex>
 #include <utility>
 
 #include "common/MovieView.h"
@@ -28,7 +27,7 @@ Result AskMovieUnder(std::int32_t slot, Result absent, Ask &&ask) noexcept {
 // A question that only reads the movie, in parallel with any other.
 template <typename Result, typename Ask>
 Result AskMovie(std::int32_t slot, Result absent, Ask &&ask) noexcept {
-  return AskMovieUnder<std::shared_lock<TableLock>, const MovieView>(slot, absent, std::forward<Ask>(ask));
+  return AskMovieUnder<SharedLook, const MovieView>(slot, absent, std::forward<Ask>(ask));
 }
 
 // A call that moves the movie's fetch cursor: one at a time, so that each

@@ -50,8 +50,7 @@ Status CopyMovie(const SourceReader &source, WritableMovie &target) {
 }
 
 // The conversion's own slot and its share of BusyCount, given back on every
-// path; normally before the file is written, which needs neither. The copy
-// is freed after the table is given back.
+// path; normally before the file is written, which needs neither.
 class TemporarySlot {
  public:
   explicit TemporarySlot(std::int32_t slot) noexcept : slot_(slot) {}
@@ -64,12 +63,10 @@ class TemporarySlot {
       return;
     }
     MovieTable &table = Table();
-    std::unique_ptr<MovieView> copy;
-    {
-      std::lock_guard guard(table.Lock());
-      copy = table.TakeMovie(slot_);
+    table.Update([&] {
       --table.BusyCount;
-    }
+      return table.TakeMovie(slot_);
+    });
     slot_ = -1;
   }
 

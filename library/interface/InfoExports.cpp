@@ -2,7 +2,6 @@
 // that steer or watch a load.
 #include <array>
 #include <optional>
-#include <shared_mutex>
 
 #include "common/FailureText.h"
 #include "common/MovieView.h"
@@ -132,7 +131,7 @@ QLN_API int32_t QLN_CALL QLN_SetReadOptions(int32_t options) {
 QLN_API int32_t QLN_CALL QLN_GetLoadStatus(const char *name) {
   return Guarded(int32_t{-1}, [&]() -> int32_t {
     MovieTable &table = Table();
-    std::shared_lock guard(table.Lock());
+    SharedLook guard(table.Lock());
     for (std::int32_t number = 0; number < MovieTable::kSlots; ++number) {
       const Slot &slot = table[number];
       if (const std::optional<std::int32_t> status = slot.movie ? slot.movie->LoadStatusFor(name) : std::nullopt) {

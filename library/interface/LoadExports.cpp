@@ -42,20 +42,17 @@ Expected<Reservation> Reserve(const MovieFormat &format, const char *path, const
   return Reservation{*slot, table[*slot].movie.get()};
 }
 
-// Ends a load: the slot is handed out, or emptied again on failure, and
-// the movie that failed freed once the table is given back.
+// Ends a load: the slot is handed out, or emptied again on failure.
 std::int32_t Finish(std::int32_t slot, const Status &loaded) noexcept {
   MovieTable &table = Table();
-  std::unique_ptr<MovieView> failed;
-  {
-    std::lock_guard guard(table.Lock());
+  table.Update([&]() -> std::unique_ptr<MovieView> {
+    --table.BusyCount;
     if (loaded) {
       table[slot].building = false;
-    } else {
-      failed = table.TakeMovie(slot);
+      return nullptr;
     }
-    --table.BusyCount;
-  }
+    return table.TakeMovie(slot);
+  });
   return loaded ? slot : FailWith(CodedExport::Load, loaded.error());
 }
 
@@ -104,20 +101,15 @@ QLN_API int32_t QLN_CALL QLN_Previewmovie(const char *path) {
   });
 }
 
-// A movie leaves the table under the lock and is freed after it: readers of
-// the other slots do not wait while its memory is given back.
 QLN_API int32_t QLN_CALL QLN_DeleteMovie(int32_t slot) {
   return Guarded(int32_t{QLN_FAILED}, [&]() -> int32_t {
     MovieTable &table = Table();
-    std::unique_ptr<MovieView> deleted;
-    {
-      std::lock_guard guard(table.Lock());
-      if (table.Find(slot) == nullptr) {
-        return CodeFor(CodedExport::Delete, Cause::NoMovie);
-      }
-      deleted = table.TakeMovie(slot);
-    }
-    return QLN_OK;
+    bool found = false;
+    table.Update([&]() -> std::unique_ptr<MovieView> {
+      found = table.Find(slot) != nullptr;
+      return found ? table.TakeMovie(slot) : nullptr;
+    });
+    return found ? int32_t{QLN_OK} : CodeFor(CodedExport::Delete, Cause::NoMovie);
   });
 }
 
@@ -132,11 +124,7 @@ QLN_API int32_t QLN_CALL QLN_DeleteAllmovies(void) {
       table.BusyCount = -1;
     }
     for (std::int32_t slot = 0; slot < MovieTable::kSlots; ++slot) {
-      std::unique_ptr<MovieView> deleted;
-      {
-        std::lock_guard guard(table.Lock());
-        deleted = table.TakeMovie(slot);
-      }
+      table.Update([&] { return table.TakeMovie(slot); });
     }
     SerialGuard guard(table.Lock());
     table.BusyCount = 0;

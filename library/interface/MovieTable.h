@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "common/Expected.h"
 #include "common/MovieView.h"
@@ -40,7 +41,7 @@ namespace qln {
 //
 // Why an export sees the old table or the new one, never a freed movie: a
 // movie leaves its slot exclusive (TakeMovie), and is destroyed once that
-// is over. While the exclusive holder works, no other holder is inside
+// is over (Update). While the exclusive holder works, no other holder is inside
 // (TableLock.h); every holder after it finds the slot empty. A holder that
 // found the movie found it before, and was out before the exclusive holder
 // began; so by the time the movie is destroyed, nobody that saw it is still
@@ -93,9 +94,19 @@ class MovieTable {
     }
     return Unexpected{Cause::NoEmptySlot};
   }
-  // Empties the slot, exclusive. The movie is the caller's to destroy once
-  // the lock is given back: freeing a large movie takes longer than any
-  // reader should wait.
+  // Runs `update()` exclusive, an update of the table that gives the movie
+  // it took out of it (TakeMovie), or null. That movie is destroyed once the
+  // lock is given back: freeing a large movie takes longer than any reader
+  // should wait.
+  template <typename Change>
+  void Update(Change &&update) {
+    std::unique_ptr<MovieView> gone;
+    {
+      std::lock_guard guard(lock_);
+      gone = update();
+    }
+  }
+  // Empties the slot, exclusive, and gives the movie it held.
   [[nodiscard]] std::unique_ptr<MovieView> TakeMovie(std::int32_t slot) noexcept;
 
   // The movie of a slot as the exports see it, or null: a movie being

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <shared_mutex>
 #include <span>
 
 #include "common/MovieView.h"
@@ -32,7 +31,7 @@ class SourceReader {
   // false once it is gone.
   template <typename Body>
   bool Look(Body &&look) const {
-    std::shared_lock guard(table_.Lock());
+    SharedLook guard(table_.Lock());
     const MovieView *movie = StillThere();
     if (movie != nullptr) {
       look(*movie);
@@ -41,14 +40,14 @@ class SourceReader {
   }
 
   std::int32_t FrameCount() const {
-    std::shared_lock guard(table_.Lock());
+    SharedLook guard(table_.Lock());
     const MovieView *movie = StillThere();
     return movie != nullptr ? movie->FrameCount() : 0;
   }
 
   // Every stored point position, those that do not exist included.
   std::int32_t PointsOfFrame(std::int32_t frame) const {
-    std::shared_lock guard(table_.Lock());
+    SharedLook guard(table_.Lock());
     const MovieView *movie = StillThere();
     return movie != nullptr ? movie->PointsOfFrame(frame) : 0;
   }
@@ -57,14 +56,14 @@ class SourceReader {
   // far as they exist: fewer mean that a point that does not exist, or the
   // end of the frame, comes next.
   std::span<const PointRecord> Points(std::int32_t frame, std::int32_t first, Batch &batch) const {
-    std::shared_lock guard(table_.Lock());
+    SharedLook guard(table_.Lock());
     const MovieView *movie = StillThere();
     return {batch.data(), movie != nullptr ? movie->Points(frame, first, batch) : 0};
   }
 
   // The source's frame-0 name names the file's movie.
   void CopyFrameZeroName(WritableMovie &target) const {
-    std::shared_lock guard(table_.Lock());
+    SharedLook guard(table_.Lock());
     const MovieView *movie = StillThere();
     if (const char *name = movie != nullptr ? movie->FrameName(0) : nullptr) {
       target.SetName(name);

@@ -2,14 +2,72 @@
 
 #include <thread>
 
+#include "interface/SystemBarrier.h"
+
 namespace qln {
+namespace {
+
+// More threads reading at once than this share the last mark, which costs
+// them speed, not correctness.
+constexpr std::size_t kOwnMarks = 64;
+
+std::array<TableLock::Mark, kOwnMarks + 1> marks;
+TableLock::Mark &sharedMark = marks[kOwnMarks];
+
+}  // namespace
+
+constinit thread_local TableLock::Mark *TableLock::threadMark_ = nullptr;
+
+// Gives the thread's mark back as the thread ends. A call into the library
+// from a later thread-exit handler of the same thread reads with the shared
+// mark: the mark given back may be another thread's by then.
+struct MarkReturn {
+  TableLock::Mark *mark = nullptr;
+  ~MarkReturn() {
+    if (mark != nullptr) {
+      TableLock::threadMark_ = &sharedMark;
+      mark->taken.store(false, std::memory_order_release);
+    }
+  }
+};
+
+TableLock::Mark &TableLock::TakeMark() noexcept {
+  thread_local MarkReturn given;
+  for (std::size_t i = 0; i < kOwnMarks; ++i) {
+    bool free = false;
+    if (marks[i].taken.compare_exchange_strong(free, true, std::memory_order_acquire)) {
+      marks[i].light = SystemBarrierAvailable();
+      given.mark = &marks[i];
+      return marks[i];
+    }
+  }
+  return sharedMark;
+}
+
+void TableLock::WaitForWriter(Mark &mark) noexcept {
+  do {
+    Leave(mark);
+    // The writer holds the serial mutex until it is done: waiting for it
+    // here spares the processor that spinning on the flag would take.
+    { std::lock_guard wait(serial_.mutex); }
+    if (mark.light) {
+      mark.inside.store(1, std::memory_order_relaxed);
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+    } else {
+      mark.inside.fetch_add(1, std::memory_order_seq_cst);
+    }
+  } while (writing_.load(std::memory_order_seq_cst));
+}
+
+void TableLock::LeaveSharedMark(Mark &mark) noexcept { mark.inside.fetch_sub(1, std::memory_order_release); }
 
 void TableLock::lock() noexcept {
   serial_.mutex.lock();
   writing_.store(true, std::memory_order_seq_cst);
+  SystemBarrier();
   // Shared looks are a few hundred points at most: the wait is short.
-  for (const Stripe &stripe : stripes_) {
-    while (stripe.readers.load(std::memory_order_seq_cst) != 0) {
+  for (const Mark &mark : marks) {
+    while (mark.inside.load(std::memory_order_seq_cst) != 0) {
       std::this_thread::yield();
     }
   }
@@ -18,11 +76,6 @@ void TableLock::lock() noexcept {
 void TableLock::unlock() noexcept {
   writing_.store(false, std::memory_order_release);
   serial_.mutex.unlock();
-}
-
-std::size_t TableLock::NextStripe() noexcept {
-  static std::atomic<std::size_t> threads{0};
-  return threads.fetch_add(1, std::memory_order_relaxed) % kStripes;
 }
 
 }  // namespace qln

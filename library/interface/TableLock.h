@@ -6,14 +6,21 @@
 #include <cstdint>
 #include <mutex>
 
+// The mark of the thread, looked at twice by every point served: a fixed
+// place in the thread's block, not one found through the loader each time.
+#if defined(__ELF__)
+#define QLN_THREAD_MARK_MODEL [[gnu::tls_model("initial-exec")]]
+#else
+#define QLN_THREAD_MARK_MODEL
+#endif
+
 namespace qln {
 
 // The movie table's lock, with three ways in (the rules of what each may
 // touch are in MovieTable.h):
-//   shared     lock_shared()/unlock_shared(), as std::shared_lock takes it:
-//              any number of threads at once, each counted on a stripe of
-//              its own, so that a reader writes no cache line that another
-//              reader writes;
+//   shared     a SharedLook: any number of threads at once, each marking
+//              that it is inside on a cache line of its own, so that no
+//              reader writes a line another reader writes;
 //   serial     Serial(), a plain mutex: one thread at a time, beside any
 //              number of shared holders;
 //   exclusive  lock()/unlock(), as std::lock_guard takes it: the serial
@@ -23,35 +30,45 @@ namespace qln {
 // waits for it.
 //
 // Why a shared holder and an exclusive one never overlap: a reader raises
-// its stripe and then reads the writer flag; a writer raises the flag and
-// then reads every stripe, all sequentially consistent. In their single
-// order either the reader's look at the flag comes after the writer raised
-// it, and the reader backs off before it touches the table; or the writer's
-// look at the reader's stripe comes after the reader raised it, and the
-// writer waits until the reader has lowered it again. The lowering is a
-// release that the writer's reading acquires, and the flag's lowering a
+// its mark and then reads the writer flag; a writer raises the flag and
+// then reads every mark. Were both reads to miss the other's write, each
+// read would have been taken before the other's write was seen, which a
+// full barrier between each write and the read after it forbids. The
+// writer's barrier is its own; a reader's is either its own (the marks
+// some threads share are raised by an atomic increment, which is one), or,
+// for a thread with a mark of its own, the one the writer has the system
+// run on every thread of the process between raising the flag and reading
+// the marks: on the reader's processor it falls either before the reader
+// raised its mark, so the reader then sees the flag, or after, so the
+// writer then sees the mark. That keeps the barrier off the readers' path.
+// Then: a reader that sees the flag backs off before it touches the table;
+// a writer that sees a mark waits until it is lowered. Lowering a mark is
+// a release that the writer's reading acquires, and lowering the flag a
 // release that a later reader's reading acquires, so each sees what the
 // other wrote before.
 class TableLock {
  public:
-  // Threads are spread over the stripes in the order they first read; more
-  // threads than stripes share some, which costs speed, not correctness.
-  static constexpr std::size_t kStripes = 32;
+  // A thread's mark: 1 while it is inside, shared. A mark of its own is
+  // written by its thread alone; the shared one counts its readers.
+  struct alignas(64) Mark {
+    std::atomic<std::uint32_t> inside{0};
+    std::atomic<bool> taken{false};
+    // Raised and lowered by plain stores, the system barrier standing in
+    // for the reader's own; read by the owning thread only.
+    bool light = false;
+  };
 
-  void lock_shared() noexcept {
-    std::atomic<std::uint32_t> &readers = stripes_[ThreadStripe()].readers;
-    for (;;) {
-      readers.fetch_add(1, std::memory_order_seq_cst);
-      if (!writing_.load(std::memory_order_seq_cst)) {
-        return;
-      }
-      readers.fetch_sub(1, std::memory_order_release);
-      // The writer holds the serial mutex until it is done: waiting for it
-      // here spares the processor that spinning on the flag would take.
-      std::lock_guard wait(serial_.mutex);
-    }
-  }
-  void unlock_shared() noexcept { stripes_[ThreadStripe()].readers.fetch_sub(1, std::memory_order_release); }
+  // Holds the shared way in for its scope.
+  class SharedLook {
+   public:
+    explicit SharedLook(TableLock &lock) noexcept : mark_(lock.EnterShared()) {}
+    SharedLook(const SharedLook &) = delete;
+    SharedLook &operator=(const SharedLook &) = delete;
+    ~SharedLook() { Leave(mark_); }
+
+   private:
+    Mark &mark_;
+  };
 
   void lock() noexcept;
   void unlock() noexcept;
@@ -59,31 +76,55 @@ class TableLock {
   std::mutex &Serial() noexcept { return serial_.mutex; }
 
  private:
-  // A line of its own each, as the processor moves memory between cores.
-  static constexpr std::size_t kCacheLine = 64;
-
-  struct alignas(kCacheLine) Stripe {
-    std::atomic<std::uint32_t> readers{0};
-  };
-  struct alignas(kCacheLine) SerialMutex {
+  struct alignas(64) SerialMutex {
     std::mutex mutex;
   };
 
-  // The stripe of the calling thread, given out on its first shared look.
-  static std::size_t ThreadStripe() noexcept {
-    constinit thread_local std::size_t stripe = kStripes;
-    if (stripe == kStripes) {
-      stripe = NextStripe();
+  Mark &EnterShared() noexcept {
+    Mark &mark = ThreadMark();
+    if (mark.light) [[likely]] {
+      mark.inside.store(1, std::memory_order_relaxed);
+      // Kept before the flag's reading by the compiler; the processor is
+      // kept to it by the writer's system barrier.
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+    } else {
+      mark.inside.fetch_add(1, std::memory_order_seq_cst);
     }
-    return stripe;
+    if (writing_.load(std::memory_order_seq_cst)) [[unlikely]] {
+      WaitForWriter(mark);
+    }
+    return mark;
   }
-  static std::size_t NextStripe() noexcept;
+  // Backs off while a writer is at work, and enters again after it.
+  void WaitForWriter(Mark &mark) noexcept;
+  static void Leave(Mark &mark) noexcept {
+    if (mark.light) [[likely]] {
+      mark.inside.store(0, std::memory_order_release);
+    } else {
+      LeaveSharedMark(mark);
+    }
+  }
+  static void LeaveSharedMark(Mark &mark) noexcept;
 
-  std::array<Stripe, kStripes> stripes_;
+  static Mark &ThreadMark() noexcept {
+    if (threadMark_ == nullptr) {
+      threadMark_ = &TakeMark();
+    }
+    return *threadMark_;
+  }
+  // A free mark of its own for the calling thread, given back when the
+  // thread ends; the shared mark when there is none.
+  static Mark &TakeMark() noexcept;
+  friend struct MarkReturn;
+
+  QLN_THREAD_MARK_MODEL static constinit thread_local Mark *threadMark_;
+
   // Only read while no writer is at work: readers share the line unwritten.
-  alignas(kCacheLine) std::atomic<bool> writing_{false};
+  alignas(64) std::atomic<bool> writing_{false};
   SerialMutex serial_;
 };
+
+using SharedLook = TableLock::SharedLook;
 
 // Holds the serial way in for its scope.
 class SerialGuard {
