@@ -2,11 +2,6 @@
 
 namespace qln {
 
-MovieTable &Table() noexcept {
-  static MovieTable *const table = new MovieTable;
-  return *table;
-}
-
 std::unique_ptr<MovieView> MovieTable::TakeMovie(std::int32_t number) noexcept {
   if (!IsSlotNumber(number)) {
     return nullptr;

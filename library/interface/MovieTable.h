@@ -24,10 +24,10 @@ namespace qln {
 //       its end, a delete, a conversion's temporary slot, a palette read;
 //   a movie's fetch cursor (the ILDA movie's own, the ZPM movies' shared
 //   one) and a load's stop request
-//       read and written under the serial mutex (serial or exclusive);
+//       read and written under the serial lock (serial or exclusive);
 //       no shared holder reads them: the views' const calls do not;
 //   BusyCount and Reading
-//       read and written under the serial mutex;
+//       read and written under the serial lock;
 //   a movie being built
 //       its loading thread alone reads and writes it, without the lock;
 //       the load-watching calls (LoadStatusFor, Stop) reach it as well,
@@ -132,7 +132,10 @@ class MovieTable {
 
 // The library's one table. It is never destroyed: movies left in slots stay
 // until the process ends, and a thread still inside an export while the
-// process exits finds the table intact.
-MovieTable &Table() noexcept;
+// process exits finds the table intact. Inline: it is asked for every point.
+inline MovieTable &Table() noexcept {
+  static MovieTable *const table = new MovieTable;
+  return *table;
+}
 
 }  // namespace qln

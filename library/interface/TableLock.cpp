@@ -1,7 +1,5 @@
 #include "interface/TableLock.h"
 
-#include <thread>
-
 #include "interface/SystemBarrier.h"
 
 namespace qln {
@@ -47,9 +45,8 @@ TableLock::Mark &TableLock::TakeMark() noexcept {
 void TableLock::WaitForWriter(Mark &mark) noexcept {
   do {
     Leave(mark);
-    // The writer holds the serial mutex until it is done: waiting for it
-    // here spares the processor that spinning on the flag would take.
-    { std::lock_guard wait(serial_.mutex); }
+    // The writer holds the serial lock until it is done.
+    { std::lock_guard wait(serial_); }
     if (mark.light) {
       mark.inside.store(1, std::memory_order_relaxed);
       std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -62,7 +59,7 @@ void TableLock::WaitForWriter(Mark &mark) noexcept {
 void TableLock::LeaveSharedMark(Mark &mark) noexcept { mark.inside.fetch_sub(1, std::memory_order_release); }
 
 void TableLock::lock() noexcept {
-  serial_.mutex.lock();
+  serial_.lock();
   writing_.store(true, std::memory_order_seq_cst);
   SystemBarrier();
   // Shared looks are a few hundred points at most: the wait is short.
@@ -75,7 +72,7 @@ void TableLock::lock() noexcept {
 
 void TableLock::unlock() noexcept {
   writing_.store(false, std::memory_order_release);
-  serial_.mutex.unlock();
+  serial_.unlock();
 }
 
 }  // namespace qln

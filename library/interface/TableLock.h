@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 
 // The mark of the thread, looked at twice by every point served: a fixed
 // place in the thread's block, not one found through the loader each time.
@@ -16,15 +17,35 @@
 
 namespace qln {
 
+// The serial way into the table: taken with one atomic exchange and given
+// back with a plain store, half the atomic work of a mutex, for the cursor
+// moves that take it for every point fetched. It is held for a table update
+// at most, so a thread that finds it taken yields until it is free rather
+// than sleeping on it.
+class alignas(64) SerialLock {
+ public:
+  void lock() noexcept {
+    while (held_.exchange(true, std::memory_order_acquire)) {
+      while (held_.load(std::memory_order_relaxed)) {
+        std::this_thread::yield();
+      }
+    }
+  }
+  void unlock() noexcept { held_.store(false, std::memory_order_release); }
+
+ private:
+  std::atomic<bool> held_{false};
+};
+
 // The movie table's lock, with three ways in (the rules of what each may
 // touch are in MovieTable.h):
 //   shared     a SharedLook: any number of threads at once, each marking
 //              that it is inside on a cache line of its own, so that no
 //              reader writes a line another reader writes;
-//   serial     Serial(), a plain mutex: one thread at a time, beside any
+//   serial     Serial(), a SerialLock: one thread at a time, beside any
 //              number of shared holders;
 //   exclusive  lock()/unlock(), as std::lock_guard takes it: the serial
-//              mutex, and then no shared holder either.
+//              lock, and then no shared holder either.
 // A thread holds at most one of them at a time and never asks again for
 // the one it holds: a nested shared look would wait for a writer that
 // waits for it.
@@ -34,11 +55,12 @@ namespace qln {
 // then reads every mark. Were both reads to miss the other's write, each
 // read would have been taken before the other's write was seen, which a
 // full barrier between each write and the read after it forbids. The
-// writer's barrier is its own; a reader's is either its own (the marks
-// some threads share are raised by an atomic increment, which is one), or,
-// for a thread with a mark of its own, the one the writer has the system
-// run on every thread of the process between raising the flag and reading
-// the marks: on the reader's processor it falls either before the reader
+// writer's barrier is its own; a reader's is either its own (the mark
+// threads share, and every mark where the system offers no barrier of
+// its own, is raised by an atomic increment, which is one), or, for a
+// thread with a mark of its own, the one the writer has the system run on
+// every thread of the process between raising the flag and reading the
+// marks (SystemBarrier.h): on the reader's processor it falls either before the reader
 // raised its mark, so the reader then sees the flag, or after, so the
 // writer then sees the mark. That keeps the barrier off the readers' path.
 // Then: a reader that sees the flag backs off before it touches the table;
@@ -73,13 +95,9 @@ class TableLock {
   void lock() noexcept;
   void unlock() noexcept;
 
-  std::mutex &Serial() noexcept { return serial_.mutex; }
+  SerialLock &Serial() noexcept { return serial_; }
 
  private:
-  struct alignas(64) SerialMutex {
-    std::mutex mutex;
-  };
-
   Mark &EnterShared() noexcept {
     Mark &mark = ThreadMark();
     if (mark.light) [[likely]] {
@@ -121,7 +139,7 @@ class TableLock {
 
   // Only read while no writer is at work: readers share the line unwritten.
   alignas(64) std::atomic<bool> writing_{false};
-  SerialMutex serial_;
+  SerialLock serial_;
 };
 
 using SharedLook = TableLock::SharedLook;
@@ -132,7 +150,7 @@ class SerialGuard {
   explicit SerialGuard(TableLock &lock) : guard_(lock.Serial()) {}
 
  private:
-  std::lock_guard<std::mutex> guard_;
+  std::lock_guard<SerialLock> guard_;
 };
 
 }  // namespace qln
