@@ -13,6 +13,17 @@
 
 namespace qln {
 
+// What reading a palette file gave: the colours the table is to hold (its
+// defaults when the file could not be used) and whether the file was used.
+struct PaletteColours {
+  Status read;
+  RgbTable colours;
+};
+
+// Reads the palette file at `path` (the empty path asks for the default
+// colours). It touches no movie, so it runs without the table's lock.
+using PaletteFileReader = PaletteColours (*)(const char *path) noexcept;
+
 // A movie in a slot of the table, whatever its format. Each format answers
 // these in its own terms: which of its frames and points exist, where its
 // fetch cursor lives, how its load is watched and stopped. The floor above
@@ -23,7 +34,7 @@ namespace qln {
 // Every other call is made under the lock, after the load, and the const
 // calls from several threads at once: they must write nothing, not even a
 // cache. FetchNext and MoveCursorBefore run one at a time, beside const
-// calls, so they may write the cursor alone; ReadPalette runs with no other
+// calls, so they may write the cursor alone; ApplyPalette runs with no other
 // call beside it.
 class MovieView {
  public:
@@ -45,9 +56,12 @@ class MovieView {
   virtual std::int32_t FrameCount() const noexcept = 0;
   virtual std::int32_t ColorTableCount() const noexcept = 0;
   virtual std::int32_t ScannerHeadCount() const noexcept = 0;
-  // Loads a palette file into the colour table that palettes replace; the
-  // empty path restores its default colours.
-  virtual Status ReadPalette(const char *path) noexcept = 0;
+  // How the movie takes a palette file into the colour table that palettes
+  // replace: the file is read and parsed by PaletteReader's function
+  // without the table's lock (it may be a FIFO or a slow path), and what
+  // that gave is applied under it. Null for a movie that takes none.
+  virtual PaletteFileReader PaletteReader() const noexcept = 0;
+  virtual void ApplyPalette(const RgbTable &colours) noexcept = 0;
 
   // The frame's stored points, those that do not exist included; -1 for a
   // frame number outside the movie.

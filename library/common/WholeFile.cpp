@@ -1,5 +1,6 @@
 #include "common/WholeFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <limits>
@@ -102,7 +103,19 @@ File OpenForReading(const char *path) noexcept {
 
 }  // namespace
 
-Expected<ByteImage> ReadWholeFile(const char *path) noexcept {
+namespace {
+
+// Reads `bytes.size()` bytes, or notes why the file could not give them.
+bool ReadExactly(std::FILE *file, std::span<std::uint8_t> bytes) noexcept {
+  // A file that shrinks while it is read is refused rather than parsed short.
+  if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+    NoteFailure("the file changed or could not be read while it was read");
+    return false;
+  }
+  return true;
+}
+
+Expected<ByteImage> ReadFile(const char *path, const FileStart *start) noexcept {
   if (path == nullptr) {
     NoteFailure("no file name");
     return Unexpected{Cause::NothingRead};
@@ -128,19 +141,40 @@ Expected<ByteImage> ReadWholeFile(const char *path) noexcept {
     NoteFailure("out of memory (the file is larger than this process can hold)");
     return Unexpected{Cause::OutOfMemory};
   }
-  Expected<ByteImage> image = ByteImage::Allocate(static_cast<std::size_t>(end));
+  const auto size = static_cast<std::size_t>(end);
+  if (start != nullptr && size > start->headLength && start->magic.size() <= start->headLength) {
+    Expected<ByteImage> head = ByteImage::Allocate(start->headLength);
+    if (!head) {
+      NoteFailure("out of memory");
+      return head;
+    }
+    if (!ReadExactly(file.get(), head->Bytes())) {
+      return Unexpected{Cause::NothingRead};
+    }
+    if (!std::equal(start->magic.begin(), start->magic.end(), head->Bytes().begin())) {
+      return head;
+    }
+    if (QLN_FSEEK(file.get(), 0, SEEK_SET) != 0) {
+      NoteFailure("the file changed or could not be read while it was read");
+      return Unexpected{Cause::NothingRead};
+    }
+  }
+  Expected<ByteImage> image = ByteImage::Allocate(size);
   if (!image) {
     NoteFailure("out of memory (%lld bytes for the file)", static_cast<long long>(end));
     return image;
   }
-  // A file that shrinks while it is read is refused rather than parsed short.
-  const std::span<std::uint8_t> bytes = image->Bytes();
-  if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-    NoteFailure("the file changed or could not be read while it was read");
+  if (!ReadExactly(file.get(), image->Bytes())) {
     return Unexpected{Cause::NothingRead};
   }
   return image;
 }
+
+}  // namespace
+
+Expected<ByteImage> ReadWholeFile(const char *path) noexcept { return ReadFile(path, nullptr); }
+
+Expected<ByteImage> ReadWholeFile(const char *path, const FileStart &start) noexcept { return ReadFile(path, &start); }
 
 Status WriteWholeFile(const char *path, std::span<const std::uint8_t> bytes) noexcept {
   if (path == nullptr || *path == '\0') {

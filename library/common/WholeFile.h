@@ -16,6 +16,20 @@ namespace qln {
 // whole; OutOfMemory when no block of its size can be had.
 Expected<ByteImage> ReadWholeFile(const char *path) noexcept;
 
+// What a file must begin with for the rest of it to be worth reading: its
+// magic, and how many of its first bytes its parser needs to tell that it
+// does not (where its first failure would otherwise be the file's end).
+struct FileStart {
+  std::span<const std::uint8_t> magic;
+  std::size_t headLength;
+};
+
+// As ReadWholeFile, but a file that does not begin with `start.magic` is
+// read only as far as its first `start.headLength` bytes: the image is
+// then those bytes, so that its parser refuses it at once, with the same
+// answer, whatever the file's size.
+Expected<ByteImage> ReadWholeFile(const char *path, const FileStart &start) noexcept;
+
 // Writes `bytes` as the whole file at `path`, replacing what stands there
 // only once they are all on disk, so that a failure never harms an
 // existing file nor leaves anything behind. A symbolic link is followed to

@@ -21,6 +21,10 @@ constexpr std::uint32_t kIldaDefaultColors[64] = {
     0xFFFFFF, 0xFFE0E0, 0xFFC0C0, 0xFFA0A0, 0xFF8080, 0xFF6060, 0xFF4040, 0xFF2020,  // 56..63
 };
 
+// A palette of all 256 lines takes about 4 KB: what lies beyond this is no
+// palette, and reading a device such as /dev/zero must end somewhere.
+constexpr std::size_t kPaletteFileLimit = 64 * 1024;
+
 }  // namespace
 
 void ColorEntry::SetColor(std::uint32_t rgb) noexcept {
@@ -38,7 +42,7 @@ void ColorTable::SetDefaultPalette() noexcept {
 
 Status ColorTable::ReadPaletteFile(const char *path) noexcept {
   std::string text;
-  if (path == nullptr || !ReadTextFile(path, text)) {
+  if (path == nullptr || !ReadTextFile(path, text, kPaletteFileLimit)) {
     SetDefaultPalette();
     return Unexpected{Cause::PaletteCannotOpen};
   }

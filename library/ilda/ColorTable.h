@@ -38,8 +38,8 @@ class ColorTable {
   // The 64 colours of the ILDA standard's default palette; 64..255 repeat entry 63.
   void SetDefaultPalette() noexcept;
 
-  // Reads a palette text file (one "index red green blue" line per entry).
-  // PaletteCannotOpen, PaletteOutOfSequence or PaletteTooManyEntries leave
+  // Reads a palette text file (one "index red green blue" line per entry),
+  // as far as its first 64 KB. PaletteCannotOpen, PaletteOutOfSequence or PaletteTooManyEntries leave
   // the table with the default palette.
   Status ReadPaletteFile(const char *path) noexcept;
 

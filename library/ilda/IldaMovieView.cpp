@@ -103,13 +103,32 @@ bool IldaMovieView::Stop() noexcept {
   return true;
 }
 
-Status IldaMovieView::ReadPalette(const char *path) noexcept {
+PaletteFileReader IldaMovieView::PaletteReader() const noexcept {
+  return [](const char *path) noexcept {
+    ColorTable table;
+    PaletteColours read;
+    if (path != nullptr && *path == '\0') {
+      table.SetDefaultPalette();
+    } else {
+      read.read = table.ReadPaletteFile(path);
+    }
+    for (std::size_t i = 0; i < read.colours.size(); ++i) {
+      const ColorEntry &entry = table.GetEntry(static_cast<std::int32_t>(i));
+      read.colours[i] = {entry.GetRed(), entry.GetGreen(), entry.GetBlue()};
+    }
+    return read;
+  };
+}
+
+// Palette files always go to table 0, which every movie has from its load on.
+void IldaMovieView::ApplyPalette(const RgbTable &colours) noexcept {
   ColorTable &table = *movie_.GetColorTable(0);
-  if (path != nullptr && *path == '\0') {
-    table.SetDefaultPalette();
-    return {};
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    ColorEntry &entry = table.GetEntry(static_cast<std::int32_t>(i));
+    entry.SetRed(colours[i].r);
+    entry.SetGreen(colours[i].g);
+    entry.SetBlue(colours[i].b);
   }
-  return table.ReadPaletteFile(path);
 }
 
 std::int32_t IldaMovieView::PointsOfFrame(std::int32_t frame) const noexcept {

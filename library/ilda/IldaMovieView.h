@@ -39,7 +39,8 @@ class IldaMovieView final : public MovieView {
   std::int32_t FrameCount() const noexcept override { return movie_.GetNumOfFrames(); }
   std::int32_t ColorTableCount() const noexcept override { return movie_.GetNumOfColorTables(); }
   std::int32_t ScannerHeadCount() const noexcept override { return movie_.GetNumOfScannerHeads(); }
-  Status ReadPalette(const char *path) noexcept override;
+  PaletteFileReader PaletteReader() const noexcept override;
+  void ApplyPalette(const RgbTable &colours) noexcept override;
 
   std::int32_t PointsOfFrame(std::int32_t frame) const noexcept override;
   bool FrameExists(std::int32_t frame) const noexcept override;

@@ -397,7 +397,9 @@ Status ReadIlda::ReadMovieFile(const char *path, const char *paletteFile, IldaMo
     static_cast<void>(table.ReadPaletteFile(paletteFile));
   }
 
-  const Expected<ByteImage> image = ReadWholeFile(path);
+  // A file that does not start as ILDA is refused by the walk from its
+  // first section start alone, so the rest of it is not read.
+  const Expected<ByteImage> image = ReadWholeFile(path, {ilda::kMagic, ilda::kSectionStartLength});
   if (!image) {
     return Unexpected{image.error()};
   }

@@ -1,5 +1,6 @@
 #include "ilda/TextFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -13,7 +14,7 @@ struct FileCloser {
 
 }  // namespace
 
-bool ReadTextFile(const char *path, std::string &text) noexcept {
+bool ReadTextFile(const char *path, std::string &text, std::size_t limit) noexcept {
   // Not in text mode: on Windows that ends the file at its first 0x1A byte.
   const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
   if (!file) {
@@ -22,7 +23,11 @@ bool ReadTextFile(const char *path, std::string &text) noexcept {
   char chunk[4096];
   try {
     std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
+    for (std::size_t left = limit; left > 0; left -= got) {
+      got = std::fread(chunk, 1, std::min(sizeof chunk, left), file.get());
+      if (got == 0) {
+        break;
+      }
       text.append(chunk, got);
     }
   } catch (const std::bad_alloc &) {

@@ -78,11 +78,31 @@ QLN_API int32_t QLN_CALL QLN_GetMovieNumOfScannerHeads(int32_t slot) {
 
 QLN_API int32_t QLN_CALL QLN_ReadPalette(int32_t slot, const char *path) {
   ClearFailureText();
-  // The lock is held exclusive while the file is read, so that no point is
-  // ever served from a half-loaded colour table.
-  const Status read =
-      ChangeMovie(slot, Status{Unexpected{Cause::NoMovie}}, [&](MovieView &movie) { return movie.ReadPalette(path); });
-  return read ? int32_t{QLN_OK} : FailWith(CodedExport::Palette, read.error());
+  return Guarded(int32_t{QLN_FAILED}, [&] {
+    // The file is read and parsed without the lock, so that a path that
+    // never ends (a FIFO, a slow network folder) holds the calling thread
+    // only; its colours go in under the lock in one step, so that no point
+    // is served from a half-loaded table: they are applied exclusive. The
+    // slot is asked again then: the call takes effect on whatever movie it
+    // holds at that moment.
+    const auto readerOf = [](const MovieView &movie) { return std::optional{movie.PaletteReader()}; };
+    const std::optional<PaletteFileReader> reader = AskMovie(slot, std::optional<PaletteFileReader>{}, readerOf);
+    if (!reader) {
+      return FailWith(CodedExport::Palette, Cause::NoMovie);
+    }
+    if (*reader == nullptr) {
+      return int32_t{QLN_OK};
+    }
+    const PaletteColours read = (*reader)(path);
+    const Status applied = ChangeMovie(slot, Status{Unexpected{Cause::NoMovie}}, [&](MovieView &movie) -> Status {
+      if (movie.PaletteReader() != nullptr) {
+        movie.ApplyPalette(read.colours);
+        return read.read;
+      }
+      return {};
+    });
+    return applied ? int32_t{QLN_OK} : FailWith(CodedExport::Palette, applied.error());
+  });
 }
 
 QLN_API QLN_BOOL QLN_CALL QLN_SetReadingPriority(int32_t priority) {

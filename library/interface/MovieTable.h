@@ -21,7 +21,7 @@ namespace qln {
 //   contents of a movie that is not being built (frames, points, names,
 //   colour tables)
 //       read in any way; written only exclusive: a load's reservation and
-//       its end, a delete, a conversion's temporary slot, a palette read;
+//       its end, a delete, a conversion's temporary slot, a palette applied;
 //   a movie's fetch cursor (the ILDA movie's own, the ZPM movies' shared
 //   one) and a load's stop request
 //       read and written under the serial lock (serial or exclusive);

@@ -46,7 +46,9 @@ Cursor &SharedCursor() noexcept {
 // read does; one rejected before it yields no movie, whatever stopped it.
 // The reading priority is not for ZPM loads.
 Status ZpmMovieView::Load(const char *path, const ReadSettings &settings, bool) noexcept {
-  const Expected<ByteImage> image = ReadWholeFile(path);
+  // A file without the movie magic is refused from its header alone.
+  static constexpr std::uint8_t kMovieMagic[] = {'M', 'C'};
+  const Expected<ByteImage> image = ReadWholeFile(path, {kMovieMagic, ZpmMovie::kHeaderSize});
   if (!image) {
     return Unexpected{image.error()};
   }

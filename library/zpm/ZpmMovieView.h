@@ -39,7 +39,9 @@ class ZpmMovieView final : public WritableMovie {
   // ZPM points carry their own colours.
   std::int32_t ColorTableCount() const noexcept override { return 0; }
   std::int32_t ScannerHeadCount() const noexcept override { return 1; }
-  Status ReadPalette(const char *) noexcept override { return {}; }
+  // Its points carry their own colours.
+  PaletteFileReader PaletteReader() const noexcept override { return nullptr; }
+  void ApplyPalette(const RgbTable &) noexcept override {}
 
   std::int32_t PointsOfFrame(std::int32_t frame) const noexcept override;
   bool FrameExists(std::int32_t frame) const noexcept override;

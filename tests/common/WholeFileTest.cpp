@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -51,6 +52,28 @@ TEST(ReadWholeFile, AFifoOrADeviceIsRefusedAtOnce) {
     ASSERT_FALSE(image) << path;
     EXPECT_EQ(image.error(), Cause::NothingRead) << path;
     EXPECT_STREQ(FailureText(), "not a regular file (a FIFO, socket or device cannot be read whole)") << path;
+  }
+}
+
+// Only a file that starts with the magic is read past its head; one that
+// does not is read as far as its parser needs to refuse it, and one no
+// longer than that head is read whole either way.
+TEST(ReadWholeFile, AFileWithoutTheMagicIsReadOnlyAsFarAsItsHead) {
+  static constexpr std::uint8_t kMagic[] = {'M', 'C'};
+  const FileStart start{kMagic, 4};
+  struct Case {
+    std::string content;
+    std::size_t read;
+  };
+  const Case cases[] = {
+      {"MC" + std::string(5000, 'x'), 5002}, {"XC" + std::string(5000, 'x'), 4}, {"XCab", 4}, {"XCa", 3}, {"MCa", 3},
+  };
+  test::TempDir dir;
+  for (const Case &c : cases) {
+    const Expected<ByteImage> image = ReadWholeFile(dir.WriteText("movie.zpm", c.content).c_str(), start);
+    ASSERT_TRUE(image) << c.content.substr(0, 8);
+    ASSERT_EQ(image->Bytes().size(), c.read) << c.content.substr(0, 8);
+    EXPECT_TRUE(std::equal(image->Bytes().begin(), image->Bytes().end(), c.content.begin()));
   }
 }
 

@@ -172,5 +172,19 @@ TEST(PaletteFile, FailureCodesPassThrough) {
   EXPECT_EQ(FirstNonDefaultEntry(table), -1);
 }
 
+// What lies beyond the first 64 KB is no palette (256 lines take 4 KB), and
+// a device that never ends, such as /dev/zero, is read no further: its
+// NUL bytes are one comment line, so it holds no entry.
+TEST(PaletteFile, OnlyTheFirst64KBAreRead) {
+  test::TempDir dir;
+  ColorTable table = Scrambled();
+  const std::string text = "0 1 2 3\n" + std::string(64 * 1024, '#') + "\n1 4 5 6\n";
+  EXPECT_EQ(table.ReadPaletteFile(dir.WriteText("padded.txt", text).c_str()), kOk);
+  EXPECT_EQ(ColourOf(table.GetEntry(1)), (Rgb{1, 2, 3})) << "entry 1 lies beyond the bound";
+
+  EXPECT_EQ(table.ReadPaletteFile("/dev/zero"), kOk);
+  EXPECT_EQ(FirstNonDefaultEntry(table), -1);
+}
+
 }  // namespace
 }  // namespace qln

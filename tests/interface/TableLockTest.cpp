@@ -135,7 +135,8 @@ class StandIn final : public MovieView {
   std::int32_t FrameCount() const noexcept override { return kFrames; }
   std::int32_t ColorTableCount() const noexcept override { return 0; }
   std::int32_t ScannerHeadCount() const noexcept override { return 0; }
-  Status ReadPalette(const char *) noexcept override { return {}; }
+  PaletteFileReader PaletteReader() const noexcept override { return nullptr; }
+  void ApplyPalette(const RgbTable &) noexcept override {}
   std::int32_t PointsOfFrame(std::int32_t) const noexcept override { return 0; }
   bool FrameExists(std::int32_t) const noexcept override { return false; }
   std::int32_t Dimensions(std::int32_t) const noexcept override { return -1; }

@@ -3,6 +3,8 @@
 // the frame arrays that a first header sizes up front: 32767 ILDA frames or
 // 65535 ZPM frames, a few MB either way, and never more.
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -98,6 +100,33 @@ TEST_P(AllocationLimit, StaysWithinAMultipleOfTheFileAndTheFrameArrays) {
     EXPECT_LE(conversion, limit + kFixedAllowance) << "converting a movie loaded from " << p.bytes.size() << " bytes";
   }
   RecordProperty("peak_load_bytes", std::to_string(load));
+}
+
+// Another kind of file, however large, is refused from its first bytes:
+// it is not read whole first.
+TEST_F(LibraryTest, ALargeFileOfAnotherKindIsRefusedWithoutBeingReadWhole) {
+  constexpr std::uintmax_t kSize = std::uintmax_t{1} << 30;
+  for (const char *name : {"zeros.ild", "zeros.zpm"}) {
+    const std::string path = dir.File(name);
+    std::ofstream{path};
+    std::filesystem::resize_file(path, kSize);
+    int32_t slot = -9;
+    const std::size_t load = PeakAllocationDuring([&] { slot = q.Readmovie(path.c_str()); });
+    EXPECT_EQ(slot, QLN_FAILED) << name;
+    EXPECT_LE(load, kFixedAllowance) << name;
+    std::filesystem::remove(path);
+  }
+}
+
+// A palette path that never ends is read only as far as a palette can go.
+TEST_F(LibraryTest, ADeviceAsThePaletteFileIsReadToItsBound) {
+  ASSERT_EQ(Load("movie.ild", IldaMovieOf({3}).Bytes()), 0);
+  const MoviePoint before = q.GetPoint(0, 0, 1);
+  int32_t read = -9;
+  const std::size_t palette = PeakAllocationDuring([&] { read = q.ReadPalette(0, "/dev/zero"); });
+  EXPECT_EQ(read, QLN_OK) << "NUL bytes are a comment line: no entries, the default palette";
+  EXPECT_LE(palette, std::size_t{1} << 20);
+  EXPECT_EQ(q.GetPoint(0, 0, 1).R, before.R);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, AllocationLimit, testing::ValuesIn(Promises()), CaseName());

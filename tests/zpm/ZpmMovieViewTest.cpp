@@ -51,7 +51,7 @@ TEST_F(ZpmMovieViewTest, EveryFrameExistsAndIsThreeDimensional) {
   EXPECT_EQ(view.PointsOfFrame(65536), -1) << "the whole frame number is checked, not its low 16 bits";
   EXPECT_EQ(view.ColorTableCount(), 0);
   EXPECT_EQ(view.ScannerHeadCount(), 1);
-  EXPECT_EQ(view.ReadPalette("any.txt"), test::kOk);
+  EXPECT_EQ(view.PaletteReader(), nullptr) << "its points carry their own colours";
 }
 
 // Any ZPM movie below 100 % answers for the load in progress, whatever the
