@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <utility>
 
 #include "common/MovieView.h"
 #include "interface/Guarded.h"
@@ -9,17 +10,37 @@
 
 namespace qln {
 
-// The shape of every export about one movie: under TableLock, the slot's
-// movie is looked up and asked, or `absent` is the answer when the slot
-// holds none; nothing thrown inside reaches the caller.
-template <typename Result, typename Ask>
-Result AskMovie(std::int32_t slot, Result absent, Ask &&ask) noexcept {
+// The shape of every export about one movie: the slot's movie is looked
+// up and asked, or `absent` is the answer when the slot holds none; nothing
+// thrown inside reaches the caller. The movie is looked up and asked under
+// the way into TableLock that the question needs (MovieTable.h).
+template <typename Guard, typename Movie, typename Result, typename Ask>
+Result AskMovieUnder(std::int32_t slot, Result absent, Ask &&ask) noexcept {
   return Guarded(absent, [&]() -> Result {
     MovieTable &table = Table();
-    std::lock_guard guard(table.Lock());
-    MovieView *movie = table.Find(slot);
+    Guard guard(table.Lock());
+    Movie *movie = table.Find(slot);
     return movie != nullptr ? static_cast<Result>(ask(*movie)) : absent;
   });
+}
+
+// A question that only reads the movie, in parallel with any other.
+template <typename Result, typename Ask>
+Result AskMovie(std::int32_t slot, Result absent, Ask &&ask) noexcept {
+  return AskMovieUnder<SharedLook, const MovieView>(slot, absent, std::forward<Ask>(ask));
+}
+
+// A call that moves the movie's fetch cursor: one at a time, so that each
+// fetch moves it on from where the last one left it.
+template <typename Result, typename Ask>
+Result MoveMovieCursor(std::int32_t slot, Result absent, Ask &&ask) noexcept {
+  return AskMovieUnder<SerialGuard, MovieView>(slot, absent, std::forward<Ask>(ask));
+}
+
+// A call that changes what the movie serves, with no reader inside.
+template <typename Result, typename Ask>
+Result ChangeMovie(std::int32_t slot, Result absent, Ask &&ask) noexcept {
+  return AskMovieUnder<std::lock_guard<TableLock>, MovieView>(slot, absent, std::forward<Ask>(ask));
 }
 
 }  // namespace qln

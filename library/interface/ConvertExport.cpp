@@ -66,9 +66,10 @@ class TemporarySlot {
       return;
     }
     MovieTable &table = Table();
-    std::lock_guard guard(table.Lock());
-    table.FreeSlot(slot_);
-    --table.BusyCount;
+    table.Update([&] {
+      --table.BusyCount;
+      return table.TakeMovie(slot_);
+    });
     slot_ = -1;
   }
 

@@ -1,10 +1,9 @@
 // Writing any loaded movie out as an ILDA file. The movie is drafted frame
-// by frame through its view, each look at it under the lock, and the
+// by frame through its view, each look at it shared, and the
 // draft's image written whole; the source and its cursor stay as they are.
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <optional>
 
@@ -42,7 +41,7 @@ class BusyShare {
   BusyShare &operator=(const BusyShare &) = delete;
   ~BusyShare() {
     MovieTable &table = Table();
-    std::lock_guard guard(table.Lock());
+    SerialGuard guard(table.Lock());
     --table.BusyCount;
   }
 };
@@ -112,7 +111,9 @@ Status SaveAsIlda(std::int32_t slot, const char *path, std::int32_t format) {
   MovieTable &table = Table();
   std::optional<SourceReader> source;
   {
-    std::lock_guard guard(table.Lock());
+    // Nothing in the table changes, so the serial way in is enough: it
+    // keeps the slot as it is and guards BusyCount.
+    SerialGuard guard(table.Lock());
     if (table.Find(slot) == nullptr) {
       return Unexpected{Cause::NoMovie};
     }

@@ -1,7 +1,6 @@
 // What the library says about itself and about its movies, and the exports
 // that steer or watch a load.
 #include <array>
-#include <mutex>
 #include <optional>
 
 #include "common/FailureText.h"
@@ -83,9 +82,10 @@ QLN_API int32_t QLN_CALL QLN_ReadPalette(int32_t slot, const char *path) {
     // The file is read and parsed without the lock, so that a path that
     // never ends (a FIFO, a slow network folder) holds the calling thread
     // only; its colours go in under the lock in one step, so that no point
-    // is served from a half-loaded table. The slot is asked again then: the
-    // call takes effect on whatever movie it holds at that moment.
-    const auto readerOf = [](MovieView &movie) { return std::optional{movie.PaletteReader()}; };
+    // is served from a half-loaded table: they are applied exclusive. The
+    // slot is asked again then: the call takes effect on whatever movie it
+    // holds at that moment.
+    const auto readerOf = [](const MovieView &movie) { return std::optional{movie.PaletteReader()}; };
     const std::optional<PaletteFileReader> reader = AskMovie(slot, std::optional<PaletteFileReader>{}, readerOf);
     if (!reader) {
       return FailWith(CodedExport::Palette, Cause::NoMovie);
@@ -94,7 +94,7 @@ QLN_API int32_t QLN_CALL QLN_ReadPalette(int32_t slot, const char *path) {
       return int32_t{QLN_OK};
     }
     const PaletteColours read = (*reader)(path);
-    const Status applied = AskMovie(slot, Status{Unexpected{Cause::NoMovie}}, [&](MovieView &movie) -> Status {
+    const Status applied = ChangeMovie(slot, Status{Unexpected{Cause::NoMovie}}, [&](MovieView &movie) -> Status {
       if (movie.PaletteReader() != nullptr) {
         movie.ApplyPalette(read.colours);
         return read.read;
@@ -111,7 +111,7 @@ QLN_API QLN_BOOL QLN_CALL QLN_SetReadingPriority(int32_t priority) {
       return false;
     }
     MovieTable &table = Table();
-    std::lock_guard guard(table.Lock());
+    SerialGuard guard(table.Lock());
     table.Reading.readingPriority = priority;
     return true;
   });
@@ -137,7 +137,7 @@ QLN_API int32_t QLN_CALL QLN_SetReadOptions(int32_t options) {
       return QLN_FAILED;
     }
     MovieTable &table = Table();
-    std::lock_guard guard(table.Lock());
+    SerialGuard guard(table.Lock());
     const std::int32_t before = OptionsOf(table.Reading);
     table.Reading.trueColour = (options & QLN_READ_TRUE_COLOR) != 0;
     table.Reading.zpmSuffixAnyCase = (options & QLN_READ_ZPM_SUFFIX_ANY_CASE) != 0;
@@ -151,7 +151,7 @@ QLN_API int32_t QLN_CALL QLN_SetReadOptions(int32_t options) {
 QLN_API int32_t QLN_CALL QLN_GetLoadStatus(const char *name) {
   return Guarded(int32_t{-1}, [&]() -> int32_t {
     MovieTable &table = Table();
-    std::lock_guard guard(table.Lock());
+    SharedLook guard(table.Lock());
     for (std::int32_t number = 0; number < MovieTable::kSlots; ++number) {
       const Slot &slot = table[number];
       if (const std::optional<std::int32_t> status = slot.movie ? slot.movie->LoadStatusFor(name) : std::nullopt) {
@@ -168,7 +168,7 @@ QLN_API QLN_BOOL QLN_CALL QLN_StopLoadingMovie(int32_t slot) {
       return false;
     }
     MovieTable &table = Table();
-    std::lock_guard guard(table.Lock());
+    SerialGuard guard(table.Lock());
     Slot &s = table[slot];
     return s.movie ? s.movie->Stop() : s.stopGrantedWithoutMovie;
   });

@@ -1,4 +1,5 @@
 // Loading movies into slots and emptying them again.
+#include <memory>
 #include <mutex>
 
 #include "common/FailureText.h"
@@ -22,7 +23,7 @@ struct Reservation {
 // itself follow the same options, whatever another thread sets meanwhile.
 ReadSettings CurrentReadSettings() {
   MovieTable &table = Table();
-  std::lock_guard guard(table.Lock());
+  SerialGuard guard(table.Lock());
   return table.Reading;
 }
 
@@ -44,13 +45,14 @@ Expected<Reservation> Reserve(const MovieFormat &format, const char *path, const
 // Ends a load: the slot is handed out, or emptied again on failure.
 std::int32_t Finish(std::int32_t slot, const Status &loaded) noexcept {
   MovieTable &table = Table();
-  std::lock_guard guard(table.Lock());
-  if (loaded) {
-    table[slot].building = false;
-  } else {
-    table.FreeSlot(slot);
-  }
-  --table.BusyCount;
+  table.Update([&]() -> std::unique_ptr<MovieView> {
+    --table.BusyCount;
+    if (loaded) {
+      table[slot].building = false;
+      return nullptr;
+    }
+    return table.TakeMovie(slot);
+  });
   return loaded ? slot : FailWith(CodedExport::Load, loaded.error());
 }
 
@@ -102,12 +104,12 @@ QLN_API int32_t QLN_CALL QLN_Previewmovie(const char *path) {
 QLN_API int32_t QLN_CALL QLN_DeleteMovie(int32_t slot) {
   return Guarded(int32_t{QLN_FAILED}, [&]() -> int32_t {
     MovieTable &table = Table();
-    std::lock_guard guard(table.Lock());
-    if (table.Find(slot) == nullptr) {
-      return CodeFor(CodedExport::Delete, Cause::NoMovie);
-    }
-    table.FreeSlot(slot);
-    return QLN_OK;
+    bool found = false;
+    table.Update([&]() -> std::unique_ptr<MovieView> {
+      found = table.Find(slot) != nullptr;
+      return found ? table.TakeMovie(slot) : nullptr;
+    });
+    return found ? int32_t{QLN_OK} : CodeFor(CodedExport::Delete, Cause::NoMovie);
   });
 }
 
@@ -115,17 +117,16 @@ QLN_API int32_t QLN_CALL QLN_DeleteAllmovies(void) {
   return Guarded(int32_t{QLN_FAILED}, [&]() -> int32_t {
     MovieTable &table = Table();
     {
-      std::lock_guard guard(table.Lock());
+      SerialGuard guard(table.Lock());
       if (table.BusyCount != 0) {
         return CodeFor(CodedExport::Delete, Cause::Busy);
       }
       table.BusyCount = -1;
     }
     for (std::int32_t slot = 0; slot < MovieTable::kSlots; ++slot) {
-      std::lock_guard guard(table.Lock());
-      table.FreeSlot(slot);
+      table.Update([&] { return table.TakeMovie(slot); });
     }
-    std::lock_guard guard(table.Lock());
+    SerialGuard guard(table.Lock());
     table.BusyCount = 0;
     return QLN_OK;
   });

@@ -2,18 +2,13 @@
 
 namespace qln {
 
-MovieTable &Table() noexcept {
-  static MovieTable *const table = new MovieTable;
-  return *table;
-}
-
-void MovieTable::FreeSlot(std::int32_t number) noexcept {
+std::unique_ptr<MovieView> MovieTable::TakeMovie(std::int32_t number) noexcept {
   if (!IsSlotNumber(number)) {
-    return;
+    return nullptr;
   }
   Slot &slot = (*this)[number];
-  slot.movie.reset();
   slot.building = false;
+  return std::move(slot.movie);
 }
 
 }  // namespace qln

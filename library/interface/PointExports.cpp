@@ -21,18 +21,18 @@ QLN_API MoviePoint QLN_CALL QLN_GetPoint(int32_t slot, int32_t frame, int32_t po
 }
 
 QLN_API MoviePoint QLN_CALL QLN_FetchNextMoviePoint(int32_t slot) {
-  return MoviePointOf(AskMovie(slot, record::None(), [](MovieView &movie) { return movie.FetchNext(); }));
+  return MoviePointOf(MoveMovieCursor(slot, record::None(), [](MovieView &movie) { return movie.FetchNext(); }));
 }
 
 QLN_API QLN_BOOL QLN_CALL QLN_RewindMovie(int32_t slot) {
-  return AskMovie(slot, false, [](MovieView &movie) {
+  return MoveMovieCursor(slot, false, [](MovieView &movie) {
     movie.MoveCursorBefore(0);
     return true;
   });
 }
 
 QLN_API QLN_BOOL QLN_CALL QLN_JumpToFrame(int32_t slot, int32_t frame) {
-  return AskMovie(slot, false, [&](MovieView &movie) {
+  return MoveMovieCursor(slot, false, [&](MovieView &movie) {
     if (!movie.FrameExists(frame)) {
       return false;
     }

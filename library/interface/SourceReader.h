@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <mutex>
 #include <span>
 
 #include "common/MovieView.h"
@@ -12,26 +11,27 @@ namespace qln {
 
 // The points of a frame are read in batches, one look at the source each:
 // the lock is taken once for up to this many points instead of once per
-// point, and still held for microseconds only.
+// point, and still held for microseconds only, which is as long as a
+// writer waits for it.
 constexpr std::size_t kBatchPoints = 1024;
 using Batch = std::array<PointRecord, kBatchPoints>;
 
-// A copy takes TableLock for each look at the source, never for long: the
-// source may be served to other threads while it is copied. It may also be
+// A copy takes TableLock shared for each look at the source, never for
+// long: the source is served to other threads while it is copied. It may also be
 // deleted meanwhile, and another movie loaded into its slot; from then on
 // every look finds nothing, and the copy is known to be cut short.
 class SourceReader {
  public:
-  // The caller holds TableLock.
+  // The caller holds TableLock, any way in.
   explicit SourceReader(std::int32_t slot) noexcept : slot_(slot), generation_(table_[slot].generation) {}
 
   bool Vanished() const noexcept { return vanished_; }
 
-  // Runs look(movie) under TableLock while the source is still there;
+  // Runs look(movie) under TableLock, shared, while the source is still there;
   // false once it is gone.
   template <typename Body>
   bool Look(Body &&look) const {
-    std::lock_guard guard(table_.Lock());
+    SharedLook guard(table_.Lock());
     const MovieView *movie = StillThere();
     if (movie != nullptr) {
       look(*movie);
@@ -40,14 +40,14 @@ class SourceReader {
   }
 
   std::int32_t FrameCount() const {
-    std::lock_guard guard(table_.Lock());
+    SharedLook guard(table_.Lock());
     const MovieView *movie = StillThere();
     return movie != nullptr ? movie->FrameCount() : 0;
   }
 
   // Every stored point position, those that do not exist included.
   std::int32_t PointsOfFrame(std::int32_t frame) const {
-    std::lock_guard guard(table_.Lock());
+    SharedLook guard(table_.Lock());
     const MovieView *movie = StillThere();
     return movie != nullptr ? movie->PointsOfFrame(frame) : 0;
   }
@@ -56,14 +56,14 @@ class SourceReader {
   // far as they exist: fewer mean that a point that does not exist, or the
   // end of the frame, comes next.
   std::span<const PointRecord> Points(std::int32_t frame, std::int32_t first, Batch &batch) const {
-    std::lock_guard guard(table_.Lock());
+    SharedLook guard(table_.Lock());
     const MovieView *movie = StillThere();
     return {batch.data(), movie != nullptr ? movie->Points(frame, first, batch) : 0};
   }
 
   // The source's frame-0 name names the file's movie.
   void CopyFrameZeroName(WritableMovie &target) const {
-    std::lock_guard guard(table_.Lock());
+    SharedLook guard(table_.Lock());
     const MovieView *movie = StillThere();
     if (const char *name = movie != nullptr ? movie->FrameName(0) : nullptr) {
       target.SetName(name);
@@ -71,7 +71,7 @@ class SourceReader {
   }
 
  private:
-  // The caller holds TableLock.
+  // The caller holds TableLock shared.
   const MovieView *StillThere() const noexcept {
     const MovieView *movie = table_.Find(slot_);
     vanished_ = vanished_ || movie == nullptr || table_[slot_].generation != generation_;

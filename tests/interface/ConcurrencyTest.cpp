@@ -1,9 +1,14 @@
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <random>
+#include <span>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "interface/LibraryTest.h"
@@ -13,14 +18,31 @@ namespace {
 
 constexpr int kFrames = 40;
 constexpr int kPointsPerFrame = 150;
-// Rounds, not time, bound the test: each loader does this many loads.
-constexpr int kRounds = 150;
 // Loads pause once, after this many sections, while the priority is set;
 // so the watchers find loads half done.
 constexpr int32_t kPausingPriority = 20;
 constexpr int32_t kSlots = 5;
 
 using Concurrency = LibraryTest;
+using Clock = std::chrono::steady_clock;
+
+// How long the loaders run: QLN_STRESS_SECONDS, for a long hunt under the
+// thread sanitizer; short by default, as every build runs it.
+Clock::duration StressLength() {
+  const char *seconds = std::getenv("QLN_STRESS_SECONDS");
+  const double length = seconds != nullptr ? std::atof(seconds) : 0;
+  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(length > 0 ? length : 1.5));
+}
+
+// What any point served from any movie of the test must be, whatever was
+// loaded or deleted around it: no point, or the one its position names.
+void ExpectPointOfItsPosition(const MoviePoint &p, int32_t frame, int32_t point) {
+  if (IsNoPoint(p)) {
+    return;
+  }
+  EXPECT_EQ(p.FrameNr, frame);
+  EXPECT_EQ(p.X, 100 * frame + point + 1) << "frame " << frame << " point " << point;
+}
 
 // Every frame of a movie in a slot is either complete or, after a stopped
 // load or a preview, empty: nothing half-written is ever served.
@@ -57,10 +79,12 @@ ZpmBuilder ZpmTwin(const std::vector<int> &shape) {
   return image;
 }
 
-// Eight threads use every export at once: three load, preview, convert and
-// delete; one loads damaged files; two read points; one steers and watches
-// the loads; one deletes everything whenever nothing is busy. Afterwards
-// every slot is empty or holds a whole movie, and nothing is left busy.
+// Ten threads use every export at once: three load, preview, convert (to
+// ZPM and to ILDA) and delete; one loads damaged files; three read points,
+// one of them checking every point it is served; one steers and watches
+// the loads and reads palettes; one deletes everything whenever nothing is
+// busy. Afterwards every slot is empty or holds a whole movie, and nothing
+// is left busy.
 TEST_F(Concurrency, EveryExportAtOnceNeverServesAHalfBuiltMovieNorLeavesTheTableBusy) {
   const std::vector<int> shape(kFrames, kPointsPerFrame);
   const IldaBuilder ildaImage = IldaMovieOf(shape);
@@ -75,13 +99,16 @@ TEST_F(Concurrency, EveryExportAtOnceNeverServesAHalfBuiltMovieNorLeavesTheTable
   };
   const std::string palette = dir.WriteText("palette.txt", "0 1 2 3\n1 4 5 6\n");
 
+  const Clock::time_point deadline = Clock::now() + StressLength();
   std::atomic<bool> loadsRunning{true};
   std::vector<std::thread> loaders;
   for (int t = 0; t < 3; ++t) {
     loaders.emplace_back([&, t] {
       std::mt19937 random(static_cast<unsigned>(t));
-      const std::string target = dir.File("copy" + std::to_string(t) + ".zpm");
-      for (int round = 0; round < kRounds; ++round) {
+      const std::string zpmCopy = dir.File("copy" + std::to_string(t) + ".zpm");
+      const std::string ildaCopy = dir.File("copy" + std::to_string(t) + ".ild");
+      for (bool last = false; !last;) {
+        last = Clock::now() >= deadline;
         const bool asZpm = random() % 2 == 0;
         const int32_t slot =
             t == 2 && !asZpm ? q.Previewmovie(ilda.c_str()) : q.Readmovie((asZpm ? zpm : ilda).c_str());
@@ -90,19 +117,20 @@ TEST_F(Concurrency, EveryExportAtOnceNeverServesAHalfBuiltMovieNorLeavesTheTable
           continue;
         }
         if (random() % 3 == 0) {
-          const int32_t result = q.SaveAsZPM(slot, target.c_str());
+          const int32_t result =
+              random() % 2 == 0 ? q.SaveAsZPM(slot, zpmCopy.c_str()) : q.SaveAsIlda(slot, ildaCopy.c_str(), 5);
           EXPECT_TRUE(result == QLN_OK || result == QLN_FAILED || result == QLN_LOCKED) << result;
         }
         // Each loader holds one movie at a time, so that the slots do not
         // stay full; the last one stays for the check at the end.
-        if (round + 1 < kRounds) {
+        if (!last) {
           q.DeleteMovie(slot);
         }
       }
     });
   }
   loaders.emplace_back([&] {
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; Clock::now() < deadline; ++round) {
       const std::string &path = damaged[static_cast<std::size_t>(round) % damaged.size()];
       const int32_t slot = q.Readmovie(path.c_str());
       EXPECT_TRUE(slot == QLN_FAILED || slot == QLN_LOCKED || (slot >= 0 && slot < kSlots)) << slot;
@@ -160,6 +188,16 @@ TEST_F(Concurrency, EveryExportAtOnceNeverServesAHalfBuiltMovieNorLeavesTheTable
       },
       9);
   whileLoading(
+      [&](std::mt19937 &random) {
+        const auto slot = static_cast<int32_t>(random() % kSlots);
+        const auto frame = static_cast<int32_t>(random() % kFrames);
+        const auto first = static_cast<int32_t>(random() % kPointsPerFrame);
+        for (int32_t point = first; point < kPointsPerFrame; ++point) {
+          ExpectPointOfItsPosition(q.GetPoint(slot, frame, point), frame, point);
+        }
+      },
+      11);
+  whileLoading(
       [&](std::mt19937 &) {
         const int32_t result = q.DeleteAllmovies();
         EXPECT_TRUE(result == QLN_OK || result == QLN_FAILED) << result;
@@ -180,6 +218,55 @@ TEST_F(Concurrency, EveryExportAtOnceNeverServesAHalfBuiltMovieNorLeavesTheTable
     ExpectConsistent(q, slot);
   }
   EXPECT_EQ(q.DeleteAllmovies(), QLN_OK) << "every load and conversion gave its busy count back";
+}
+
+// Fetches from one slot by several threads at once move one cursor: from a
+// rewind, as many fetches as the movie has points hand out every point
+// exactly once between them, for the ILDA movie's own cursor as for the
+// cursor the ZPM movies share.
+TEST_F(Concurrency, ThreadsFetchingFromOneSlotEachGetADifferentPoint) {
+  constexpr int kThreads = 4;
+  constexpr int kFetchesEach = 3000;
+  const std::vector<int> shape(kThreads * kFetchesEach / kPointsPerFrame, kPointsPerFrame);
+  auto copy = [](std::span<const std::uint8_t> bytes) { return std::vector<std::uint8_t>(bytes.begin(), bytes.end()); };
+  const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> movies = {
+      {"fetched.ild", copy(IldaMovieOf(shape).Bytes())},
+      {"fetched.zpm", copy(ZpmMovieOf(shape).Image())},
+  };
+  using Key = std::tuple<int16_t, int16_t, int16_t, int16_t>;
+  auto key = [](const MoviePoint &p) { return Key{p.FrameNr, p.X, p.Y, p.Z}; };
+  for (const auto &[name, bytes] : movies) {
+    SCOPED_TRACE(name);
+    const int32_t slot = Load(name, bytes);
+    ASSERT_GE(slot, 0);
+    std::vector<Key> expected;
+    for (int32_t frame = 0; frame < static_cast<int32_t>(shape.size()); ++frame) {
+      for (int32_t point = 0; point < kPointsPerFrame; ++point) {
+        expected.push_back(key(q.GetPoint(slot, frame, point)));
+      }
+    }
+    ASSERT_TRUE(q.RewindMovie(slot));
+    std::vector<std::vector<Key>> fetched(kThreads);
+    std::vector<std::thread> fetchers;
+    for (auto &mine : fetched) {
+      fetchers.emplace_back([&] {
+        for (int i = 0; i < kFetchesEach; ++i) {
+          mine.push_back(key(q.FetchNextMoviePoint(slot)));
+        }
+      });
+    }
+    for (auto &fetcher : fetchers) {
+      fetcher.join();
+    }
+    std::vector<Key> all;
+    for (const auto &mine : fetched) {
+      all.insert(all.end(), mine.begin(), mine.end());
+    }
+    std::sort(all.begin(), all.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(all, expected);
+    ASSERT_EQ(q.DeleteMovie(slot), QLN_OK);
+  }
 }
 
 }  // namespace
