@@ -7,14 +7,13 @@
 #include <chrono>
 #include <future>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "interface/LibraryTest.h"
 
 namespace qln::test {
 namespace {
-
-using PaletteOffTheLock = LibraryTest;
 
 // Opened for writing without waiting, a FIFO answers only once a reader
 // has it open: then the palette load stands inside its read.
@@ -28,22 +27,39 @@ int OpenWhenReaderWaits(const std::string &fifo) {
   }
 }
 
+// Slot 0 holds a movie whose palette is being read from a FIFO that no
+// one has written yet.
+class PaletteOffTheLock : public LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    ASSERT_EQ(Load("movie.ild", IldaMovieOf({4}).Bytes()), 0);
+    const std::string fifo = dir.File("palette.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    palette = std::async(std::launch::async, [this, fifo] { return q.ReadPalette(0, fifo.c_str()); });
+    writer = OpenWhenReaderWaits(fifo);
+  }
+
+  // Whether `call` returned while the palette read waited. Not a measure
+  // of speed: long enough for any machine; and the FIFO is closed either
+  // way, after `text` is written to it, so that a library that waits
+  // cannot hang the test.
+  template <typename Result>
+  bool DoneWhileTheReadWaits(std::future<Result> &call, std::string_view text = {}) {
+    const bool done = call.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    EXPECT_EQ(::write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(writer);
+    return done;
+  }
+
+  std::future<int32_t> palette;
+  int writer = -1;
+};
+
 TEST_F(PaletteOffTheLock, AFifoThatIsNotWrittenHoldsUpOnlyItsOwnCaller) {
-  ASSERT_EQ(Load("movie.ild", IldaMovieOf({4}).Bytes()), 0);
-  const std::string fifo = dir.File("palette.txt");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-
-  std::future<int32_t> palette = std::async(std::launch::async, [&] { return q.ReadPalette(0, fifo.c_str()); });
-  const int writer = OpenWhenReaderWaits(fifo);
   std::future<MoviePoint> point = std::async(std::launch::async, [&] { return q.GetPoint(0, 0, 1); });
-  // Not a measure of speed: long enough for any machine, and the FIFO is
-  // written either way, so that a library that waits cannot hang the test.
-  const bool served = point.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
-  const std::string text = "0 1 2 3\n1 4 5 6\n";
-  EXPECT_EQ(::write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  ::close(writer);
-  EXPECT_TRUE(served) << "a point was not served while another thread waited for its palette file";
-
+  EXPECT_TRUE(DoneWhileTheReadWaits(point, "0 1 2 3\n1 4 5 6\n"))
+      << "a point was not served while another thread waited for its palette file";
   EXPECT_EQ(palette.get(), QLN_OK);
   EXPECT_EQ(point.get().X, 2);
   const MoviePoint recoloured = q.GetPoint(0, 0, 1);
@@ -55,16 +71,9 @@ TEST_F(PaletteOffTheLock, AFifoThatIsNotWrittenHoldsUpOnlyItsOwnCaller) {
 // The movie may leave its slot while its palette file is read: the call
 // then answers as for the empty slot it finds when the colours are ready.
 TEST_F(PaletteOffTheLock, AMovieDeletedWhileItsPaletteIsReadAnswersAsAnEmptySlot) {
-  ASSERT_EQ(Load("movie.ild", IldaMovieOf({4}).Bytes()), 0);
-  const std::string fifo = dir.File("palette.txt");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-
-  std::future<int32_t> palette = std::async(std::launch::async, [&] { return q.ReadPalette(0, fifo.c_str()); });
-  const int writer = OpenWhenReaderWaits(fifo);
   std::future<int32_t> deleted = std::async(std::launch::async, [&] { return q.DeleteMovie(0); });
-  const bool done = deleted.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
-  ::close(writer);
-  EXPECT_TRUE(done) << "a movie could not be deleted while another thread waited for its palette file";
+  EXPECT_TRUE(DoneWhileTheReadWaits(deleted))
+      << "a movie could not be deleted while another thread waited for its palette file";
   EXPECT_EQ(deleted.get(), QLN_OK);
   EXPECT_EQ(palette.get(), -4);
 }
