@@ -258,7 +258,7 @@ void RegisterLoadBenchmarks(Session &session) {
     session.summary.AddRatio(std::string(kind) + " load " + name + " / file read + parse floor", load, floor,
                              movie.IsZpm() ? 3.0 : 2.0, rate);
     if (movie.IsZpm()) {
-      session.summary.AddRatio("ZPM load " + name + " / file read", load, read, 0, rate);
+      session.summary.AddRatio("ZPM load " + name + " / file read", load, read, 1.5, rate);
       continue;
     }
     // The file's bytes are the movie: its load is the file read and a walk

@@ -194,7 +194,7 @@ void RegisterPointBenchmarks(Session &session) {
     benchmark::RegisterBenchmark(getRandom.c_str(), GetPointRandom, &movie);
     benchmark::RegisterBenchmark(fetch.c_str(), FetchNext, &movie);
     benchmark::RegisterBenchmark(callRandom.c_str(), CallFloorRandom, &movie);
-    session.summary.AddRatio("GetPoint sequential " + name + " / lock + read", getSeq, lockSeq, 1.5);
+    session.summary.AddRatio("GetPoint sequential " + name + " / lock + read", getSeq, lockSeq, 1.3);
     session.summary.AddRatio("GetPoint random " + name + " / lock + read", getRandom, lockRandom, 1.5);
     session.summary.AddRatio("GetPoint random " + name + " / call floor + read", getRandom, callRandom, 0);
     session.summary.AddRatio("FetchNextMoviePoint " + name + " / lock + read", fetch, lockSeq, 1.5);
