@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #ifdef _WIN32
 #define QLN_FSEEK _fseeki64
@@ -101,10 +102,6 @@ File OpenForReading(const char *path) noexcept {
 #endif
 }
 
-}  // namespace
-
-namespace {
-
 // Reads `bytes.size()` bytes, or notes why the file could not give them.
 bool ReadExactly(std::FILE *file, std::span<std::uint8_t> bytes) noexcept {
   // A file that shrinks while it is read is refused rather than parsed short.
@@ -115,7 +112,9 @@ bool ReadExactly(std::FILE *file, std::span<std::uint8_t> bytes) noexcept {
   return true;
 }
 
-Expected<ByteImage> ReadFile(const char *path, const FileStart *start, ImageBlock makeBlock) noexcept {
+}  // namespace
+
+Expected<ByteImage> ReadWholeFile(const char *path, const FileStart &start, ImageBlock makeBlock) noexcept {
   if (path == nullptr) {
     NoteFailure("no file name");
     return Unexpected{Cause::NothingRead};
@@ -142,40 +141,35 @@ Expected<ByteImage> ReadFile(const char *path, const FileStart *start, ImageBloc
     return Unexpected{Cause::OutOfMemory};
   }
   const auto size = static_cast<std::size_t>(end);
-  if (start != nullptr && size > start->headLength && start->magic.size() <= start->headLength) {
-    Expected<ByteImage> head = ByteImage::Allocate(start->headLength);
-    if (!head) {
+  // A file no longer than its head is read whole whatever it starts with.
+  ByteImage head;
+  if (!start.magic.empty() && start.magic.size() <= start.headLength && size > start.headLength) {
+    Expected<ByteImage> opening = ByteImage::Allocate(start.headLength);
+    if (!opening) {
       NoteFailure("out of memory");
-      return head;
+      return opening;
     }
-    if (!ReadExactly(file.get(), head->Bytes())) {
+    if (!ReadExactly(file.get(), opening->Bytes())) {
       return Unexpected{Cause::NothingRead};
     }
-    if (!std::equal(start->magic.begin(), start->magic.end(), head->Bytes().begin())) {
-      return head;
+    if (!std::equal(start.magic.begin(), start.magic.end(), opening->Bytes().begin())) {
+      return opening;
     }
-    if (QLN_FSEEK(file.get(), 0, SEEK_SET) != 0) {
-      NoteFailure("the file changed or could not be read while it was read");
-      return Unexpected{Cause::NothingRead};
-    }
+    head = std::move(*opening);
   }
   Expected<ByteImage> image = makeBlock(size);
   if (!image) {
     NoteFailure("out of memory (%lld bytes for the file)", static_cast<long long>(end));
     return image;
   }
-  if (!ReadExactly(file.get(), image->Bytes())) {
+  // The head already read is not read again.
+  const std::span<const std::uint8_t> known = std::as_const(head).Bytes();
+  const std::span<std::uint8_t> bytes = image->Bytes();
+  std::copy(known.begin(), known.end(), bytes.begin());
+  if (!ReadExactly(file.get(), bytes.subspan(known.size()))) {
     return Unexpected{Cause::NothingRead};
   }
   return image;
-}
-
-}  // namespace
-
-Expected<ByteImage> ReadWholeFile(const char *path) noexcept { return ReadFile(path, nullptr, &ByteImage::Allocate); }
-
-Expected<ByteImage> ReadWholeFile(const char *path, const FileStart &start, ImageBlock makeBlock) noexcept {
-  return ReadFile(path, &start, makeBlock);
 }
 
 Status WriteWholeFile(const char *path, std::span<const std::uint8_t> bytes) noexcept {

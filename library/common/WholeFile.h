@@ -12,29 +12,27 @@
 // writing is in WriteWholeFilePosix.cpp and WriteWholeFileWindows.cpp.
 namespace qln {
 
-// The bytes of the whole file at `path`, read with one bulk read.
-// NothingRead when it is missing, unreadable or empty, or could not be read
-// whole; OutOfMemory when no block of its size can be had.
-Expected<ByteImage> ReadWholeFile(const char *path) noexcept;
-
 // What a file must begin with for the rest of it to be worth reading: its
 // magic, and how many of its first bytes its parser needs to tell that it
 // does not (where its first failure would otherwise be the file's end).
+// Without a magic every file is read whole.
 struct FileStart {
   std::span<const std::uint8_t> magic;
-  std::size_t headLength;
+  std::size_t headLength = 0;
 };
 
 // Where the image of the whole file is made: on the heap, or in a block
 // lent for it (SpareBlock.h).
 using ImageBlock = Expected<ByteImage> (*)(std::size_t size) noexcept;
 
-// As ReadWholeFile, but a file that does not begin with `start.magic` is
+// The bytes of the whole file at `path`, read with one bulk read into a
+// block from `makeBlock`. A file that does not begin with `start.magic` is
 // read only as far as its first `start.headLength` bytes: the image is
 // then those bytes, so that its parser refuses it at once, with the same
-// answer, whatever the file's size. The whole file is read into a block
-// from `makeBlock`.
-Expected<ByteImage> ReadWholeFile(const char *path, const FileStart &start,
+// answer, whatever the file's size. NothingRead when it is missing,
+// unreadable or empty, or could not be read whole; OutOfMemory when no
+// block of its size can be had.
+Expected<ByteImage> ReadWholeFile(const char *path, const FileStart &start = {},
                                   ImageBlock makeBlock = &ByteImage::Allocate) noexcept;
 
 // Writes `bytes` as the whole file at `path`, replacing what stands there
