@@ -27,24 +27,46 @@ namespace record {
 inline constexpr std::uint8_t kBlanked = 255;
 inline constexpr std::int16_t kNoFrame = -1;
 
-// The record put together in two integers and copied out whole. Filled
-// field by field, the compiler stores the fields one by one and loads them
-// back as the two registers the record is returned in, a stall on every call.
+// A record as the two words it travels in from the movie that made it to
+// the caller, in registers: its first eight bytes and its last four. Handed
+// on as a record of eight fields, GCC takes it apart into those fields
+// wherever two paths meet, and builds it again in memory, where reading it
+// back as two words stalls every call.
+struct Words {
+  std::uint64_t low;
+  std::uint32_t high;
+};
+
+inline Words WordsOf(const PointRecord &record) noexcept {
+  Words words;
+  std::memcpy(&words.low, &record, sizeof words.low);
+  std::memcpy(&words.high, &record.g, sizeof words.high);
+  return words;
+}
+
+inline PointRecord FromWords(Words words) noexcept {
+  PointRecord record;
+  std::memcpy(&record, &words.low, sizeof words.low);
+  std::memcpy(&record.g, &words.high, sizeof words.high);
+  return record;
+}
+
+// The record put together in two integers, as the fields' bytes lie in it.
+inline Words MakeWords(std::int16_t x, std::int16_t y, std::int16_t z, std::uint8_t blanking, std::uint8_t r,
+                       std::uint8_t g, std::uint8_t b, std::int16_t frameNr) noexcept {
+  if constexpr (std::endian::native == std::endian::little) {
+    return {std::uint64_t{static_cast<std::uint16_t>(x)} | std::uint64_t{static_cast<std::uint16_t>(y)} << 16 |
+                std::uint64_t{static_cast<std::uint16_t>(z)} << 32 | std::uint64_t{blanking} << 48 |
+                std::uint64_t{r} << 56,
+            std::uint32_t{g} | std::uint32_t{b} << 8 | std::uint32_t{static_cast<std::uint16_t>(frameNr)} << 16};
+  } else {
+    return WordsOf({x, y, z, blanking, r, g, b, frameNr});
+  }
+}
+
 inline PointRecord Make(std::int16_t x, std::int16_t y, std::int16_t z, std::uint8_t blanking, std::uint8_t r,
                         std::uint8_t g, std::uint8_t b, std::int16_t frameNr) noexcept {
-  if constexpr (std::endian::native == std::endian::little) {
-    const std::uint64_t low =
-        std::uint64_t{static_cast<std::uint16_t>(x)} | std::uint64_t{static_cast<std::uint16_t>(y)} << 16 |
-        std::uint64_t{static_cast<std::uint16_t>(z)} << 32 | std::uint64_t{blanking} << 48 | std::uint64_t{r} << 56;
-    const std::uint32_t high =
-        std::uint32_t{g} | std::uint32_t{b} << 8 | std::uint32_t{static_cast<std::uint16_t>(frameNr)} << 16;
-    PointRecord made;
-    std::memcpy(&made, &low, sizeof low);
-    std::memcpy(&made.g, &high, sizeof high);
-    return made;
-  } else {
-    return {x, y, z, blanking, r, g, b, frameNr};
-  }
+  return FromWords(MakeWords(x, y, z, blanking, r, g, b, frameNr));
 }
 
 inline PointRecord None() noexcept { return Make(0, 0, 0, 0, 0, 0, 0, kNoFrame); }

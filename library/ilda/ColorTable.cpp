@@ -33,6 +33,11 @@ void ColorEntry::SetColor(std::uint32_t rgb) noexcept {
   B = static_cast<std::uint8_t>(rgb);
 }
 
+const ColorTable &ColorTable::Black() noexcept {
+  static constexpr ColorTable kBlack{};
+  return kBlack;
+}
+
 void ColorTable::SetDefaultPalette() noexcept {
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     // The entries beyond the standard's 64 repeat its last colour.

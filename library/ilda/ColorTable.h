@@ -35,6 +35,9 @@ class ColorTable {
   ColorEntry &GetEntry(std::int32_t index) noexcept { return entries_[static_cast<std::uint8_t>(index)]; }
   const ColorEntry &GetEntry(std::int32_t index) const noexcept { return entries_[static_cast<std::uint8_t>(index)]; }
 
+  // A table of black only, for a frame that has no other.
+  static const ColorTable &Black() noexcept;
+
   // The 64 colours of the ILDA standard's default palette; 64..255 repeat entry 63.
   void SetDefaultPalette() noexcept;
 

@@ -15,12 +15,13 @@ constexpr const char *kMissingPointQuestion =
 
 bool IldaFrame::Init(IldaRecordFormat format, const char *name, const char *company,
                      std::span<const std::uint8_t> records, std::int16_t numberOfPoints, std::int8_t scannerHead,
-                     std::uint8_t colorTableIndex) noexcept {
+                     std::uint8_t colorTableIndex, const ColorTable &colours) noexcept {
   format_ = format;
   std::memcpy(name_, name, kNameLength);
   std::memcpy(company_, company, kNameLength);
   scannerHead_ = scannerHead;
   colorTableIndex_ = colorTableIndex;
+  colours_ = &colours;
 
   records_ = {};
   numberOfPoints_ = 0;

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "common/ByteOrder.h"
+#include "ilda/ColorTable.h"
 #include "ilda/IldaLayout.h"
 #include "ilda/IldaPoint.h"
 
@@ -47,7 +48,8 @@ class alignas(64) IldaFrame {
   // records. False when they are not (a negative count never is); the
   // frame then holds no points.
   bool Init(IldaRecordFormat format, const char *name, const char *company, std::span<const std::uint8_t> records,
-            std::int16_t numberOfPoints, std::int8_t scannerHead, std::uint8_t colorTableIndex) noexcept;
+            std::int16_t numberOfPoints, std::int8_t scannerHead, std::uint8_t colorTableIndex,
+            const ColorTable &colours = ColorTable::Black()) noexcept;
 
   // The point, or nothing (after the frame's message while it shows
   // errors) when the index is not below the number of points.
@@ -61,42 +63,64 @@ class alignas(64) IldaFrame {
 
   // The point of a record known to be there: its fields in host order,
   // only the blanking bit of its status, its colour index (0 in a
-  // true-colour frame). Forced inline: the point lookups serve every point
-  // here, and out of line the call would be a third of serving one. Each
-  // kind of record is taken in as few wide loads as it allows.
-  [[gnu::always_inline]] IldaPoint PointAt(std::size_t index) const noexcept {
-    const std::size_t at = index * format_.length;
+  // true-colour frame).
+  IldaPoint PointAt(std::size_t index) const noexcept {
+    switch (format_.code) {
+      case ilda::kFormat3DFrame:
+        return PointAs<k3DIndexedRecords>(index);
+      case ilda::kFormat2DFrame:
+        return PointAs<k2DIndexedRecords>(index);
+      case ilda::kFormat3DTrueColourFrame:
+        return PointAs<k3DTrueColourRecords>(index);
+      default:
+        return PointAs<k2DTrueColourRecords>(index);
+    }
+  }
+
+  // The same for a frame known to hold records of the `Format` kind, which
+  // is how the point lookups take every point: with the record length a
+  // constant, each kind is taken in as few wide loads as it allows.
+  // Forced inline: out of line the call would be a third of serving a point.
+  template <IldaRecordFormat Format>
+  [[gnu::always_inline]] IldaPoint PointAs(std::size_t index) const noexcept {
+    const std::size_t at = index * Format.length;
     const auto field = [](std::uint64_t word, int shift) { return static_cast<std::int16_t>(word >> shift); };
     const auto byte = [](std::uint64_t word, int shift) { return static_cast<std::uint8_t>(word >> shift); };
     IldaPoint point;
-    switch (format_.code) {
-      case ilda::kFormat3DFrame:
-        point.SetBits(LoadBE64(records_, at));
-        break;
-      case ilda::kFormat2DFrame: {
-        const std::uint32_t xy = LoadBE32(records_, at);
-        point.Set(field(xy, 16), field(xy, 0), k2DPointDepth, records_[at + 4], records_[at + 5]);
-        break;
-      }
-      case ilda::kFormat3DTrueColourFrame:
-        // Its colour index is its blue, which is not an index.
-        point.SetBits(LoadBE64(records_, at) & ~std::uint64_t{0xFF});
-        break;
-      default: {
-        const std::uint64_t record = LoadBE64(records_, at);
-        point.Set(field(record, 48), field(record, 32), k2DPointDepth, byte(record, 24), 0);
-        break;
-      }
+    if constexpr (Format.code == ilda::kFormat3DFrame) {
+      point.SetBits(LoadBE64(records_, at));
+    } else if constexpr (Format.code == ilda::kFormat2DFrame) {
+      const std::uint32_t xy = LoadBE32(records_, at);
+      point.Set(field(xy, 16), field(xy, 0), k2DPointDepth, records_[at + 4], records_[at + 5]);
+    } else if constexpr (Format.code == ilda::kFormat3DTrueColourFrame) {
+      // Its colour index is its blue, which is not an index.
+      point.SetBits(LoadBE64(records_, at) & ~std::uint64_t{0xFF});
+    } else {
+      const std::uint64_t record = LoadBE64(records_, at);
+      point.Set(field(record, 48), field(record, 32), k2DPointDepth, byte(record, 24), 0);
     }
     return point;
   }
 
   // The colour a true-colour record carries after its status: blue, green,
   // red. Only for a record known to be there in a true-colour frame.
-  [[gnu::always_inline]] IldaColour ColourAt(std::size_t index) const noexcept {
-    const std::size_t blue = index * format_.length + 2 * std::size_t{format_.dimensions} + 1;
+  IldaColour ColourAt(std::size_t index) const noexcept {
+    return format_.code == ilda::kFormat3DTrueColourFrame ? ColourAs<k3DTrueColourRecords>(index)
+                                                          : ColourAs<k2DTrueColourRecords>(index);
+  }
+  template <IldaRecordFormat Format>
+  [[gnu::always_inline]] IldaColour ColourAs(std::size_t index) const noexcept {
+    static_assert(Format.trueColour);
+    const std::size_t blue = index * Format.length + 2 * std::size_t{Format.dimensions} + 1;
     return {records_[blue + 2], records_[blue + 1], records_[blue]};
   }
+
+  // How the frame's records lay out its points.
+  IldaRecordFormat RecordFormat() const noexcept { return format_; }
+  // The colour table its colour indexes select from: the movie's table in
+  // force when the frame was read, whose colours a palette file may change
+  // later; all black for a frame read without a movie.
+  const ColorTable &Colours() const noexcept { return *colours_; }
 
   // A frame of points that carry their own colours.
   bool IsTrueColour() const noexcept { return format_.trueColour && numberOfPoints_ > 0; }
@@ -112,6 +136,7 @@ class alignas(64) IldaFrame {
   void ReportMissingPoint() noexcept;
 
   std::span<const std::uint8_t> records_;
+  const ColorTable *colours_ = &ColorTable::Black();
   std::int16_t numberOfPoints_ = 0;
   IldaRecordFormat format_{};
   std::uint8_t colorTableIndex_ = 0;

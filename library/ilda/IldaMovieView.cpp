@@ -19,14 +19,11 @@ ReadIlda &IldaReader() noexcept {
 // Set up when the library is loaded, before any movie can be read.
 [[maybe_unused]] const ReadIlda &readerAtLoad = IldaReader();
 
-// A point that exists, decoded from its record, with the frame whose colour
-// table colours it.
+// A point as it is served, and whether it exists at all.
 struct Found {
-  IldaPoint point;
-  const IldaFrame *frame = nullptr;
-  // The point's own colour in a true-colour frame.
-  IldaColour colour{};
-  explicit operator bool() const noexcept { return frame != nullptr; }
+  record::Words record;
+  bool exists;
+  explicit operator bool() const noexcept { return exists; }
 };
 
 // The lookups below are made for every point served, and forced inline:
@@ -39,24 +36,47 @@ struct Found {
   return found.GetNumOfPoints() > 0 ? &found : nullptr;
 }
 
+// A true-colour point is absent only when its own colour is black as well.
+// An indexed point's colour is looked up at every call, so a palette
+// loaded later shows at once.
+template <IldaRecordFormat Format>
+[[gnu::always_inline]] inline Found Serve(const IldaFrame &frame, std::size_t index, std::int16_t frameNr) noexcept {
+  const IldaPoint p = frame.PointAs<Format>(index);
+  if constexpr (Format.trueColour) {
+    const IldaColour own = frame.ColourAs<Format>(index);
+    return {record::MakeWords(p.GetX(), p.GetY(), p.GetZ(), p.GetBlanking(), own.red, own.green, own.blue, frameNr),
+            !p.IsEmpty() || !own.IsBlack()};
+  } else {
+    const ColorEntry &colour = frame.Colours().GetEntry(p.GetColorIndex());
+    return {record::MakeWords(p.GetX(), p.GetY(), p.GetZ(), p.GetBlanking(), colour.GetRed(), colour.GetGreen(),
+                              colour.GetBlue(), frameNr),
+            !p.IsEmpty()};
+  }
+}
+
 // One unsigned comparison for each number: a negative one is beyond every
-// count, and a frame without points has no point below its count.
+// count, and a frame without points has no point below its count. One
+// choice of the record's kind, after which everything is known.
 [[gnu::always_inline]] inline Found Find(const IldaMovie &movie, std::int32_t frame, std::int32_t point) noexcept {
   if (static_cast<std::uint32_t>(frame) >= static_cast<std::uint32_t>(movie.GetNumOfFrames())) {
     return {};
   }
-  const IldaFrame *found = &movie.FrameAt(frame);
-  if (static_cast<std::uint32_t>(point) >= static_cast<std::uint32_t>(found->GetNumOfPoints())) {
+  const IldaFrame &found = movie.FrameAt(frame);
+  if (static_cast<std::uint32_t>(point) >= static_cast<std::uint32_t>(found.GetNumOfPoints())) {
     return {};
   }
   const auto index = static_cast<std::size_t>(point);
-  const IldaPoint p = found->PointAt(index);
-  if (!found->IsTrueColour()) {
-    return p.IsEmpty() ? Found{} : Found{p, found};
+  const auto frameNr = static_cast<std::int16_t>(frame);
+  switch (found.RecordFormat().code) {
+    case ilda::kFormat3DFrame:
+      return Serve<k3DIndexedRecords>(found, index, frameNr);
+    case ilda::kFormat2DFrame:
+      return Serve<k2DIndexedRecords>(found, index, frameNr);
+    case ilda::kFormat3DTrueColourFrame:
+      return Serve<k3DTrueColourRecords>(found, index, frameNr);
+    default:
+      return Serve<k2DTrueColourRecords>(found, index, frameNr);
   }
-  // A true-colour point is absent when its own colour is black as well.
-  const IldaColour colour = found->ColourAt(index);
-  return p.IsEmpty() && colour.IsBlack() ? Found{} : Found{p, found, colour};
 }
 
 // Find for the fetch cursor, which asks twice at the end of a frame: a
@@ -68,24 +88,8 @@ struct Finder {
   }
 };
 
-// The colour is looked up at every call, so a palette loaded later shows at
-// once.
-[[gnu::always_inline]] inline PointRecord Record(const IldaMovie &movie, const Found &found,
-                                                 std::int32_t frame) noexcept {
-  if (!found) {
-    return record::None();
-  }
-  const IldaPoint &p = found.point;
-  if (found.frame->IsTrueColour()) {
-    const IldaColour &own = found.colour;
-    return record::Make(p.GetX(), p.GetY(), p.GetZ(), p.GetBlanking(), own.red, own.green, own.blue,
-                        static_cast<std::int16_t>(frame));
-  }
-  static constexpr ColorEntry kNoColour{};
-  const ColorTable *table = movie.GetColorTable(found.frame->GetColorTableIndex());
-  const ColorEntry &colour = table != nullptr ? table->GetEntry(p.GetColorIndex()) : kNoColour;
-  return record::Make(p.GetX(), p.GetY(), p.GetZ(), p.GetBlanking(), colour.GetRed(), colour.GetGreen(),
-                      colour.GetBlue(), static_cast<std::int16_t>(frame));
+[[gnu::always_inline]] inline PointRecord RecordOf(const Found &found) noexcept {
+  return found ? record::FromWords(found.record) : record::None();
 }
 
 }  // namespace
@@ -168,7 +172,7 @@ const char *IldaMovieView::FrameName(std::int32_t frame) const noexcept {
 }
 
 PointRecord IldaMovieView::Point(std::int32_t frame, std::int32_t point) const noexcept {
-  return Record(movie_, Find(movie_, frame, point), frame);
+  return RecordOf(Find(movie_, frame, point));
 }
 
 std::size_t IldaMovieView::Points(std::int32_t frame, std::int32_t first,
@@ -179,7 +183,7 @@ std::size_t IldaMovieView::Points(std::int32_t frame, std::int32_t first,
     if (!found) {
       break;
     }
-    records[count++] = Record(movie_, found, frame);
+    records[count++] = record::FromWords(found.record);
   }
   return count;
 }
@@ -197,9 +201,9 @@ bool IldaMovieView::FramePalette(std::int32_t frame, RgbTable &palette) const no
   if (frame < 0 || frame >= movie_.GetNumOfFrames() || movie_.FrameAt(frame).IsTrueColour()) {
     return false;
   }
-  const ColorTable *table = movie_.GetColorTable(movie_.FrameAt(frame).GetColorTableIndex());
+  const ColorTable &table = movie_.FrameAt(frame).Colours();
   for (std::size_t i = 0; i < palette.size(); ++i) {
-    const ColorEntry colour = table != nullptr ? table->GetEntry(static_cast<std::int32_t>(i)) : ColorEntry{};
+    const ColorEntry &colour = table.GetEntry(static_cast<std::int32_t>(i));
     palette[i] = {colour.GetRed(), colour.GetGreen(), colour.GetBlue()};
   }
   return true;
@@ -220,9 +224,6 @@ std::size_t IldaMovieView::ColourIndexes(std::int32_t frame, std::int32_t first,
   return count;
 }
 
-PointRecord IldaMovieView::FetchNext() noexcept {
-  const Found found = cursor_.Advance(Finder{movie_});
-  return Record(movie_, found, cursor_.frame);
-}
+PointRecord IldaMovieView::FetchNext() noexcept { return RecordOf(cursor_.Advance(Finder{movie_})); }
 
 }  // namespace qln

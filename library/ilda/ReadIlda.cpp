@@ -261,8 +261,10 @@ class SectionWalk {
       return SectionEnd::Next;
     }
     const auto *bytes = reinterpret_cast<const char *>(header.data());
+    // A movie read from memory may come without tables: its colours are black.
+    const ColorTable *colours = movie_.GetColorTable(currentColorTable_);
     if (!frame->Init(format, bytes + kNameOffset, bytes + kCompanyOffset, records, numberOfPoints, scannerHead,
-                     currentColorTable_)) {
+                     currentColorTable_, colours != nullptr ? *colours : ColorTable::Black())) {
       return Unexpected{Cause::OutOfMemory};
     }
     if (frameIndex >= movie_.GetNumOfFrames() || frameIndex < 0) {

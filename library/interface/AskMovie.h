@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <type_traits>
 #include <utility>
 
 #include "common/MovieView.h"
@@ -16,12 +17,14 @@ namespace qln {
 // the way into TableLock that the question needs (MovieTable.h).
 template <typename Guard, typename Movie, typename Result, typename Ask>
 Result AskMovieUnder(std::int32_t slot, Result absent, Ask &&ask) noexcept {
-  return Guarded(absent, [&]() -> Result {
-    MovieTable &table = Table();
-    Guard guard(table.Lock());
-    Movie *movie = table.Find(slot);
-    return movie != nullptr ? static_cast<Result>(ask(*movie)) : absent;
-  });
+  return Guarded(absent,
+                 [&]() noexcept(std::is_nothrow_constructible_v<Guard, TableLock &> &&
+                                std::is_nothrow_invocable_v<Ask, Movie &>) -> Result {
+                   MovieTable &table = Table();
+                   Guard guard(table.Lock());
+                   Movie *movie = table.Find(slot);
+                   return movie != nullptr ? static_cast<Result>(ask(*movie)) : absent;
+                 });
 }
 
 // A question that only reads the movie, in parallel with any other.

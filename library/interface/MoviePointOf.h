@@ -19,18 +19,12 @@ static_assert(sizeof(PointRecord) == sizeof(MoviePoint) && offsetof(PointRecord,
                   offsetof(PointRecord, frameNr) == offsetof(MoviePoint, FrameNr),
               "a movie's point record is the exported record, field for field");
 
-// The exported record of a movie's point record: the same bytes, moved as
-// the two words the record is returned in. Copied field by field, the
-// compiler stores the fields one by one and loads them back as those
-// words, a stall on every call.
-inline MoviePoint MoviePointOf(const PointRecord &record) noexcept {
-  std::uint64_t low = 0;
-  std::uint32_t high = 0;
-  std::memcpy(&low, &record, sizeof low);
-  std::memcpy(&high, &record.g, sizeof high);
+// The exported record of a movie's point record, from the two words it
+// travels in (record::Words): the same bytes.
+inline MoviePoint MoviePointOf(record::Words words) noexcept {
   MoviePoint point;
-  std::memcpy(&point, &low, sizeof low);
-  std::memcpy(&point.G, &high, sizeof high);
+  std::memcpy(&point, &words.low, sizeof words.low);
+  std::memcpy(&point.G, &words.high, sizeof words.high);
   return point;
 }
 

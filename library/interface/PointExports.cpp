@@ -16,23 +16,25 @@ constexpr const char *kUnknownFrameName = "Unknown";
 using namespace qln;
 
 QLN_API MoviePoint QLN_CALL QLN_GetPoint(int32_t slot, int32_t frame, int32_t point) {
-  return MoviePointOf(
-      AskMovie(slot, record::None(), [&](const MovieView &movie) { return movie.Point(frame, point); }));
+  return MoviePointOf(AskMovie(slot, record::WordsOf(record::None()), [&](const MovieView &movie) noexcept {
+    return record::WordsOf(movie.Point(frame, point));
+  }));
 }
 
 QLN_API MoviePoint QLN_CALL QLN_FetchNextMoviePoint(int32_t slot) {
-  return MoviePointOf(MoveMovieCursor(slot, record::None(), [](MovieView &movie) { return movie.FetchNext(); }));
+  return MoviePointOf(MoveMovieCursor(slot, record::WordsOf(record::None()),
+                                      [](MovieView &movie) noexcept { return record::WordsOf(movie.FetchNext()); }));
 }
 
 QLN_API QLN_BOOL QLN_CALL QLN_RewindMovie(int32_t slot) {
-  return MoveMovieCursor(slot, false, [](MovieView &movie) {
+  return MoveMovieCursor(slot, false, [](MovieView &movie) noexcept {
     movie.MoveCursorBefore(0);
     return true;
   });
 }
 
 QLN_API QLN_BOOL QLN_CALL QLN_JumpToFrame(int32_t slot, int32_t frame) {
-  return MoveMovieCursor(slot, false, [&](MovieView &movie) {
+  return MoveMovieCursor(slot, false, [&](MovieView &movie) noexcept {
     if (!movie.FrameExists(frame)) {
       return false;
     }
@@ -42,15 +44,15 @@ QLN_API QLN_BOOL QLN_CALL QLN_JumpToFrame(int32_t slot, int32_t frame) {
 }
 
 QLN_API int32_t QLN_CALL QLN_GetPointsOfFrame(int32_t slot, int32_t frame) {
-  return AskMovie(slot, int32_t{-1}, [&](const MovieView &movie) { return movie.PointsOfFrame(frame); });
+  return AskMovie(slot, int32_t{-1}, [&](const MovieView &movie) noexcept { return movie.PointsOfFrame(frame); });
 }
 
 QLN_API int32_t QLN_CALL QLN_GetNumOfDimensions(int32_t slot, int32_t frame) {
-  return AskMovie(slot, int32_t{-1}, [&](const MovieView &movie) { return movie.Dimensions(frame); });
+  return AskMovie(slot, int32_t{-1}, [&](const MovieView &movie) noexcept { return movie.Dimensions(frame); });
 }
 
 QLN_API const char *QLN_CALL QLN_GetFrameName(int32_t slot) {
-  const char *name =
-      AskMovie(slot, static_cast<const char *>(nullptr), [](const MovieView &movie) { return movie.FrameName(0); });
+  const char *name = AskMovie(slot, static_cast<const char *>(nullptr),
+                              [](const MovieView &movie) noexcept { return movie.FrameName(0); });
   return name != nullptr ? name : kUnknownFrameName;
 }

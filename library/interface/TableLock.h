@@ -147,7 +147,7 @@ using SharedLook = TableLock::SharedLook;
 // Holds the serial way in for its scope.
 class SerialGuard {
  public:
-  explicit SerialGuard(TableLock &lock) : guard_(lock.Serial()) {}
+  explicit SerialGuard(TableLock &lock) noexcept : guard_(lock.Serial()) {}
 
  private:
   std::lock_guard<SerialLock> guard_;

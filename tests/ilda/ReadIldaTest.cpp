@@ -199,6 +199,9 @@ TEST_F(ReadSections, PaletteBetweenFramesColoursTheLaterFrames) {
   EXPECT_EQ(movie->GetFrame(0)->GetColorTableIndex(), 0);
   EXPECT_EQ(movie->GetFrame(1)->GetColorTableIndex(), 1);
   EXPECT_EQ(movie->GetFrame(2)->GetColorTableIndex(), 1);
+  // The table a frame's points are coloured from is the one its index names.
+  EXPECT_EQ(&movie->GetFrame(0)->Colours(), movie->GetColorTable(0));
+  EXPECT_EQ(&movie->GetFrame(2)->Colours(), movie->GetColorTable(1));
 }
 
 TEST_F(ReadSections, ColoursBeyond256WrapOntoTheSameTable) {
