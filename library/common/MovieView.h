@@ -105,8 +105,9 @@ class WritableMovie : public MovieView {
   // Makes the frame, and in it `points` point positions, unset as far as
   // they are new, with the frames before it as needed.
   virtual Status MakeFrame(std::int32_t frame, std::int32_t points) noexcept = 0;
-  // Sets the point, making the frames and points before it as needed.
-  virtual Status SetPoint(std::int32_t frame, std::int32_t point, const PointRecord &record) noexcept = 0;
+  // Sets the points from `first` on, one after the other, making the
+  // frames and points before them as needed.
+  virtual Status SetPoints(std::int32_t frame, std::int32_t first, std::span<const PointRecord> records) noexcept = 0;
   // Hands the file's bytes over, once: the movie is spent afterwards.
   virtual Expected<ByteImage> Image() noexcept = 0;
 };

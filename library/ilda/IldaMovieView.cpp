@@ -54,6 +54,23 @@ template <IldaRecordFormat Format>
   }
 }
 
+// The points from `from` on that exist, up to `to` (at most the frame's
+// count, the records' size from `from`): the count written. The kind of
+// record chosen once for them all.
+template <IldaRecordFormat Format>
+std::size_t ServeRun(const IldaFrame &frame, std::size_t from, std::size_t to, std::int16_t frameNr,
+                     std::span<PointRecord> records) noexcept {
+  std::size_t count = 0;
+  for (std::size_t index = from; index < to; ++index) {
+    const Found found = Serve<Format>(frame, index, frameNr);
+    if (!found) {
+      break;
+    }
+    records[count++] = record::FromWords(found.record);
+  }
+  return count;
+}
+
 // One unsigned comparison for each number: a negative one is beyond every
 // count, and a frame without points has no point below its count. One
 // choice of the record's kind, after which everything is known.
@@ -177,15 +194,23 @@ PointRecord IldaMovieView::Point(std::int32_t frame, std::int32_t point) const n
 
 std::size_t IldaMovieView::Points(std::int32_t frame, std::int32_t first,
                                   std::span<PointRecord> records) const noexcept {
-  std::size_t count = 0;
-  for (std::int32_t point = first; count < records.size(); ++point) {
-    const Found found = Find(movie_, frame, point);
-    if (!found) {
-      break;
-    }
-    records[count++] = record::FromWords(found.record);
+  const IldaFrame *found = FrameWithPoints(movie_, frame);
+  if (found == nullptr || first < 0 || first >= found->GetNumOfPoints()) {
+    return 0;
   }
-  return count;
+  const auto from = static_cast<std::size_t>(first);
+  const std::size_t to = std::min(static_cast<std::size_t>(found->GetNumOfPoints()), from + records.size());
+  const auto frameNr = static_cast<std::int16_t>(frame);
+  switch (found->RecordFormat().code) {
+    case ilda::kFormat3DFrame:
+      return ServeRun<k3DIndexedRecords>(*found, from, to, frameNr, records);
+    case ilda::kFormat2DFrame:
+      return ServeRun<k2DIndexedRecords>(*found, from, to, frameNr, records);
+    case ilda::kFormat3DTrueColourFrame:
+      return ServeRun<k3DTrueColourRecords>(*found, from, to, frameNr, records);
+    default:
+      return ServeRun<k2DTrueColourRecords>(*found, from, to, frameNr, records);
+  }
 }
 
 FrameHeading IldaMovieView::Heading(std::int32_t frame) const noexcept {

@@ -37,10 +37,8 @@ Status CopyMovie(const SourceReader &source, WritableMovie &target) {
     const std::int32_t length = source.PointsOfFrame(frame);
     for (std::int32_t first = 0; first < length;) {
       const std::span<const PointRecord> points = source.Points(frame, first, *batch);
-      for (std::size_t i = 0; i < points.size(); ++i) {
-        if (Status set = target.SetPoint(frame, first + static_cast<std::int32_t>(i), points[i]); !set) {
-          return set;
-        }
+      if (Status set = target.SetPoints(frame, first, points); !set) {
+        return set;
       }
       first += static_cast<std::int32_t>(points.size());
       // A short batch stops before a point that is not served: it stays unset.

@@ -21,6 +21,27 @@ bool ZpmMovieBuilder::MakeFrame(std::int32_t frameIndex, std::int32_t pointCount
   return true;
 }
 
+bool ZpmMovieBuilder::SetPoints(std::int32_t frameIndex, std::int32_t first,
+                                std::span<const PointRecord> points) noexcept {
+  // Within the room of a frame made whole, and where every index keeps its
+  // value in 16 bits, the points go in as one run; anywhere else one by
+  // one, as each may lay the movie out anew or be refused.
+  constexpr std::size_t kIndexes = 32768;
+  const auto frame = static_cast<std::size_t>(frameIndex);
+  const std::size_t end = static_cast<std::size_t>(first) + points.size();
+  if (frameIndex >= 0 && frame < std::min(frames_.size(), kIndexes) && first >= 0 &&
+      end <= std::min(static_cast<std::size_t>(frames_[frame].room), kIndexes)) {
+    Put(frames_[frame], first, points);
+    return true;
+  }
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (!SetPoint(frameIndex, first + static_cast<std::int32_t>(i), points[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool ZpmMovieBuilder::SetPointBeyond(std::int16_t frame, std::int16_t index, const PointRecord &point) noexcept {
   const auto at = static_cast<std::size_t>(frame);
   if (!GrowFramesTo(at + 1)) {
@@ -34,7 +55,7 @@ bool ZpmMovieBuilder::SetPointBeyond(std::int16_t frame, std::int16_t index, con
     frames_[at].points = points;
     return false;
   }
-  Put(frames_[at], index, point);
+  Put(frames_[at], index, {&point, 1});
   return true;
 }
 

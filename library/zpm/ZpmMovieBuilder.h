@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "common/ByteImage.h"
@@ -42,13 +43,15 @@ class ZpmMovieBuilder {
     if (frame < 0 || index < 0) {
       return false;
     }
-    // The copy of a movie lands here for every point, in frames it made whole.
     if (static_cast<std::size_t>(frame) < frames_.size() && index < frames_[static_cast<std::size_t>(frame)].room) {
-      Put(frames_[static_cast<std::size_t>(frame)], index, point);
+      Put(frames_[static_cast<std::size_t>(frame)], index, {&point, 1});
       return true;
     }
     return SetPointBeyond(frame, index, point);
   }
+  // The same for the points from `first` on, one after the other. The copy
+  // of a movie lands here for every run of points, in frames it made whole.
+  bool SetPoints(std::int32_t frameIndex, std::int32_t first, std::span<const PointRecord> points) noexcept;
 
   std::int32_t GetNumOfFrames() const noexcept { return static_cast<std::int32_t>(frames_.size()); }
   std::uint64_t GetFileSize() const noexcept;
@@ -66,14 +69,20 @@ class ZpmMovieBuilder {
     std::int32_t written = 0;  // records from 0 on that hold a point
   };
 
-  void Put(Frame &frame, std::int16_t index, const PointRecord &point) noexcept {
+  // Points from `first` on that the frame has room for.
+  void Put(Frame &frame, std::int32_t first, std::span<const PointRecord> points) noexcept {
     std::uint8_t *records = image_.Bytes().data() + frame.records;
-    if (index > frame.written) {
-      FillNewPoints(records, frame.written, index);
+    if (first > frame.written) {
+      FillNewPoints(records, frame.written, first);
     }
-    zpm::PutPoint(records + zpm::kPointSize * static_cast<std::size_t>(index), point);
-    frame.written = index >= frame.written ? index + 1 : frame.written;
-    frame.points = index >= frame.points ? index + 1 : frame.points;
+    std::uint8_t *record = records + zpm::kPointSize * static_cast<std::size_t>(first);
+    for (const PointRecord &point : points) {
+      zpm::PutPoint(record, point);
+      record += zpm::kPointSize;
+    }
+    const std::int32_t end = first + static_cast<std::int32_t>(points.size());
+    frame.written = end > frame.written ? end : frame.written;
+    frame.points = end > frame.points ? end : frame.points;
   }
   static void FillNewPoints(std::uint8_t *records, std::int32_t from, std::int32_t to) noexcept;
   bool SetPointBeyond(std::int16_t frame, std::int16_t index, const PointRecord &point) noexcept;

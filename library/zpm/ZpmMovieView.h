@@ -65,7 +65,7 @@ class ZpmMovieView final : public WritableMovie {
 
   void SetName(const char *name) noexcept override { copy_.SetName(name); }
   Status MakeFrame(std::int32_t frame, std::int32_t points) noexcept override;
-  Status SetPoint(std::int32_t frame, std::int32_t point, const PointRecord &record) noexcept override;
+  Status SetPoints(std::int32_t frame, std::int32_t first, std::span<const PointRecord> records) noexcept override;
   Expected<ByteImage> Image() noexcept override { return copy_.TakeImage(); }
 
  private:

@@ -119,8 +119,10 @@ TEST_F(ZpmMovieViewTest, AFileRejectedBeforeItsFirstFrameYieldsNoMovie) {
 TEST_F(ZpmMovieViewTest, ACopyIsBuiltFromRecordsAndWrittenAsAFile) {
   ZpmMovieView copy("out.zpm");
   copy.SetName("Copied");
-  ASSERT_EQ(copy.SetPoint(0, 1, {5, 6, 7, 255, 1, 2, 3, 0}), test::kOk);
-  ASSERT_EQ(copy.SetPoint(0, 0, {1, 2, 3, 0, 4, 5, 6, 0}), test::kOk);
+  const PointRecord second{5, 6, 7, 255, 1, 2, 3, 0};
+  const PointRecord first{1, 2, 3, 0, 4, 5, 6, 0};
+  ASSERT_EQ(copy.SetPoints(0, 1, {&second, 1}), test::kOk);
+  ASSERT_EQ(copy.SetPoints(0, 0, {&first, 1}), test::kOk);
   const Expected<ByteImage> image = copy.Image();
   ASSERT_TRUE(image);
 
