@@ -243,8 +243,15 @@ std::size_t IldaMovieView::ColourIndexes(std::int32_t frame, std::int32_t first,
   const IldaFrame &found = movie_.FrameAt(frame);
   const auto from = static_cast<std::size_t>(first);
   const std::size_t count = std::min(static_cast<std::size_t>(stored) - from, indexes.size());
-  for (std::size_t i = 0; i < count; ++i) {
-    indexes[i] = found.PointAt(from + i).GetColorIndex();
+  const auto indexesAs = [&]<IldaRecordFormat Format>() {
+    for (std::size_t i = 0; i < count; ++i) {
+      indexes[i] = found.PointAs<Format>(from + i).GetColorIndex();
+    }
+  };
+  if (found.RecordFormat().code == ilda::kFormat3DFrame) {
+    indexesAs.operator()<k3DIndexedRecords>();
+  } else {
+    indexesAs.operator()<k2DIndexedRecords>();
   }
   return count;
 }

@@ -151,6 +151,12 @@ class Output {
     Byte(format);
   }
   std::size_t Position() const { return at_; }
+  // The next `length` bytes, for the caller to fill.
+  std::uint8_t *Take(std::size_t length) {
+    std::uint8_t *taken = bytes_.subspan(at_, length).data();
+    at_ += length;
+    return taken;
+  }
 
  private:
   std::span<std::uint8_t> bytes_;
@@ -185,23 +191,32 @@ void WriteHeader(Output &out, std::uint8_t format, const char *name, const char 
   out.Byte(0);
 }
 
-void WritePoint(Output &out, std::uint8_t format, const DraftPoint &point, std::uint8_t index, bool last) {
+// Written through a pointer of its own into the record's bytes: through
+// Output, each byte stored could be Output's own position, and every store
+// would load it again.
+void WritePoint(Output &out, std::uint8_t format, const DraftPoint &draft, std::uint8_t index, bool last) {
+  const DraftPoint point = draft;
+  std::uint8_t *record = out.Take(RecordSize(format));
+  const auto big16 = [&record](std::int16_t value) {
+    record[0] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(value) >> 8);
+    record[1] = static_cast<std::uint8_t>(value);
+    record += 2;
+  };
   const std::uint8_t lastBit = last ? ilda::kLastPointBit : 0;
   const bool absent = point.absent;
-  const std::uint8_t status = static_cast<std::uint8_t>((!absent && point.blanked ? ilda::kBlankedBit : 0) | lastBit);
-  out.Big16(absent ? 0 : static_cast<std::uint16_t>(point.x));
-  out.Big16(absent ? 0 : static_cast<std::uint16_t>(point.y));
+  big16(absent ? 0 : point.x);
+  big16(absent ? 0 : point.y);
   if (IsThreeD(format)) {
-    out.Big16(absent ? 0 : static_cast<std::uint16_t>(point.z));
+    big16(absent ? 0 : point.z);
   }
-  out.Byte(status);
+  record[0] = static_cast<std::uint8_t>((!absent && point.blanked ? ilda::kBlankedBit : 0) | lastBit);
   if (IsIndexed(format)) {
-    out.Byte(absent ? 0 : index);
+    record[1] = absent ? 0 : index;
   } else {
     const Rgb colour = absent ? Rgb{} : point.colour;
-    out.Byte(colour.b);
-    out.Byte(colour.g);
-    out.Byte(colour.r);
+    record[1] = colour.b;
+    record[2] = colour.g;
+    record[3] = colour.r;
   }
 }
 
