@@ -122,12 +122,12 @@ class MovieTable {
 
   // On a line apart from the slots, which readers share: these change with
   // every load, and would otherwise take the readers' line with them.
-  alignas(64) std::int32_t BusyCount = 0;
+  alignas(kSeparateLines) std::int32_t BusyCount = 0;
   ReadSettings Reading;
 
  private:
   TableLock lock_;
-  alignas(64) std::array<Slot, kSlots> slots_;
+  alignas(kSeparateLines) std::array<Slot, kSlots> slots_;
 };
 
 // The library's one table. It is never destroyed: movies left in slots stay

@@ -17,12 +17,18 @@
 
 namespace qln {
 
+// How far apart data that different threads write is kept: two cache
+// lines, as the processor fetches lines in aligned pairs, so that a line
+// written beside another thread's line takes that one away as well. At
+// one line apart, four readers on four slots served a third less.
+inline constexpr std::size_t kSeparateLines = 128;
+
 // The serial way into the table: taken with one atomic exchange and given
 // back with a plain store, half the atomic work of a mutex, for the cursor
 // moves that take it for every point fetched. It is held for a table update
 // at most, so a thread that finds it taken yields until it is free rather
 // than sleeping on it.
-class alignas(64) SerialLock {
+class alignas(kSeparateLines) SerialLock {
  public:
   void lock() noexcept {
     while (held_.exchange(true, std::memory_order_acquire)) {
@@ -40,7 +46,7 @@ class alignas(64) SerialLock {
 // The movie table's lock, with three ways in (the rules of what each may
 // touch are in MovieTable.h):
 //   shared     a SharedLook: any number of threads at once, each marking
-//              that it is inside on a cache line of its own, so that no
+//              that it is inside on cache lines of its own, so that no
 //              reader writes a line another reader writes;
 //   serial     Serial(), a SerialLock: one thread at a time, beside any
 //              number of shared holders;
@@ -72,7 +78,7 @@ class TableLock {
  public:
   // A thread's mark: 1 while it is inside, shared. A mark of its own is
   // written by its thread alone; the shared one counts its readers.
-  struct alignas(64) Mark {
+  struct alignas(kSeparateLines) Mark {
     std::atomic<std::uint32_t> inside{0};
     std::atomic<bool> taken{false};
     // Raised and lowered by plain stores, the system barrier standing in
@@ -138,7 +144,7 @@ class TableLock {
   QLN_THREAD_MARK_MODEL static constinit thread_local Mark *threadMark_;
 
   // Only read while no writer is at work: readers share the line unwritten.
-  alignas(64) std::atomic<bool> writing_{false};
+  alignas(kSeparateLines) std::atomic<bool> writing_{false};
   SerialLock serial_;
 };
 
