@@ -28,6 +28,25 @@ inline constexpr IldaRecordFormat k3DTrueColourRecords{ilda::kFormat3DTrueColour
 inline constexpr IldaRecordFormat k2DTrueColourRecords{ilda::kFormat2DTrueColourFrame, 2,
                                                        ilda::k2DTrueColourPointLength, true};
 
+// Gives what `use.template operator()<Format>()` gives for the kind of
+// record the format code names (one of 0, 1, 4, 5): the one choice after
+// which every record of a frame is decoded with its layout known. On the
+// point lookups `use` is a lambda forced inline too, in the GNU spelling
+// after its parameters: the standard attribute there would name its type.
+template <typename Use>
+[[gnu::always_inline]] inline decltype(auto) WithRecordFormat(std::uint8_t code, Use &&use) {
+  switch (code) {
+    case ilda::kFormat3DFrame:
+      return use.template operator()<k3DIndexedRecords>();
+    case ilda::kFormat2DFrame:
+      return use.template operator()<k2DIndexedRecords>();
+    case ilda::kFormat3DTrueColourFrame:
+      return use.template operator()<k3DTrueColourRecords>();
+    default:
+      return use.template operator()<k2DTrueColourRecords>();
+  }
+}
+
 // A frame of an ILDA movie: its heading, and its points as the records of
 // the file image that its movie holds, decoded when they are asked for.
 // Nothing of a point is kept but where its record is. One cache line a
@@ -65,16 +84,7 @@ class alignas(64) IldaFrame {
   // only the blanking bit of its status, its colour index (0 in a
   // true-colour frame).
   IldaPoint PointAt(std::size_t index) const noexcept {
-    switch (format_.code) {
-      case ilda::kFormat3DFrame:
-        return PointAs<k3DIndexedRecords>(index);
-      case ilda::kFormat2DFrame:
-        return PointAs<k2DIndexedRecords>(index);
-      case ilda::kFormat3DTrueColourFrame:
-        return PointAs<k3DTrueColourRecords>(index);
-      default:
-        return PointAs<k2DTrueColourRecords>(index);
-    }
+    return WithRecordFormat(format_.code, [&]<IldaRecordFormat Format>() { return PointAs<Format>(index); });
   }
 
   // The same for a frame known to hold records of the `Format` kind, which
@@ -118,8 +128,8 @@ class alignas(64) IldaFrame {
   // How the frame's records lay out its points.
   IldaRecordFormat RecordFormat() const noexcept { return format_; }
   // The colour table its colour indexes select from: the movie's table in
-  // force when the frame was read, whose colours a palette file may change
-  // later; all black for a frame read without a movie.
+  // force where the frame was read, whose colours a palette file may change
+  // later; all black for a frame given none.
   const ColorTable &Colours() const noexcept { return *colours_; }
 
   // A frame of points that carry their own colours.

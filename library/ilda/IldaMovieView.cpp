@@ -84,16 +84,10 @@ std::size_t ServeRun(const IldaFrame &frame, std::size_t from, std::size_t to, s
   }
   const auto index = static_cast<std::size_t>(point);
   const auto frameNr = static_cast<std::int16_t>(frame);
-  switch (found.RecordFormat().code) {
-    case ilda::kFormat3DFrame:
-      return Serve<k3DIndexedRecords>(found, index, frameNr);
-    case ilda::kFormat2DFrame:
-      return Serve<k2DIndexedRecords>(found, index, frameNr);
-    case ilda::kFormat3DTrueColourFrame:
-      return Serve<k3DTrueColourRecords>(found, index, frameNr);
-    default:
-      return Serve<k2DTrueColourRecords>(found, index, frameNr);
-  }
+  const auto serve = [&]<IldaRecordFormat Format>() __attribute__((always_inline)) {
+    return Serve<Format>(found, index, frameNr);
+  };
+  return WithRecordFormat(found.RecordFormat().code, serve);
 }
 
 // Find for the fetch cursor, which asks twice at the end of a frame: a
@@ -201,16 +195,9 @@ std::size_t IldaMovieView::Points(std::int32_t frame, std::int32_t first,
   const auto from = static_cast<std::size_t>(first);
   const std::size_t to = std::min(static_cast<std::size_t>(found->GetNumOfPoints()), from + records.size());
   const auto frameNr = static_cast<std::int16_t>(frame);
-  switch (found->RecordFormat().code) {
-    case ilda::kFormat3DFrame:
-      return ServeRun<k3DIndexedRecords>(*found, from, to, frameNr, records);
-    case ilda::kFormat2DFrame:
-      return ServeRun<k2DIndexedRecords>(*found, from, to, frameNr, records);
-    case ilda::kFormat3DTrueColourFrame:
-      return ServeRun<k3DTrueColourRecords>(*found, from, to, frameNr, records);
-    default:
-      return ServeRun<k2DTrueColourRecords>(*found, from, to, frameNr, records);
-  }
+  return WithRecordFormat(found->RecordFormat().code, [&]<IldaRecordFormat Format>() {
+    return ServeRun<Format>(*found, from, to, frameNr, records);
+  });
 }
 
 FrameHeading IldaMovieView::Heading(std::int32_t frame) const noexcept {
@@ -243,16 +230,11 @@ std::size_t IldaMovieView::ColourIndexes(std::int32_t frame, std::int32_t first,
   const IldaFrame &found = movie_.FrameAt(frame);
   const auto from = static_cast<std::size_t>(first);
   const std::size_t count = std::min(static_cast<std::size_t>(stored) - from, indexes.size());
-  const auto indexesAs = [&]<IldaRecordFormat Format>() {
+  WithRecordFormat(found.RecordFormat().code, [&]<IldaRecordFormat Format>() {
     for (std::size_t i = 0; i < count; ++i) {
       indexes[i] = found.PointAs<Format>(from + i).GetColorIndex();
     }
-  };
-  if (found.RecordFormat().code == ilda::kFormat3DFrame) {
-    indexesAs.operator()<k3DIndexedRecords>();
-  } else {
-    indexesAs.operator()<k2DIndexedRecords>();
-  }
+  });
   return count;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/ByteOrder.h"
+#include "common/SpareBlock.h"
 #include "ilda/ColorTable.h"
 #include "ilda/IldaLayout.h"
 #include "ilda/MedianCut.h"
@@ -254,7 +255,9 @@ Expected<ByteImage> WriteIlda(const IldaDraft &draft, IldaFormat format) noexcep
       size += kHeaderLength + RecordSize(planned.format) * std::max<std::size_t>(planned.frame->points.size(), 1);
     }
 
-    Expected<ByteImage> image = ByteImage::Allocate(size);
+    // A lent block, as a file is read into: a large image made new would
+    // fault in page by page.
+    Expected<ByteImage> image = LendImageBlock(size);
     if (!image) {
       return image;
     }

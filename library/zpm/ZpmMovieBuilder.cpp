@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/ByteOrder.h"
+#include "common/SpareBlock.h"
 
 namespace qln {
 
@@ -87,7 +88,9 @@ bool ZpmMovieBuilder::LayOut(std::size_t growing) noexcept {
   if (size > std::numeric_limits<std::size_t>::max()) {
     return false;
   }
-  Expected<ByteImage> image = ByteImage::Allocate(static_cast<std::size_t>(size));
+  // Where a file is read: the copy of a large movie would otherwise fault
+  // in its image page by page, and it gives its block back for the next.
+  Expected<ByteImage> image = LendImageBlock(static_cast<std::size_t>(size));
   if (!image) {
     return false;
   }
