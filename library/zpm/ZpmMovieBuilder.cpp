@@ -36,7 +36,9 @@ bool ZpmMovieBuilder::SetPoints(std::int32_t frameIndex, std::int32_t first,
     return true;
   }
   for (std::size_t i = 0; i < points.size(); ++i) {
-    if (!SetPoint(frameIndex, first + static_cast<std::int32_t>(i), points[i])) {
+    const std::int64_t index = std::int64_t{first} + static_cast<std::int64_t>(i);
+    if (index > std::numeric_limits<std::int32_t>::max() ||
+        !SetPoint(frameIndex, static_cast<std::int32_t>(index), points[i])) {
       return false;
     }
   }

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "CaseName.h"
 #include "IldaQuestions.h"
 #include "ilda/IldaMovie.h"
+#include "support/CaseName.h"
 #include "support/ScriptedMessages.h"
 #include "support/StatusTesting.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "CaseName.h"
 #include "ColourTesting.h"
 #include "ilda/ColorTable.h"
+#include "support/CaseName.h"
 #include "support/StatusTesting.h"
 #include "support/TempDir.h"
 

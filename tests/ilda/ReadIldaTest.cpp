@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "CaseName.h"
 #include "ColourTesting.h"
 #include "IldaQuestions.h"
 #include "IldaTesting.h"
 #include "PauseRecorder.h"
 #include "fixtures/IldaBuilder.h"
 #include "ilda/ReadIlda.h"
+#include "support/CaseName.h"
 #include "support/ScriptedMessages.h"
 #include "support/StatusTesting.h"
 

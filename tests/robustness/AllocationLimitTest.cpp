@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "ilda/CaseName.h"
 #include "interface/LibraryTest.h"
 #include "robustness/CountingAllocator.h"
+#include "support/CaseName.h"
 
 namespace qln::test {
 namespace {

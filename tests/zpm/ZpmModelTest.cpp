@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "ZpmTesting.h"
 #include "fixtures/ZpmBuilder.h"
+#include "support/CaseName.h"
 #include "zpm/ZpmMovie.h"
 #include "zpm/ZpmMovieBuilder.h"
 #include "zpm/ZpmName.h"
@@ -123,6 +125,51 @@ TEST(ZpmBuiltMovie, PointsSetAroundTheLayoutLandInTheirRecords) {
   EXPECT_EQ(test::Write(built), expected.Bytes());
   EXPECT_EQ(built.GetNumOfFrames(), 0) << "the image is handed over, the movie is spent";
 }
+
+// A run of points set at once lands as the same points set one by one: in
+// a frame made whole, past its room, in a frame not made, at an index that
+// keeps only its low 16 bits, and not at all from a negative index.
+struct RunRow {
+  const char *name;
+  std::int32_t madePoints;  // of frame 0, made before; -1 for none
+  std::int32_t frame;
+  std::int32_t first;
+};
+
+void PrintTo(const RunRow &row, std::ostream *out) { *out << row.name; }
+
+class ZpmBuiltMovieRuns : public ::testing::TestWithParam<RunRow> {};
+
+TEST_P(ZpmBuiltMovieRuns, ARunLandsAsItsPointsOneByOne) {
+  const RunRow row = GetParam();
+  const std::vector<PointRecord> run = {Point(1, 2, 3, 4, 5, 6, 0), Point(-1, -2, -3, 7, 8, 9, 1),
+                                        Point(300, 400, 500, 10, 11, 12, 0)};
+  ZpmMovieBuilder atOnce;
+  ZpmMovieBuilder oneByOne;
+  if (row.madePoints >= 0) {
+    ASSERT_TRUE(atOnce.MakeFrame(0, row.madePoints));
+    ASSERT_TRUE(oneByOne.MakeFrame(0, row.madePoints));
+    // The first point lays the movie out as it is made.
+    ASSERT_TRUE(atOnce.SetPoint(0, 0, Point(9, 9, 9, 9, 9, 9, 0)));
+    ASSERT_TRUE(oneByOne.SetPoint(0, 0, Point(9, 9, 9, 9, 9, 9, 0)));
+  }
+  bool setOneByOne = true;
+  for (std::size_t i = 0; i < run.size() && setOneByOne; ++i) {
+    setOneByOne = oneByOne.SetPoint(row.frame, row.first + static_cast<std::int32_t>(i), run[i]);
+  }
+  EXPECT_EQ(atOnce.SetPoints(row.frame, row.first, run), setOneByOne);
+  ASSERT_EQ(atOnce.GetNumOfFrames(), oneByOne.GetNumOfFrames());
+  if (atOnce.GetNumOfFrames() > 0) {
+    EXPECT_EQ(test::Write(atOnce), test::Write(oneByOne));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ZpmBuiltMovieRuns,
+                         ::testing::Values(RunRow{"InAFrameMadeWhole", 8, 0, 2}, RunRow{"PastTheFramesRoom", 3, 0, 1},
+                                           RunRow{"InAFrameNotMade", 2, 3, 0},
+                                           RunRow{"AtAFrameIndexBeyond16Bits", 2, 65536, 4},
+                                           RunRow{"FromANegativeIndex", 4, 0, -1}),
+                         test::CaseName());
 
 // Indices keep their low 16 bits; a negative result changes nothing.
 struct IndexRow {
