@@ -105,8 +105,7 @@ Status ZpmMovieView::MakeFrame(std::int32_t frame, std::int32_t points) noexcept
   return copy_.MakeFrame(frame, points) ? Status{} : Status{Unexpected{Cause::OutOfMemory}};
 }
 
-Status ZpmMovieView::SetPoints(std::int32_t frame, std::int32_t first,
-                               std::span<const PointRecord> records) noexcept {
+Status ZpmMovieView::SetPoints(std::int32_t frame, std::int32_t first, std::span<const PointRecord> records) noexcept {
   return copy_.SetPoints(frame, first, records) ? Status{} : Status{Unexpected{Cause::OutOfMemory}};
 }
 
