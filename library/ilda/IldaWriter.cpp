@@ -20,12 +20,14 @@ constexpr std::size_t kHeaderLength = ilda::kSectionStartLength + ilda::kFrameHe
 // What the signed 16-bit counts of frames and points carry.
 constexpr std::size_t kMaxCount = 32767;
 
-bool IsIndexed(std::uint8_t format) { return format == ilda::kFormat3DFrame || format == ilda::kFormat2DFrame; }
-bool IsThreeD(std::uint8_t format) {
+constexpr bool IsIndexed(std::uint8_t format) {
+  return format == ilda::kFormat3DFrame || format == ilda::kFormat2DFrame;
+}
+constexpr bool IsThreeD(std::uint8_t format) {
   return format == ilda::kFormat3DFrame || format == ilda::kFormat3DTrueColourFrame;
 }
 
-std::size_t RecordSize(std::uint8_t format) {
+constexpr std::size_t RecordSize(std::uint8_t format) {
   switch (format) {
     case ilda::kFormat3DFrame:
       return ilda::k3DPointLength;
@@ -192,12 +194,12 @@ void WriteHeader(Output &out, std::uint8_t format, const char *name, const char 
   out.Byte(0);
 }
 
-// Written through a pointer of its own into the record's bytes: through
-// Output, each byte stored could be Output's own position, and every store
-// would load it again.
-void WritePoint(Output &out, std::uint8_t format, const DraftPoint &draft, std::uint8_t index, bool last) {
+// One record of the `Format` kind, written through a pointer of its own:
+// through Output, each byte stored could be Output's own position, and
+// every store would load it again.
+template <std::uint8_t Format>
+void WriteRecord(std::uint8_t *record, const DraftPoint &draft, std::uint8_t index, bool last) {
   const DraftPoint point = draft;
-  std::uint8_t *record = out.Take(RecordSize(format));
   const auto big16 = [&record](std::int16_t value) {
     record[0] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(value) >> 8);
     record[1] = static_cast<std::uint8_t>(value);
@@ -207,17 +209,43 @@ void WritePoint(Output &out, std::uint8_t format, const DraftPoint &draft, std::
   const bool absent = point.absent;
   big16(absent ? 0 : point.x);
   big16(absent ? 0 : point.y);
-  if (IsThreeD(format)) {
+  if constexpr (IsThreeD(Format)) {
     big16(absent ? 0 : point.z);
   }
   record[0] = static_cast<std::uint8_t>((!absent && point.blanked ? ilda::kBlankedBit : 0) | lastBit);
-  if (IsIndexed(format)) {
+  if constexpr (IsIndexed(Format)) {
     record[1] = absent ? 0 : index;
   } else {
     const Rgb colour = absent ? Rgb{} : point.colour;
     record[1] = colour.b;
     record[2] = colour.g;
     record[3] = colour.r;
+  }
+}
+
+// The records of a frame's points, the last one marked; their colours go
+// through the shared palette when it is given.
+template <std::uint8_t Format>
+void WriteRecords(Output &out, std::span<const DraftPoint> points, const SharedPalette *quantise) {
+  constexpr std::size_t kLength = RecordSize(Format);
+  std::uint8_t *record = out.Take(kLength * points.size());
+  for (std::size_t p = 0; p < points.size(); ++p) {
+    const DraftPoint &point = points[p];
+    const std::uint8_t index = quantise != nullptr ? quantise->EntryOf(point.colour) : point.colourIndex;
+    WriteRecord<Format>(record + kLength * p, point, index, p + 1 == points.size());
+  }
+}
+
+void WritePoints(Output &out, std::uint8_t format, std::span<const DraftPoint> points, const SharedPalette *quantise) {
+  switch (format) {
+    case ilda::kFormat3DFrame:
+      return WriteRecords<ilda::kFormat3DFrame>(out, points, quantise);
+    case ilda::kFormat2DFrame:
+      return WriteRecords<ilda::kFormat2DFrame>(out, points, quantise);
+    case ilda::kFormat3DTrueColourFrame:
+      return WriteRecords<ilda::kFormat3DTrueColourFrame>(out, points, quantise);
+    default:
+      return WriteRecords<ilda::kFormat2DTrueColourFrame>(out, points, quantise);
   }
 }
 
@@ -275,18 +303,13 @@ Expected<ByteImage> WriteIlda(const IldaDraft &draft, IldaFormat format) noexcep
       }
       if (frame.points.empty()) {
         WriteHeader(out, planned.format, frame.name, frame.company, 1, planned.number, total, lastHead);
-        WritePoint(out, planned.format, DraftPoint{.blanked = true, .absent = false, .colourIndex = 0, .colour = {}}, 0,
-                   true);
+        const DraftPoint blanked{.blanked = true, .absent = false, .colourIndex = 0, .colour = {}};
+        WritePoints(out, planned.format, {&blanked, 1}, nullptr);
         continue;
       }
       WriteHeader(out, planned.format, frame.name, frame.company, frame.points.size(), planned.number, total,
                   frame.scannerHead);
-      const bool quantised = Quantised(planned);
-      for (std::size_t p = 0; p < frame.points.size(); ++p) {
-        const DraftPoint &point = frame.points[p];
-        const std::uint8_t index = quantised ? shared.EntryOf(point.colour) : point.colourIndex;
-        WritePoint(out, planned.format, point, index, p + 1 == frame.points.size());
-      }
+      WritePoints(out, planned.format, frame.points, Quantised(planned) ? &shared : nullptr);
     }
     WriteHeader(out, 0, "", "", 0, static_cast<std::int16_t>(total), total, lastHead);
     return image;
