@@ -90,15 +90,6 @@ std::size_t ServeRun(const IldaFrame &frame, std::size_t from, std::size_t to, s
   return WithRecordFormat(found.RecordFormat().code, serve);
 }
 
-// Find for the fetch cursor, which asks twice at the end of a frame: a
-// lambda would be made a function of its own there.
-struct Finder {
-  const IldaMovie &movie;
-  [[gnu::always_inline]] Found operator()(std::int32_t frame, std::int32_t point) const noexcept {
-    return Find(movie, frame, point);
-  }
-};
-
 [[gnu::always_inline]] inline PointRecord RecordOf(const Found &found) noexcept {
   return found ? record::FromWords(found.record) : record::None();
 }
@@ -238,6 +229,13 @@ std::size_t IldaMovieView::ColourIndexes(std::int32_t frame, std::int32_t first,
   return count;
 }
 
-PointRecord IldaMovieView::FetchNext() noexcept { return RecordOf(cursor_.Advance(Finder{movie_})); }
+// The cursor asks twice at the end of a frame: without the attribute the
+// lambda would be made a function of its own there.
+PointRecord IldaMovieView::FetchNext() noexcept {
+  const auto find = [this](std::int32_t frame, std::int32_t point) __attribute__((always_inline)) {
+    return Find(movie_, frame, point);
+  };
+  return RecordOf(cursor_.Advance(find));
+}
 
 }  // namespace qln
