@@ -99,7 +99,7 @@ bool BindDLLFunctions(DLLFunctions &functions, MessagePresenter &presenter, cons
   }
   // Older libraries lack the export and read as they always did.
   if (functions.QLN_SetReadOptions != nullptr) {
-    functions.QLN_SetReadOptions(QLN_READ_TRUE_COLOR | QLN_READ_ZPM_SUFFIX_ANY_CASE | QLN_READ_MENDED_RULES);
+    functions.QLN_SetReadOptions(QLN_READ_TRUE_COLOR | QLN_READ_ZPM_SUFFIX_ANY_CASE | QLN_READ_FULL_COUNTS);
   }
   return true;
 }

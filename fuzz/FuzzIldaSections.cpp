@@ -33,7 +33,7 @@ void CheckMovie(IldaMovie &movie, const LoadState &load, const Status &result) {
   Require(movie.GetNumOfColorTables() >= 1, "colour table 0 stays");
   for (std::int32_t f = 0; f < movie.GetNumOfFrames(); ++f) {
     qln::IldaFrame &frame = *movie.GetFrame(f);
-    const std::int16_t points = frame.GetNumOfPoints();
+    const std::int32_t points = frame.GetNumOfPoints();
     Require(points >= 0, "no frame holds a negative number of points");
     if (points == 0) {
       continue;
@@ -46,8 +46,8 @@ void CheckMovie(IldaMovie &movie, const LoadState &load, const Status &result) {
       Require(point.has_value(), "every counted point is there");
       Require(frame.GetNumOfDimensions() == 3 || point->GetZ() == 32767, "2D points lie at the greatest depth");
       if (frame.IsTrueColour()) {
-        // Its own colour lies within its record, as the bounds of the image check.
-        static_cast<void>(frame.ColourAt(p));
+        // Its own colour lies within its record or its table, as the bounds of the image check.
+        static_cast<void>(frame.OwnColourAt(p));
       }
     }
   }
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       },
       &asked);
   const std::span<const std::uint8_t> image(data, size);
-  constexpr qln::ReadSettings kEveryOption{.trueColour = true, .zpmSuffixAnyCase = true, .mendedRules = true};
+  constexpr qln::ReadSettings kEveryOption{.trueColour = true, .zpmSuffixAnyCase = true, .fullCounts = true};
   for (const qln::ReadSettings &settings : {qln::ReadSettings{}, kEveryOption}) {
     ReadAndCheck(image, false, settings);
     ReadAndCheck(image, true, settings);

@@ -238,7 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   QLN_SetMessageHandler(qln::fuzz::AnswerAlternately, &asked);
   const std::span<const std::uint8_t> bytes(data, size);
   ThroughTheExports(bytes, 0);
-  ThroughTheExports(bytes, QLN_READ_TRUE_COLOR | QLN_READ_ZPM_SUFFIX_ANY_CASE | QLN_READ_MENDED_RULES);
+  ThroughTheExports(bytes, QLN_READ_TRUE_COLOR | QLN_READ_ZPM_SUFFIX_ANY_CASE | QLN_READ_FULL_COUNTS);
   QLN_SetReadOptions(0);
   QLN_SetMessageHandler(nullptr, nullptr);
   return 0;

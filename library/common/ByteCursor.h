@@ -18,6 +18,12 @@ class ByteCursor {
   std::size_t Remaining() const noexcept { return bytes_.size() - position_; }
   bool AtEnd() const noexcept { return position_ == bytes_.size(); }
 
+  // The next `count` bytes, left where they are; an empty span when fewer
+  // remain.
+  std::span<Byte> Peek(std::size_t count) const noexcept {
+    return count > Remaining() ? std::span<Byte>{} : bytes_.subspan(position_, count);
+  }
+
   // The next `count` bytes, consumed; an empty span, with nothing consumed,
   // when fewer remain.
   std::span<Byte> Take(std::size_t count) noexcept {

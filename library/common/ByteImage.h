@@ -12,11 +12,15 @@ namespace qln {
 
 // Gives a lent block back, with the capacity it was lent with.
 using BlockRelease = void (*)(std::uint8_t *bytes, std::size_t capacity) noexcept;
+// Gives the memory of a lent block from `kept` on back to the system, where
+// it can, while the block stays lent whole.
+using BlockTrim = void (*)(std::uint8_t *bytes, std::size_t kept, std::size_t capacity) noexcept;
 
 // How a ByteImage lets go of its block.
 struct BlockReturn {
   BlockRelease release = nullptr;
   std::size_t capacity = 0;
+  BlockTrim trim = nullptr;
   void operator()(std::uint8_t *bytes) const noexcept { release(bytes, capacity); }
 };
 
@@ -36,8 +40,9 @@ class ByteImage {
 
   // The first `size` bytes of a lent block of `capacity` bytes, given back
   // through `release` when the image goes.
-  static ByteImage Lent(std::uint8_t *bytes, std::size_t size, std::size_t capacity, BlockRelease release) noexcept {
-    return ByteImage(bytes, size, capacity, release);
+  static ByteImage Lent(std::uint8_t *bytes, std::size_t size, std::size_t capacity, BlockRelease release,
+                        BlockTrim trim = nullptr) noexcept {
+    return ByteImage(bytes, size, capacity, release, trim);
   }
 
   ByteImage() noexcept = default;
@@ -45,9 +50,23 @@ class ByteImage {
   std::span<const std::uint8_t> Bytes() const noexcept { return {bytes_.get(), size_}; }
   std::span<std::uint8_t> Bytes() noexcept { return {bytes_.get(), size_}; }
 
+  // The image is its first `size` bytes from now on; what its block can
+  // give back of the rest goes at once.
+  void Shorten(std::size_t size) noexcept {
+    if (size >= size_) {
+      return;
+    }
+    size_ = size;
+    const BlockReturn &block = bytes_.get_deleter();
+    if (block.trim != nullptr) {
+      block.trim(bytes_.get(), size, block.capacity);
+    }
+  }
+
  private:
-  ByteImage(std::uint8_t *bytes, std::size_t size, std::size_t capacity, BlockRelease release) noexcept
-      : bytes_(bytes, BlockReturn{release, capacity}), size_(size) {}
+  ByteImage(std::uint8_t *bytes, std::size_t size, std::size_t capacity, BlockRelease release,
+            BlockTrim trim = nullptr) noexcept
+      : bytes_(bytes, BlockReturn{release, capacity, trim}), size_(size) {}
 
   static void DeleteArray(std::uint8_t *bytes, std::size_t) noexcept { delete[] bytes; }
 

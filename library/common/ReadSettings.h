@@ -14,12 +14,10 @@ struct ReadSettings {
   bool trueColour = false;
   // "STAR.ZPM" read as ZPM. Off, only a lower-case "zpm" suffix is ZPM.
   bool zpmSuffixAnyCase = false;
-  // Rules mended since callers first relied on them: a file cut short
-  // keeps the points read whole and says where it ends; a frame one past
-  // the header's total extends the movie; a ZPM movie counts only the
-  // frames a point record can number; a load is watched by its whole path.
-  // Off, each goes as it always went.
-  bool mendedRules = false;
+  // ILDA counts of points and frames, and frame numbers, as the unsigned
+  // 16-bit numbers the standard writes. Off, they are signed, as callers of
+  // old have always found them, and a count that turns negative is refused.
+  bool fullCounts = false;
 };
 
 }  // namespace qln

@@ -6,6 +6,7 @@
 
 #ifndef _WIN32
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace qln {
@@ -87,6 +88,26 @@ void GiveBack(std::uint8_t *block, std::size_t capacity) noexcept {
   DeleteBlock(alsoFreed, alsoFreedCapacity);
 }
 
+// The whole pages past what an image keeps are given back: they fault in
+// again, zeroed, should the block be lent once more. Windows has no such
+// call for heap memory, and keeps them.
+void TrimTail([[maybe_unused]] std::uint8_t *block, [[maybe_unused]] std::size_t kept,
+              [[maybe_unused]] std::size_t capacity) noexcept {
+#ifndef _WIN32
+  const long page = ::sysconf(_SC_PAGESIZE);
+  if (page <= 0) {
+    return;
+  }
+  const auto pageSize = static_cast<std::uintptr_t>(page);
+  const auto start = reinterpret_cast<std::uintptr_t>(block);
+  const std::uintptr_t from = (start + kept + pageSize - 1) / pageSize * pageSize;
+  const std::uintptr_t to = (start + capacity) / pageSize * pageSize;
+  if (to > from) {
+    static_cast<void>(::madvise(block + (from - start), to - from, MADV_DONTNEED));
+  }
+#endif
+}
+
 }  // namespace
 
 Expected<ByteImage> LendImageBlock(std::size_t size) noexcept {
@@ -102,7 +123,7 @@ Expected<ByteImage> LendImageBlock(std::size_t size) noexcept {
       spare.block = nullptr;
       spare.capacity = 0;
       if (Fits(capacity, size)) {
-        return ByteImage::Lent(block, size, capacity, &GiveBack);
+        return ByteImage::Lent(block, size, capacity, &GiveBack, &TrimTail);
       }
       unfit = block;
       unfitCapacity = capacity;
@@ -117,7 +138,7 @@ Expected<ByteImage> LendImageBlock(std::size_t size) noexcept {
     --spare.lent;
     return Unexpected{Cause::OutOfMemory};
   }
-  return ByteImage::Lent(block, size, size, &GiveBack);
+  return ByteImage::Lent(block, size, size, &GiveBack, &TrimTail);
 }
 
 std::size_t SpareBlockCapacity() noexcept {

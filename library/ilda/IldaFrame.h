@@ -18,7 +18,11 @@ struct IldaRecordFormat {
   std::uint8_t code;
   std::uint8_t dimensions;
   std::uint8_t length;
+  // Each record carries its own colour.
   bool trueColour;
+  // Indexed records whose colours a true-colour table before them gives,
+  // one a point; the points past the table keep their colour table's.
+  bool tableColours = false;
 };
 
 inline constexpr IldaRecordFormat k3DIndexedRecords{ilda::kFormat3DFrame, 3, ilda::k3DPointLength, false};
@@ -27,19 +31,23 @@ inline constexpr IldaRecordFormat k3DTrueColourRecords{ilda::kFormat3DTrueColour
                                                        ilda::k3DTrueColourPointLength, true};
 inline constexpr IldaRecordFormat k2DTrueColourRecords{ilda::kFormat2DTrueColourFrame, 2,
                                                        ilda::k2DTrueColourPointLength, true};
+inline constexpr IldaRecordFormat k3DTableColouredRecords{ilda::kFormat3DFrame, 3, ilda::k3DPointLength, false, true};
+inline constexpr IldaRecordFormat k2DTableColouredRecords{ilda::kFormat2DFrame, 2, ilda::k2DPointLength, false, true};
 
 // Gives what `use.template operator()<Format>()` gives for the kind of
-// record the format code names (one of 0, 1, 4, 5): the one choice after
-// which every record of a frame is decoded with its layout known. On the
-// point lookups `use` is a lambda forced inline too, in the GNU spelling
-// after its parameters: the standard attribute there would name its type.
+// record the format names: the one choice after which every record of a
+// frame is decoded with its layout known. On the point lookups `use` is a
+// lambda forced inline too, in the GNU spelling after its parameters: the
+// standard attribute there would name its type.
 template <typename Use>
-[[gnu::always_inline]] inline decltype(auto) WithRecordFormat(std::uint8_t code, Use &&use) {
-  switch (code) {
+[[gnu::always_inline]] inline decltype(auto) WithRecordFormat(IldaRecordFormat format, Use &&use) {
+  switch (format.code) {
     case ilda::kFormat3DFrame:
-      return use.template operator()<k3DIndexedRecords>();
+      return format.tableColours ? use.template operator()<k3DTableColouredRecords>()
+                                 : use.template operator()<k3DIndexedRecords>();
     case ilda::kFormat2DFrame:
-      return use.template operator()<k2DIndexedRecords>();
+      return format.tableColours ? use.template operator()<k2DTableColouredRecords>()
+                                 : use.template operator()<k2DIndexedRecords>();
     case ilda::kFormat3DTrueColourFrame:
       return use.template operator()<k3DTrueColourRecords>();
     default:
@@ -62,13 +70,19 @@ class alignas(64) IldaFrame {
 
   virtual ~IldaFrame() = default;
 
+  // The most points a frame holds: what an unsigned 16-bit count carries.
+  static constexpr std::int32_t kMaxPoints = 65535;
+
   // Copies exactly 8 bytes of name and company and takes `records` as the
   // frame's `numberOfPoints` points, which must be exactly that many
   // records. False when they are not (a negative count never is); the
-  // frame then holds no points.
+  // frame then holds no points. The red-green-blue triples of
+  // `tableColours`, when there are any, colour the indexed points one by
+  // one from point 0 on, in place of their colour table.
   bool Init(IldaRecordFormat format, const char *name, const char *company, std::span<const std::uint8_t> records,
-            std::int16_t numberOfPoints, std::int8_t scannerHead, std::uint8_t colorTableIndex,
-            const ColorTable &colours = ColorTable::Black()) noexcept;
+            std::int32_t numberOfPoints, std::int8_t scannerHead, std::uint8_t colorTableIndex,
+            const ColorTable &colours = ColorTable::Black(),
+            std::span<const std::uint8_t> tableColours = {}) noexcept;
 
   // The point, or nothing (after the frame's message while it shows
   // errors) when the index is not below the number of points.
@@ -84,7 +98,7 @@ class alignas(64) IldaFrame {
   // only the blanking bit of its status, its colour index (0 in a
   // true-colour frame).
   IldaPoint PointAt(std::size_t index) const noexcept {
-    return WithRecordFormat(format_.code, [&]<IldaRecordFormat Format>() { return PointAs<Format>(index); });
+    return WithRecordFormat(format_, [&]<IldaRecordFormat Format>() { return PointAs<Format>(index); });
   }
 
   // The same for a frame known to hold records of the `Format` kind, which
@@ -94,35 +108,55 @@ class alignas(64) IldaFrame {
   template <IldaRecordFormat Format>
   [[gnu::always_inline]] IldaPoint PointAs(std::size_t index) const noexcept {
     const std::size_t at = index * Format.length;
+    const std::span<const std::uint8_t> records{records_, numberOfPoints_ * std::size_t{Format.length}};
     const auto field = [](std::uint64_t word, int shift) { return static_cast<std::int16_t>(word >> shift); };
     const auto byte = [](std::uint64_t word, int shift) { return static_cast<std::uint8_t>(word >> shift); };
     IldaPoint point;
     if constexpr (Format.code == ilda::kFormat3DFrame) {
-      point.SetBits(LoadBE64(records_, at));
+      point.SetBits(LoadBE64(records, at));
     } else if constexpr (Format.code == ilda::kFormat2DFrame) {
-      const std::uint32_t xy = LoadBE32(records_, at);
-      point.Set(field(xy, 16), field(xy, 0), k2DPointDepth, records_[at + 4], records_[at + 5]);
+      const std::uint32_t xy = LoadBE32(records, at);
+      point.Set(field(xy, 16), field(xy, 0), k2DPointDepth, records[at + 4], records[at + 5]);
     } else if constexpr (Format.code == ilda::kFormat3DTrueColourFrame) {
       // Its colour index is its blue, which is not an index.
-      point.SetBits(LoadBE64(records_, at) & ~std::uint64_t{0xFF});
+      point.SetBits(LoadBE64(records, at) & ~std::uint64_t{0xFF});
     } else {
-      const std::uint64_t record = LoadBE64(records_, at);
+      const std::uint64_t record = LoadBE64(records, at);
       point.Set(field(record, 48), field(record, 32), k2DPointDepth, byte(record, 24), 0);
     }
     return point;
   }
 
-  // The colour a true-colour record carries after its status: blue, green,
-  // red. Only for a record known to be there in a true-colour frame.
-  IldaColour ColourAt(std::size_t index) const noexcept {
-    return format_.code == ilda::kFormat3DTrueColourFrame ? ColourAs<k3DTrueColourRecords>(index)
-                                                          : ColourAs<k2DTrueColourRecords>(index);
+  // The colour of a point known to be there that has one of its own: the
+  // one its true-colour record carries, or its true-colour table's; nothing
+  // for a point whose colour is its colour index.
+  std::optional<IldaColour> OwnColourAt(std::size_t index) const noexcept {
+    if (format_.trueColour) {
+      return format_.code == ilda::kFormat3DTrueColourFrame ? ColourAs<k3DTrueColourRecords>(index)
+                                                            : ColourAs<k2DTrueColourRecords>(index);
+    }
+    if (index < tableColourCount_) {
+      return TableColourAt(index);
+    }
+    return std::nullopt;
   }
+  // The colour a true-colour record carries after its status: blue, green,
+  // red.
   template <IldaRecordFormat Format>
   [[gnu::always_inline]] IldaColour ColourAs(std::size_t index) const noexcept {
     static_assert(Format.trueColour);
     const std::size_t blue = index * Format.length + 2 * std::size_t{Format.dimensions} + 1;
-    return {records_[blue + 2], records_[blue + 1], records_[blue]};
+    const std::span<const std::uint8_t> records{records_, numberOfPoints_ * std::size_t{Format.length}};
+    return {records[blue + 2], records[blue + 1], records[blue]};
+  }
+
+  // How many points from point 0 on a true-colour table colours.
+  std::size_t TableColourCount() const noexcept { return tableColourCount_; }
+  // The table's colour of a point below that count.
+  IldaColour TableColourAt(std::size_t index) const noexcept {
+    const std::span<const std::uint8_t> table{tableColours_, tableColourCount_ * ilda::kTrueColourEntryLength};
+    const std::size_t red = index * ilda::kTrueColourEntryLength;
+    return {table[red], table[red + 1], table[red + 2]};
   }
 
   // How the frame's records lay out its points.
@@ -132,22 +166,27 @@ class alignas(64) IldaFrame {
   // later; all black for a frame given none.
   const ColorTable &Colours() const noexcept { return *colours_; }
 
-  // A frame of points that carry their own colours.
-  bool IsTrueColour() const noexcept { return format_.trueColour && numberOfPoints_ > 0; }
+  // A frame whose points have colours of their own, not colour indexes:
+  // in their records, or from a true-colour table.
+  bool IsTrueColour() const noexcept { return (format_.trueColour || format_.tableColours) && numberOfPoints_ > 0; }
 
   const char *GetFrameName() const noexcept { return name_; }
   const char *GetCompanyName() const noexcept { return company_; }
   std::int8_t GetScannerHead() const noexcept { return scannerHead_; }
   std::uint8_t GetNumOfDimensions() const noexcept { return format_.dimensions; }
-  std::int16_t GetNumOfPoints() const noexcept { return numberOfPoints_; }
+  std::int32_t GetNumOfPoints() const noexcept { return numberOfPoints_; }
   std::uint8_t GetColorTableIndex() const noexcept { return colorTableIndex_; }
 
  private:
   void ReportMissingPoint() noexcept;
 
-  std::span<const std::uint8_t> records_;
+  // Where the records and the table's colours lie in the movie's image;
+  // their lengths follow from the counts.
+  const std::uint8_t *records_ = nullptr;
+  const std::uint8_t *tableColours_ = nullptr;
   const ColorTable *colours_ = &ColorTable::Black();
-  std::int16_t numberOfPoints_ = 0;
+  std::uint16_t numberOfPoints_ = 0;
+  std::uint16_t tableColourCount_ = 0;
   IldaRecordFormat format_{};
   std::uint8_t colorTableIndex_ = 0;
   std::int8_t scannerHead_ = 0;

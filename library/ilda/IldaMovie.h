@@ -25,6 +25,8 @@ class IldaMovie {
   // as the movie. Taken before any frame is made, and only once.
   void HoldImage(ByteImage image) noexcept { image_ = std::move(image); }
   std::span<const std::uint8_t> Image() const noexcept { return image_.Bytes(); }
+  // Lets go of the image's bytes from `size` on, which no frame uses.
+  void KeepImageUpTo(std::size_t size) noexcept { image_.Shorten(size); }
 
   // Keeps at most 254 characters of the path.
   void SetMovieName(const char *path) noexcept;

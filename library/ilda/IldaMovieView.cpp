@@ -36,21 +36,33 @@ struct Found {
   return found.GetNumOfPoints() > 0 ? &found : nullptr;
 }
 
-// A true-colour point is absent only when its own colour is black as well.
-// An indexed point's colour is looked up at every call, so a palette
+// A point with its own colour is absent only when that colour is black as
+// well. An indexed point's colour is looked up at every call, so a palette
 // loaded later shows at once.
+[[gnu::always_inline]] inline Found WithOwnColour(const IldaPoint &p, IldaColour own, std::int16_t frameNr) noexcept {
+  return {record::MakeWords(p.GetX(), p.GetY(), p.GetZ(), p.GetBlanking(), own.red, own.green, own.blue, frameNr),
+          !p.IsEmptyBesideColorIndex() || !own.IsBlack()};
+}
+
+[[gnu::always_inline]] inline Found WithTableColour(const IldaFrame &frame, const IldaPoint &p,
+                                                    std::int16_t frameNr) noexcept {
+  const ColorEntry &colour = frame.Colours().GetEntry(p.GetColorIndex());
+  return {record::MakeWords(p.GetX(), p.GetY(), p.GetZ(), p.GetBlanking(), colour.GetRed(), colour.GetGreen(),
+                            colour.GetBlue(), frameNr),
+          !p.IsEmpty()};
+}
+
 template <IldaRecordFormat Format>
 [[gnu::always_inline]] inline Found Serve(const IldaFrame &frame, std::size_t index, std::int16_t frameNr) noexcept {
   const IldaPoint p = frame.PointAs<Format>(index);
   if constexpr (Format.trueColour) {
-    const IldaColour own = frame.ColourAs<Format>(index);
-    return {record::MakeWords(p.GetX(), p.GetY(), p.GetZ(), p.GetBlanking(), own.red, own.green, own.blue, frameNr),
-            !p.IsEmpty() || !own.IsBlack()};
+    return WithOwnColour(p, frame.ColourAs<Format>(index), frameNr);
+  } else if constexpr (Format.tableColours) {
+    // A true-colour table may hold fewer colours than the frame has points.
+    return index < frame.TableColourCount() ? WithOwnColour(p, frame.TableColourAt(index), frameNr)
+                                            : WithTableColour(frame, p, frameNr);
   } else {
-    const ColorEntry &colour = frame.Colours().GetEntry(p.GetColorIndex());
-    return {record::MakeWords(p.GetX(), p.GetY(), p.GetZ(), p.GetBlanking(), colour.GetRed(), colour.GetGreen(),
-                              colour.GetBlue(), frameNr),
-            !p.IsEmpty()};
+    return WithTableColour(frame, p, frameNr);
   }
 }
 
@@ -87,7 +99,7 @@ std::size_t ServeRun(const IldaFrame &frame, std::size_t from, std::size_t to, s
   const auto serve = [&]<IldaRecordFormat Format>() __attribute__((always_inline)) {
     return Serve<Format>(found, index, frameNr);
   };
-  return WithRecordFormat(found.RecordFormat().code, serve);
+  return WithRecordFormat(found.RecordFormat(), serve);
 }
 
 [[gnu::always_inline]] inline PointRecord RecordOf(const Found &found) noexcept {
@@ -96,10 +108,10 @@ std::size_t ServeRun(const IldaFrame &frame, std::size_t from, std::size_t to, s
 
 }  // namespace
 
-IldaMovieView::IldaMovieView(const char *path, const ReadSettings &settings) noexcept {
+IldaMovieView::IldaMovieView(const char *path) noexcept {
   movie_.SetMovieName(path);
   const std::size_t length = std::strlen(path);
-  if (settings.mendedRules && length > IldaMovie::kMaxNameLength) {
+  if (length > IldaMovie::kMaxNameLength) {
     // Without the memory, the load is watched by its cut name as of old.
     wholePath_.reset(new (std::nothrow) char[length + 1]);
     if (wholePath_) {
@@ -186,7 +198,7 @@ std::size_t IldaMovieView::Points(std::int32_t frame, std::int32_t first,
   const auto from = static_cast<std::size_t>(first);
   const std::size_t to = std::min(static_cast<std::size_t>(found->GetNumOfPoints()), from + records.size());
   const auto frameNr = static_cast<std::int16_t>(frame);
-  return WithRecordFormat(found->RecordFormat().code, [&]<IldaRecordFormat Format>() {
+  return WithRecordFormat(found->RecordFormat(), [&]<IldaRecordFormat Format>() {
     return ServeRun<Format>(*found, from, to, frameNr, records);
   });
 }
@@ -221,7 +233,7 @@ std::size_t IldaMovieView::ColourIndexes(std::int32_t frame, std::int32_t first,
   const IldaFrame &found = movie_.FrameAt(frame);
   const auto from = static_cast<std::size_t>(first);
   const std::size_t count = std::min(static_cast<std::size_t>(stored) - from, indexes.size());
-  WithRecordFormat(found.RecordFormat().code, [&]<IldaRecordFormat Format>() {
+  WithRecordFormat(found.RecordFormat(), [&]<IldaRecordFormat Format>() {
     for (std::size_t i = 0; i < count; ++i) {
       indexes[i] = found.PointAs<Format>(from + i).GetColorIndex();
     }

@@ -23,12 +23,11 @@ class IldaMovieView final : public MovieView {
   static constexpr bool kPreviews = true;
 
   // The movie is named after the path it is to be read from before the
-  // read begins, so that its load can be watched by that name at once.
-  // With the mended rules, a path longer than the movie name holds is kept
-  // whole beside it, so that its load can be watched by the path the
-  // caller knows.
-  IldaMovieView(const char *path, const ReadSettings &settings) noexcept;
-  explicit IldaMovieView(const char *path) noexcept : IldaMovieView(path, ReadSettings{}) {}
+  // read begins, so that its load can be watched by that name at once. A
+  // path longer than the movie name holds is kept whole beside it, so that
+  // its load can be watched by the path the caller knows.
+  explicit IldaMovieView(const char *path) noexcept;
+  IldaMovieView(const char *path, const ReadSettings &) noexcept : IldaMovieView(path) {}
 
   Status Load(const char *path, const ReadSettings &settings, bool previewOnly) noexcept override;
   std::optional<std::int32_t> LoadStatusFor(const char *name) const noexcept override;

@@ -41,6 +41,8 @@ class IldaPoint {
 
   // All fields zero: such a point counts as absent once the movie is served.
   bool IsEmpty() const noexcept { return bits_ == 0; }
+  // The same for a point whose colour does not come from its index.
+  bool IsEmptyBesideColorIndex() const noexcept { return (bits_ & ~(std::uint64_t{0xFF} << kColorIndexShift)) == 0; }
 
  private:
   static constexpr int kXShift = 0;

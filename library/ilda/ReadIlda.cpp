@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 #include "common/ByteCursor.h"
@@ -30,10 +31,6 @@ constexpr std::size_t kFrameNumberOffset = 18;
 constexpr std::size_t kTotalFramesOffset = 20;
 constexpr std::size_t kScannerHeadOffset = 22;
 
-std::int16_t Signed16(std::span<const std::uint8_t> bytes, std::size_t offset) noexcept {
-  return static_cast<std::int16_t>(LoadBE16(bytes, offset));
-}
-
 // For the words of a failure: the Windows C library's printf knows no %zu.
 unsigned long ByteOffset(std::size_t offset) noexcept { return static_cast<unsigned long>(offset); }
 
@@ -41,8 +38,14 @@ unsigned long ByteOffset(std::size_t offset) noexcept { return static_cast<unsig
 enum class SectionEnd {
   Next,       // go on with the next section
   DataEnded,  // the file ended cleanly before this section
-  Malformed,  // no "ILDA" here, or the section runs past the end of the file
+  Malformed,  // no "ILDA" here
   Cut,        // the file ends inside this section, and says so
+};
+
+// The colours a true-colour table gives the points of the section after it.
+struct TrueColourTable {
+  std::span<const std::uint8_t> colours;  // red, green, blue a point
+  std::size_t offset;                     // of its section start
 };
 
 // The working state of one read: a cursor over the file image and the
@@ -72,6 +75,7 @@ class SectionWalk {
         ReportParsingProblem(showErrors, kNotIldaQuestion);
         break;
       }
+      readEnd_ = reader_.Position();
       if (*end == SectionEnd::Cut) {
         ReportParsingProblem(showErrors, cutQuestion_);
         break;
@@ -87,25 +91,44 @@ class SectionWalk {
     return {};
   }
 
+  // Where the last section the walk read ends: the movie needs no byte after it.
+  std::size_t ReadEnd() const noexcept { return readEnd_; }
+
  private:
+  // A count of points, colours or frames, or a frame number, as the
+  // settings read 16 bits.
+  std::int32_t Count(std::span<const std::uint8_t> header, std::size_t offset) const noexcept {
+    const std::uint16_t value = LoadBE16(header, offset);
+    return settings_.fullCounts ? std::int32_t{value} : std::int32_t{static_cast<std::int16_t>(value)};
+  }
+
   void PublishProgress(LoadSteering &steering) noexcept {
     ++sectionCount_;
     const std::int32_t frames = movie_.GetNumOfFrames();
     if (frames > 0) {
-      // The count is taken as a signed 16-bit number and divided before it
-      // is scaled, so long files wrap and rounding truncates as it always has.
-      const auto sections = static_cast<std::int16_t>(sectionCount_);
-      const double percent = static_cast<double>(sections) / static_cast<double>(frames) * 100.0;
+      // With signed counts the count of sections is a signed 16-bit number
+      // too, so long files wrap as they always have; it is divided before
+      // it is scaled, so rounding truncates as it always has.
+      const double sections = settings_.fullCounts ? static_cast<double>(sectionCount_)
+                                                   : static_cast<double>(static_cast<std::int16_t>(sectionCount_));
+      const double percent = sections / static_cast<double>(frames) * 100.0;
       steering.Progress(static_cast<std::int32_t>(percent));
     }
   }
 
   Expected<SectionEnd> ReadSection() noexcept {
+    // A true-colour table colours the section right after it, or nothing.
+    const std::optional<TrueColourTable> table = std::exchange(pendingTable_, std::nullopt);
     if (reader_.AtEnd()) {
       return SectionEnd::DataEnded;
     }
     const std::span<const std::uint8_t> start = reader_.Take(ilda::kSectionStartLength);
     if (start.empty()) {
+      // After a section of unknown length the bytes left are its own: the
+      // code is the cause, not the file's end.
+      if (NoteUnknownCodeBefore()) {
+        return SectionEnd::Malformed;
+      }
       return CutShort("a section start", "a section start");
     }
     if (!std::equal(std::begin(ilda::kMagic), std::end(ilda::kMagic), start.begin())) {
@@ -115,24 +138,34 @@ class SectionWalk {
     const std::uint8_t code = start[ilda::kFormatCodeOffset];
     switch (code) {
       case ilda::kFormat3DFrame:
-        return ReadFrame(k3DIndexedRecords);
+        return ReadFrame(k3DIndexedRecords, table);
       case ilda::kFormat2DFrame:
-        return ReadFrame(k2DIndexedRecords);
+        return ReadFrame(k2DIndexedRecords, table);
       case ilda::kFormatPalette:
+        DropUnused(table);
         return ReadPalette();
+      case ilda::kFormatTrueColourTable:
+        if (settings_.trueColour) {
+          DropUnused(table);
+          return ReadTrueColourTable();
+        }
+        break;
       case ilda::kFormat3DTrueColourFrame:
         if (settings_.trueColour) {
-          return ReadFrame(k3DTrueColourRecords);
+          DropUnused(table);
+          return ReadFrame(k3DTrueColourRecords, std::nullopt);
         }
         break;
       case ilda::kFormat2DTrueColourFrame:
         if (settings_.trueColour) {
-          return ReadFrame(k2DTrueColourRecords);
+          DropUnused(table);
+          return ReadFrame(k2DTrueColourRecords, std::nullopt);
         }
         break;
       default:
         break;
     }
+    DropUnused(table);
     // Its length is unknown, so the bytes after its section start are
     // taken as the next section.
     unknownCode_ = code;
@@ -156,21 +189,25 @@ class SectionWalk {
     if (unknownCode_ < 0 || unknownCodeEnds_ != sectionOffset_) {
       return false;
     }
-    const bool trueColourOff = !settings_.trueColour && (unknownCode_ == ilda::kFormat3DTrueColourFrame ||
-                                                         unknownCode_ == ilda::kFormat2DTrueColourFrame);
+    const bool trueColourOff =
+        !settings_.trueColour &&
+        (unknownCode_ == ilda::kFormat3DTrueColourFrame || unknownCode_ == ilda::kFormat2DTrueColourFrame ||
+         unknownCode_ == ilda::kFormatTrueColourTable);
     NoteFailure("a section of format %d at byte %lu cannot be read%s", unknownCode_,
                 ByteOffset(sectionOffset_ - ilda::kSectionStartLength), trueColourOff ? " (true colour is off)" : "");
     return true;
   }
 
-  // The file ends inside a section: by the mended rules, the reader's own
-  // question and words say where; otherwise the walk ends as
-  // at a section start that is not "ILDA", as it always has.
-  SectionEnd CutShort(const char *whereAsked, const char *whereSaid) noexcept {
-    if (!settings_.mendedRules) {
-      NoteUnknownCodeBefore();
-      return SectionEnd::Malformed;
+  // A true-colour table followed by anything but an indexed frame colours nothing.
+  static void DropUnused(const std::optional<TrueColourTable> &table) noexcept {
+    if (table) {
+      NoteFailure("the true-colour table at byte %lu is not followed by a frame it can colour",
+                  ByteOffset(table->offset));
     }
+  }
+
+  // The file ends inside a section: the reader's own question and words say where.
+  SectionEnd CutShort(const char *whereAsked, const char *whereSaid) noexcept {
     std::snprintf(cutQuestion_, sizeof cutQuestion_, "Error:The file ends inside %s%s", whereAsked, kAskAgain);
     NoteFailure("the file ends inside %s", whereSaid);
     return SectionEnd::Cut;
@@ -184,38 +221,35 @@ class SectionWalk {
     return CutShort(asked, said);
   }
 
-  // The records that a header announces; fewer when the file ends inside
-  // them and the mended rules hold, else an empty span for records
-  // that run past the end. A count below 1 announces none.
-  std::span<const std::uint8_t> TakeRecords(std::int16_t count, std::size_t length, bool &complete) noexcept {
+  // The records that a header announces, or as many whole ones as the
+  // file still holds when it ends inside them. A count below 1 announces none.
+  std::span<const std::uint8_t> TakeRecords(std::int32_t count, std::size_t length, bool &complete) noexcept {
     if (count <= 0) {
       complete = true;
       return {};
     }
     const auto records = reader_.Take(static_cast<std::size_t>(count) * length);
     complete = !records.empty();
-    if (!complete && settings_.mendedRules) {
-      return reader_.Take(reader_.Remaining() / length * length);
-    }
-    return records;
+    return complete ? records : reader_.Take(reader_.Remaining() / length * length);
   }
 
-  Expected<SectionEnd> ReadFrame(IldaRecordFormat format) noexcept {
+  Expected<SectionEnd> ReadFrame(IldaRecordFormat format, const std::optional<TrueColourTable> &table) noexcept {
     const auto header = reader_.Take(ilda::kFrameHeaderLength);
     if (header.empty()) {
       return CutShort("a frame header", "a frame header");
     }
-    const std::int16_t declaredPoints = Signed16(header, kCountOffset);
-    const std::int16_t frameNumber = Signed16(header, kFrameNumberOffset);
+    const std::int32_t declaredPoints = Count(header, kCountOffset);
+    const std::int32_t frameNumber = Count(header, kFrameNumberOffset);
     bool complete = false;
     const auto records = TakeRecords(declaredPoints, format.length, complete);
     if (!complete && records.empty()) {
       // Not one whole point: the section is dropped.
-      const std::int16_t first = firstFrameHandled_ ? firstFrameNumber_ : frameNumber;
-      const std::int32_t total = firstFrameHandled_ ? movie_.GetNumOfFrames() : Signed16(header, kTotalFramesOffset);
-      return FrameCutShort(std::int32_t{frameNumber} - first, total);
+      const std::int32_t first = firstFrameHandled_ ? firstFrameNumber_ : frameNumber;
+      const std::int32_t total = firstFrameHandled_ ? movie_.GetNumOfFrames() : Count(header, kTotalFramesOffset);
+      return FrameCutShort(frameNumber - first, total);
     }
-    const auto numberOfPoints = complete ? declaredPoints : static_cast<std::int16_t>(records.size() / format.length);
+    const std::int32_t numberOfPoints =
+        complete ? declaredPoints : static_cast<std::int32_t>(records.size() / format.length);
     // From here on the section's whole points are in the image and may
     // change the movie.
     lastNumberOfPoints_ = numberOfPoints;
@@ -226,8 +260,10 @@ class SectionWalk {
     if (!firstFrameHandled_) {
       firstFrameHandled_ = true;
       firstFrameNumber_ = frameNumber;
-      const std::int16_t totalFrames = Signed16(header, kTotalFramesOffset);
-      if (!movie_.CreateFrames(totalFrames, settings_.mendedRules)) {
+      const std::int32_t totalFrames = Count(header, kTotalFramesOffset);
+      // Room for one frame more, for a writer that left a frame out of its
+      // total; a total of none is no count that came out one short.
+      if (!movie_.CreateFrames(totalFrames, totalFrames > 0)) {
         if (totalFrames < 0) {
           NoteFailure("the first frame header declares %d frames", totalFrames);
         }
@@ -235,14 +271,15 @@ class SectionWalk {
       }
     }
     if (numberOfPoints == 0) {
+      DropUnused(table);
       return SectionEnd::Next;
     }
 
-    const std::int32_t frameIndex = std::int32_t{frameNumber} - firstFrameNumber_;
+    const std::int32_t frameIndex = frameNumber - firstFrameNumber_;
     if (numberOfPoints < 0) {
       NoteFailure("frame %d declares %d points", frameIndex, numberOfPoints);
     }
-    const bool oneTooFew = settings_.mendedRules && frameIndex == movie_.GetNumOfFrames() && movie_.AddOneFrame();
+    const bool oneTooFew = frameIndex == movie_.GetNumOfFrames() && movie_.AddOneFrame();
     if (!oneTooFew && movie_.GetNumOfFrames() > 0) {
       if (frameIndex >= movie_.GetNumOfFrames()) {
         NoteFailure("frame numbers beyond the header's total of %d", movie_.GetNumOfFrames());
@@ -263,9 +300,14 @@ class SectionWalk {
     const auto *bytes = reinterpret_cast<const char *>(header.data());
     // A movie read from memory may come without tables: its colours are black.
     const ColorTable *colours = movie_.GetColorTable(currentColorTable_);
+    const std::span<const std::uint8_t> tableColours = table ? table->colours : std::span<const std::uint8_t>{};
     if (!frame->Init(format, bytes + kNameOffset, bytes + kCompanyOffset, records, numberOfPoints, scannerHead,
-                     currentColorTable_, colours != nullptr ? *colours : ColorTable::Black())) {
+                     currentColorTable_, colours != nullptr ? *colours : ColorTable::Black(), tableColours)) {
       return Unexpected{Cause::OutOfMemory};
+    }
+    if (table && tableColours.size() / ilda::kTrueColourEntryLength != static_cast<std::size_t>(numberOfPoints)) {
+      NoteFailure("frame %d has %d points and its true-colour table %lu colours", frameIndex, numberOfPoints,
+                  ByteOffset(tableColours.size() / ilda::kTrueColourEntryLength));
     }
     if (frameIndex >= movie_.GetNumOfFrames() || frameIndex < 0) {
       // Every point looks its frame up again, so a frame number outside the
@@ -282,7 +324,7 @@ class SectionWalk {
     if (header.empty()) {
       return CutShort("a colour palette", "a colour palette");
     }
-    const std::int16_t colours = Signed16(header, kCountOffset);
+    const std::int32_t colours = Count(header, kCountOffset);
     const std::size_t length = colours > 0 ? static_cast<std::size_t>(colours) * ilda::kPaletteEntryLength : 0;
     const auto records = reader_.Take(length);
     if (colours > 0 && records.empty()) {
@@ -306,21 +348,52 @@ class SectionWalk {
     return SectionEnd::Next;
   }
 
+  // Files carry these tables in two layouts, told apart by their own
+  // fields: the first proposal's 32-bit length and 32-bit count, where the
+  // length covers at least the colours the count names and at most the
+  // fields around them as well; otherwise the 24-byte header of a palette,
+  // whose count is that of the colours. A proposal's table of no colours
+  // would not be told from a header of empty names, nor colour anything.
+  Expected<SectionEnd> ReadTrueColourTable() noexcept {
+    const std::size_t offset = sectionOffset_;
+    std::size_t colours = 0;
+    const auto proposed = reader_.Peek(ilda::kProposedTableHeaderLength);
+    const std::uint64_t length = proposed.empty() ? 0 : LoadBE32(proposed, 0);
+    const std::uint64_t count = proposed.empty() ? 0 : LoadBE32(proposed, 4);
+    const std::uint64_t triples = count * ilda::kTrueColourEntryLength;
+    if (count > 0 && length >= triples && length <= triples + ilda::kProposedTableHeaderLength + 8) {
+      reader_.Take(ilda::kProposedTableHeaderLength);
+      colours = static_cast<std::size_t>(count);
+    } else {
+      const auto header = reader_.Take(ilda::kPaletteHeaderLength);
+      if (header.empty()) {
+        return CutShort("a true-colour table", "a true-colour table");
+      }
+      colours = static_cast<std::size_t>(std::max(Count(header, kCountOffset), 0));
+    }
+    if (colours > reader_.Remaining() / ilda::kTrueColourEntryLength) {
+      return CutShort("a true-colour table", "a true-colour table");
+    }
+    pendingTable_ = TrueColourTable{reader_.Take(colours * ilda::kTrueColourEntryLength), offset};
+    return SectionEnd::Next;
+  }
+
   ByteReader reader_;
   const ReadSettings &settings_;
   IldaMovie &movie_;
   bool firstFrameHandled_ = false;
-  std::int16_t firstFrameNumber_ = 0;
+  std::int32_t firstFrameNumber_ = 0;
   // Until a frame header is read nothing marks the end.
-  std::int16_t lastNumberOfPoints_ = -1;
+  std::int32_t lastNumberOfPoints_ = -1;
   std::uint8_t currentColorTable_ = 0;
-  // Only its low 16 bits are used, so it may wrap freely.
   std::uint32_t sectionCount_ = 0;
   std::size_t sectionOffset_ = 0;
+  std::size_t readEnd_ = 0;
   // The last section of a code the reader does not read, and where its
   // section start ended; -1 before there is one.
   int unknownCode_ = -1;
   std::size_t unknownCodeEnds_ = 0;
+  std::optional<TrueColourTable> pendingTable_;
   char cutQuestion_[200] = {};
 };
 
@@ -369,7 +442,14 @@ Status ReadIlda::ReadSections(std::span<const std::uint8_t> image, IldaMovie &mo
 
 Status ReadIlda::WalkImage(IldaMovie &movie, LoadSteering &steering, bool previewOnly,
                            const ReadSettings &settings) noexcept {
-  return SectionWalk(movie.Image(), settings, movie).Run(steering, previewOnly, showErrors_);
+  SectionWalk walk(movie.Image(), settings, movie);
+  const Status walked = walk.Run(steering, previewOnly, showErrors_);
+  // Whatever follows the sections read (a file's junk, the rest of a
+  // preview) is nothing the movie serves, so it is not held.
+  if (walked) {
+    movie.KeepImageUpTo(walk.ReadEnd());
+  }
+  return walked;
 }
 
 }  // namespace qln

@@ -2,6 +2,7 @@
 // that steer or watch a load.
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "common/FailureText.h"
 #include "common/MovieView.h"
@@ -119,13 +120,10 @@ QLN_API QLN_BOOL QLN_CALL QLN_SetReadingPriority(int32_t priority) {
 
 namespace {
 
-constexpr std::int32_t kKnownReadOptions = QLN_READ_TRUE_COLOR | QLN_READ_ZPM_SUFFIX_ANY_CASE | QLN_READ_MENDED_RULES;
-
-std::int32_t OptionsOf(const ReadSettings &settings) noexcept {
-  return (settings.trueColour ? QLN_READ_TRUE_COLOR : 0) |
-         (settings.zpmSuffixAnyCase ? QLN_READ_ZPM_SUFFIX_ANY_CASE : 0) |
-         (settings.mendedRules ? QLN_READ_MENDED_RULES : 0);
-}
+// The mended rules are the only rules now: their bit is taken, for the
+// programs that set it, and changes nothing.
+constexpr std::int32_t kKnownReadOptions =
+    QLN_READ_TRUE_COLOR | QLN_READ_ZPM_SUFFIX_ANY_CASE | QLN_READ_MENDED_RULES | QLN_READ_FULL_COUNTS;
 
 }  // namespace
 
@@ -138,10 +136,10 @@ QLN_API int32_t QLN_CALL QLN_SetReadOptions(int32_t options) {
     }
     MovieTable &table = Table();
     SerialGuard guard(table.Lock());
-    const std::int32_t before = OptionsOf(table.Reading);
+    const std::int32_t before = std::exchange(table.ReadOptions, options);
     table.Reading.trueColour = (options & QLN_READ_TRUE_COLOR) != 0;
     table.Reading.zpmSuffixAnyCase = (options & QLN_READ_ZPM_SUFFIX_ANY_CASE) != 0;
-    table.Reading.mendedRules = (options & QLN_READ_MENDED_RULES) != 0;
+    table.Reading.fullCounts = (options & QLN_READ_FULL_COUNTS) != 0;
     return before;
   });
 }

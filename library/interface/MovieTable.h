@@ -26,7 +26,7 @@ namespace qln {
 //   one) and a load's stop request
 //       read and written under the serial lock (serial or exclusive);
 //       no shared holder reads them: the views' const calls do not;
-//   BusyCount and Reading
+//   BusyCount, Reading and ReadOptions
 //       read and written under the serial lock;
 //   a movie being built
 //       its loading thread alone reads and writes it, without the lock;
@@ -124,6 +124,8 @@ class MovieTable {
   // every load, and would otherwise take the readers' line with them.
   alignas(kSeparateLines) std::int32_t BusyCount = 0;
   ReadSettings Reading;
+  // The options as last set, which the next setting answers.
+  std::int32_t ReadOptions = 0;
 
  private:
   TableLock lock_;

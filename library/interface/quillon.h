@@ -201,7 +201,10 @@ enum {
 typedef int32_t(QLN_CALL *QLN_MessageHandler)(const char *caption, const char *text, int32_t kind, void *context);
 
 /* Installs the process-wide handler of every message the library shows;
- * null restores the platform's own message boxes. */
+ * null restores the platform's own: on Windows a modal message box with no
+ * owner window (MessageBoxA, Yes/No for questions), elsewhere the caption
+ * and text printed to standard error with every question answered Yes at
+ * once; the library never reads the terminal. */
 QLN_API void QLN_CALL QLN_SetMessageHandler(QLN_MessageHandler handler, void *context);
 
 /* ---- Causes in words ---------------------------------------------------- */
@@ -218,12 +221,18 @@ QLN_API const char *QLN_CALL QLN_GetLastError(void);
 
 /* Bits of QLN_SetReadOptions; all off when the library is loaded. */
 enum {
-  QLN_READ_TRUE_COLOR = 1,          /* ILDA formats 4 and 5: points with their own red, green, blue */
+  QLN_READ_TRUE_COLOR = 1,          /* ILDA formats 4 and 5: points with their own red, green, blue; and
+                                       format 3, a table of one colour a point for the frame after it */
   QLN_READ_ZPM_SUFFIX_ANY_CASE = 2, /* "STAR.ZPM" and "a.Zpm" are ZPM files too */
-  QLN_READ_MENDED_RULES = 4         /* a file cut short keeps its whole points and says where it ends;
-                                       a frame one past the header's total extends the movie; a ZPM
-                                       movie counts only the frames it can serve (32768); a load is
-                                       watched by its whole path, however long */
+  QLN_READ_MENDED_RULES = 4,        /* taken and answered back, and changes nothing: its rules are the
+                                       library's own now (a file cut short keeps its whole points and
+                                       says where it ends; a frame one past the header's total extends
+                                       the movie; a ZPM movie counts only the frames it can serve,
+                                       32768; a load is watched by its whole path, however long) */
+  QLN_READ_FULL_COUNTS = 8          /* ILDA counts of points and frames and frame numbers read as the
+                                       unsigned 16-bit numbers the standard writes (up to 65535);
+                                       off, they are signed and a negative count is refused.
+                                       MoviePoint.FrameNr stays the frame number cut to 16 bits */
 };
 
 /* Sets the reading options of the loads and previews that start afterwards

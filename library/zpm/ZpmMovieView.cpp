@@ -31,7 +31,7 @@ Cursor &SharedCursor() noexcept {
 // A file that breaks off after its header keeps what was read, as an ILDA
 // read does; one rejected before it yields no movie, whatever stopped it.
 // The reading priority is not for ZPM loads.
-Status ZpmMovieView::Load(const char *path, const ReadSettings &settings, bool) noexcept {
+Status ZpmMovieView::Load(const char *path, const ReadSettings &, bool) noexcept {
   // A file without the movie magic is refused from its header alone.
   static constexpr std::uint8_t kMovieMagic[] = {'M', 'C'};
   Expected<ByteImage> image = ReadWholeFile(path, {kMovieMagic, ZpmMovie::kHeaderSize}, &LendImageBlock);
@@ -39,7 +39,7 @@ Status ZpmMovieView::Load(const char *path, const ReadSettings &settings, bool) 
     return Unexpected{image.error()};
   }
   const Status read = movie_.Read(std::move(*image), load_);
-  if (settings.mendedRules && movie_.GetNumOfFrames() > kServableFrames) {
+  if (movie_.GetNumOfFrames() > kServableFrames) {
     servedFrames_ = kServableFrames;
     NoteFailure("ZPM frames from %d on cannot be served (file has %d)", kServableFrames, movie_.GetNumOfFrames());
   }

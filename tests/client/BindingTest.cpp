@@ -81,7 +81,7 @@ void BindingTest::binding() {
   QCOMPARE(Unbound(functions), unbound);
   if (result && functions.QLN_SetReadOptions != nullptr) {
     QCOMPARE(functions.QLN_SetReadOptions(0),
-             QLN_READ_TRUE_COLOR | QLN_READ_ZPM_SUFFIX_ANY_CASE | QLN_READ_MENDED_RULES);
+             QLN_READ_TRUE_COLOR | QLN_READ_ZPM_SUFFIX_ANY_CASE | QLN_READ_FULL_COUNTS);
   }
 }
 

@@ -89,7 +89,7 @@ TEST_P(IldaRecord, DecodesFieldsInHostOrderAndOnlyTheBlankingBit) {
   EXPECT_EQ(frame.GetNumOfDimensions(), c.format.dimensions);
   EXPECT_EQ(frame.IsTrueColour(), c.format.trueColour);
   if (c.format.trueColour) {
-    const IldaColour colour = frame.ColourAt(0);
+    const IldaColour colour = *frame.OwnColourAt(0);
     EXPECT_EQ(colour.red, c.colour.red);
     EXPECT_EQ(colour.green, c.colour.green);
     EXPECT_EQ(colour.blue, c.colour.blue);

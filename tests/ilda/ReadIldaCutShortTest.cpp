@@ -18,7 +18,7 @@ using test::IldaBuilder;
 using test::kOk;
 using test::NewMovie;
 
-constexpr ReadSettings kMendedRules{.trueColour = true, .mendedRules = true};
+constexpr ReadSettings kTrueColour{.trueColour = true};
 
 std::string CutQuestion(const std::string &where) {
   return "Error:The file ends inside " + where +
@@ -73,7 +73,7 @@ TEST(ReadCutShort, EveryCutOfAMixedFile) {
     test::ScriptedMessages messages;
     ReadIlda reader;
     auto movie = NewMovie();
-    const Status result = test::ReadSections(reader, mixed.file.Bytes().first(length), *movie, 0, false, kMendedRules);
+    const Status result = test::ReadSections(reader, mixed.file.Bytes().first(length), *movie, 0, false, kTrueColour);
 
     std::string where;
     std::vector<std::int16_t> points;
@@ -138,22 +138,35 @@ TEST(ReadCutShort, OnePastTheEndAddsAFrameAndFurtherOutReplacesTheLast) {
   test::ScriptedMessages messages;
   ReadIlda reader;
   auto movie = NewMovie();
-  EXPECT_EQ(test::ReadSections(reader, file.Bytes().first(untilFour), *movie, 0, false, kMendedRules), kOk);
+  EXPECT_EQ(test::ReadSections(reader, file.Bytes().first(untilFour), *movie, 0, false, kTrueColour), kOk);
   EXPECT_EQ(messages.Count(), 0u);
   ASSERT_EQ(movie->GetNumOfFrames(), 3);
   EXPECT_EQ(movie->GetFrame(1)->GetNumOfPoints(), 2);
   EXPECT_EQ(movie->GetFrame(2)->GetNumOfPoints(), 3);
 
   auto further = NewMovie();
-  EXPECT_EQ(test::ReadSections(reader, file.Bytes(), *further, 0, false, kMendedRules), kOk);
+  EXPECT_EQ(test::ReadSections(reader, file.Bytes(), *further, 0, false, kTrueColour), kOk);
   ASSERT_EQ(further->GetNumOfFrames(), 3);
   EXPECT_EQ(further->GetFrame(2)->GetNumOfPoints(), 1) << "frame 4 replaces the last";
   EXPECT_EQ(messages.Count(), 2u) << "asked for the header and for its one point";
+}
 
-  auto classic = NewMovie();
-  EXPECT_EQ(test::ReadSections(reader, file.Bytes().first(untilFour), *classic), kOk);
-  ASSERT_EQ(classic->GetNumOfFrames(), 2);
-  EXPECT_EQ(classic->GetFrame(1)->GetNumOfPoints(), 3) << "without the option, frame 2 replaces the last";
+// The rules that keep what a damaged file holds need no option.
+TEST(ReadCutShort, EveryOptionOffKeepsTheWholePointsAndTheFrameOnePast) {
+  IldaBuilder file;
+  test::AddTestFrames(file, 2, 2);
+  file.Frame3D({.frameNumber = 2, .totalFrames = 2}, test::TestPoints(2, 3));
+  const std::size_t cut = file.Size() - ilda::k3DPointLength;
+
+  test::ScriptedMessages messages;
+  ReadIlda reader;
+  auto movie = NewMovie();
+  EXPECT_EQ(test::ReadSections(reader, file.Bytes().first(cut), *movie), kOk);
+  ASSERT_EQ(movie->GetNumOfFrames(), 3);
+  EXPECT_EQ(movie->GetFrame(1)->GetNumOfPoints(), 2) << "frame 1 is not replaced";
+  EXPECT_EQ(movie->GetFrame(2)->GetNumOfPoints(), 2) << "the whole points of the frame cut short";
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Messages()[0].text, CutQuestion("frame 2 (of 3 frames)"));
 }
 
 }  // namespace

@@ -444,12 +444,14 @@ std::vector<DamagedCase> DamagedCases() {
     IldaBuilder file;
     file.Frame3D({.frameNumber = 0, .totalFrames = 2}, test::TestPoints(0, 3));
     file.Frame3D({.frameNumber = 1, .totalFrames = 2, .scannerHead = 6}, test::TestPoints(1, 3));
-    cases.push_back({"PointsCutShortAddNothing", Image(file, 1), kOk, 1, {3, 0}, 1, 1});
+    cases.push_back({"PointsCutShortKeepTheWholeOnes", Image(file, 1), kOk, 1, {3, 2}, 7, 1});
   }
   {
     IldaBuilder file;
     file.Frame3D({.totalFrames = 2}, test::TestPoints(0, 3));
-    cases.push_back({"FirstFrameCutShortCreatesNoFrames", Image(file, 5), Failed(Cause::NothingRead), 1, {}, 0, 1});
+    cases.push_back({"FirstFrameCutShortKeepsItsWholePoints", Image(file, 5), kOk, 1, {2, 0}, 1, 1});
+    cases.push_back({"FirstFrameWithoutAWholePointCreatesNoFrames", Image(file, 17), Failed(Cause::NothingRead), 1,
+                     {}, 0, 1});
   }
   {
     IldaBuilder file = TwoFrames();
@@ -519,7 +521,7 @@ TEST_P(DamagedFile, EndsAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedFile, testing::ValuesIn(DamagedCases()), test::CaseName());
 
-TEST(ReadSectionsCut, EveryCutKeepsExactlyTheSectionsBeforeIt) {
+TEST(ReadSectionsCut, EveryCutKeepsTheSectionsAndTheWholePointsBeforeIt) {
   IldaBuilder file;
   std::vector<std::size_t> ends;  // where each section ends
   file.Palette({{1, 2, 3}, {4, 5, 6}});
@@ -536,7 +538,9 @@ TEST(ReadSectionsCut, EveryCutKeepsExactlyTheSectionsBeforeIt) {
   ends.push_back(file.Size());
   const std::size_t paletteEnd = ends[0];
   const std::size_t frameEnds[3] = {ends[1], ends[2], ends[4]};
-  const std::int16_t frameSizes[3] = {3, 2, 1};
+  const std::size_t recordsStart[3] = {ends[0] + 32, ends[1] + 32, ends[3] + 32};
+  const std::size_t recordLength[3] = {8, 6, 8};
+  const std::int32_t frameSizes[3] = {3, 2, 1};
 
   for (std::size_t length = 0; length <= file.Size(); ++length) {
     SCOPED_TRACE("image cut to " + std::to_string(length) + " bytes");
@@ -545,10 +549,19 @@ TEST(ReadSectionsCut, EveryCutKeepsExactlyTheSectionsBeforeIt) {
     auto movie = NewMovie();
     const Status result = test::ReadSections(reader, file.Bytes().first(length), *movie, 0);
 
+    // A frame cut inside its records keeps those read whole.
+    std::int32_t points[3] = {};
+    for (int f = 0; f < 3; ++f) {
+      if (length >= frameEnds[f]) {
+        points[f] = frameSizes[f];
+      } else if (length > recordsStart[f]) {
+        points[f] = static_cast<std::int32_t>((length - recordsStart[f]) / recordLength[f]);
+      }
+    }
     const bool atBoundary = length == 0 || std::find(ends.begin(), ends.end(), length) != ends.end();
     EXPECT_EQ(messages.Count(), atBoundary ? 0u : 1u);
     EXPECT_EQ(movie->GetNumOfColorTables(), length >= paletteEnd ? 2 : 1);
-    if (length < frameEnds[0]) {
+    if (points[0] == 0) {
       EXPECT_EQ(result, Failed(Cause::NothingRead));
       EXPECT_EQ(movie->GetNumOfFrames(), 0);
       continue;
@@ -556,7 +569,7 @@ TEST(ReadSectionsCut, EveryCutKeepsExactlyTheSectionsBeforeIt) {
     EXPECT_EQ(result, kOk);
     ASSERT_EQ(movie->GetNumOfFrames(), 3);
     for (int f = 0; f < 3; ++f) {
-      EXPECT_EQ(movie->GetFrame(f)->GetNumOfPoints(), length >= frameEnds[f] ? frameSizes[f] : 0) << "frame " << f;
+      EXPECT_EQ(movie->GetFrame(f)->GetNumOfPoints(), points[f]) << "frame " << f;
     }
   }
 }

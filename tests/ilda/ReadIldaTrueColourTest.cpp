@@ -46,7 +46,7 @@ void ExpectTrueColourPoints(const IldaFrame &frame, const std::vector<ExpectedPo
   for (std::size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE("point " + std::to_string(i));
     const IldaPoint point = frame.PointAt(i);
-    const IldaColour colour = frame.ColourAt(i);
+    const IldaColour colour = *frame.OwnColourAt(i);
     EXPECT_EQ(point.GetX(), expected[i].x);
     EXPECT_EQ(point.GetY(), expected[i].y);
     EXPECT_EQ(point.GetZ(), expected[i].z);
@@ -99,19 +99,6 @@ TEST(ReadTrueColour, OffTheyAreUnknownCodesAsBefore) {
     EXPECT_EQ(movie->GetFrame(f)->GetNumOfPoints(), 0) << "frame " << f;
   }
   EXPECT_EQ(movie->GetNumOfColorTables(), 1);
-}
-
-TEST(ReadTrueColour, FormatThreeStaysUnknown) {
-  IldaBuilder file;
-  file.Frame2DTrueColour({.totalFrames = 2}, {{1, 1, 0, 0, 1, 1, 1}});
-  file.SectionStart(3).Raw({0, 0, 0, 0, 0, 0, 0, 0});
-  test::ScriptedMessages messages;
-  ReadIlda reader;
-  auto movie = NewMovie();
-  EXPECT_EQ(test::ReadSections(reader, file.Bytes(), *movie, 0, false, kTrueColour), kOk);
-  ASSERT_EQ(messages.Count(), 1u);
-  EXPECT_EQ(messages.Messages()[0].text, kNotIldaQuestion);
-  EXPECT_EQ(movie->GetFrame(0)->GetNumOfPoints(), 1);
 }
 
 // What formats 0 and 1 do with frame numbers, previews and the end header,

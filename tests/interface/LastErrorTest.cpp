@@ -91,7 +91,7 @@ TEST_F(LastError, EachReaderSaysWhatItFound) {
   beyond.Frame3D({.frameNumber = 0, .totalFrames = 2}, DistinctPoints(1, 0));
   beyond.Frame3D({.frameNumber = 5, .totalFrames = 2}, DistinctPoints(1, 5)).EndHeader();
   IldaBuilder unknown;
-  unknown.Frame3D({.frameNumber = 0, .totalFrames = 2}, DistinctPoints(1, 0)).SectionStart(3).Raw({1, 2, 3, 4});
+  unknown.Frame3D({.frameNumber = 0, .totalFrames = 2}, DistinctPoints(1, 0)).SectionStart(7).Raw({1, 2, 3, 4});
   IldaBuilder cut;
   cut.Frame3D({.frameNumber = 0, .totalFrames = 2}, DistinctPoints(1, 0));
   cut.Frame3D({.frameNumber = 1, .totalFrames = 2}, DistinctPoints(3, 1));
@@ -123,8 +123,8 @@ TEST_F(LastError, EachReaderSaysWhatItFound) {
        {unknown.Bytes().begin(), unknown.Bytes().end()},
        QLN_READ_TRUE_COLOR,
        0,
-       "a section of format 3 at byte 40 cannot be read"},
-      {"cut.ild", {cutBytes.begin(), cutBytes.end()}, QLN_READ_MENDED_RULES, 0, "the file ends inside frame 1 of 2"},
+       "a section of format 7 at byte 40 cannot be read"},
+      {"cut.ild", {cutBytes.begin(), cutBytes.end()}, 0, 0, "the file ends inside frame 1 of 2"},
       {"text.zpm", Bytes("ILDA" + std::string(200, ' ')), 0, QLN_FAILED, "not a ZPM file (starts with 49 4C)"},
       {"cut.zpm", zpmCut.Bytes(), 0, 0, "frame 1 of 2 is cut short or damaged"},
   };
@@ -149,8 +149,8 @@ TEST_F(LastError, EachReaderSaysWhatItFound) {
   EXPECT_STREQ(q.GetLastError(), "more than 256 palette lines");
 }
 
-// A point record numbers its frame in 16 bits: with the mended rules, the
-// frames beyond are not counted, and the count says why.
+// A point record numbers its frame in 16 bits: the frames beyond are not
+// counted, and the count says why.
 TEST_F(LastError, ZpmFramesBeyondWhatIsServedAreNotCounted) {
   ZpmBuilder movie;
   movie.Movie(40000);
@@ -158,21 +158,15 @@ TEST_F(LastError, ZpmFramesBeyondWhatIsServedAreNotCounted) {
     movie.Frame(0);
   }
   const std::string path = Write("long.zpm", movie.Image());
-  ASSERT_EQ(q.Readmovie(path.c_str()), 0);
-  EXPECT_EQ(q.GetNumOfMovieFrames(0), 40000) << "as of old without the option";
-  EXPECT_STREQ(q.GetLastError(), "");
-
-  ASSERT_EQ(q.SetReadOptions(QLN_READ_MENDED_RULES), 0);
   const int32_t slot = q.Readmovie(path.c_str());
-  ASSERT_EQ(slot, 1);
+  ASSERT_EQ(slot, 0);
   EXPECT_EQ(q.GetNumOfMovieFrames(slot), 32768);
   EXPECT_STREQ(q.GetLastError(), "ZPM frames from 32768 on cannot be served (file has 40000)");
   EXPECT_EQ(q.GetPointsOfFrame(slot, 32767), 0);
   EXPECT_EQ(q.GetPointsOfFrame(slot, 32768), -1);
 }
 
-// A movie name holds 254 characters; with the mended rules a longer path
-// still finds its load.
+// A movie name holds 254 characters; a longer path still finds its load.
 TEST_F(LastError, ALoadIsWatchedByItsWholePath) {
   std::string folder = dir.File(std::string(150, 'a'));
   std::filesystem::create_directory(folder);
@@ -186,10 +180,6 @@ TEST_F(LastError, ALoadIsWatchedByItsWholePath) {
     out.write(reinterpret_cast<const char *>(movie.Bytes().data()), static_cast<std::streamsize>(movie.Size()));
   }
   ASSERT_EQ(q.Readmovie(path.c_str()), 0);
-  EXPECT_EQ(q.GetLoadStatus(path.c_str()), -1) << "as of old without the option";
-  ASSERT_EQ(q.SetReadOptions(QLN_READ_MENDED_RULES), 0);
-  ASSERT_EQ(q.Readmovie(path.c_str()), 1);
-  ASSERT_EQ(q.DeleteMovie(0), QLN_OK);
   EXPECT_EQ(q.GetLoadStatus(path.c_str()), 100);
   EXPECT_EQ(q.GetLoadStatus(path.substr(0, 254).c_str()), -1) << "the cut name is not the path";
 }

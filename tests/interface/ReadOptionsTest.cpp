@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 #include "interface/LibraryTest.h"
@@ -9,7 +10,8 @@ namespace {
 
 using ReadOptions = LibraryTest;
 
-constexpr int32_t kAllOptions = QLN_READ_TRUE_COLOR | QLN_READ_ZPM_SUFFIX_ANY_CASE | QLN_READ_MENDED_RULES;
+constexpr int32_t kAllOptions =
+    QLN_READ_TRUE_COLOR | QLN_READ_ZPM_SUFFIX_ANY_CASE | QLN_READ_MENDED_RULES | QLN_READ_FULL_COUNTS;
 
 void ExpectPoint(const MoviePoint &p, int x, int y, int z, int blanking, int r, int g, int b, int frame) {
   EXPECT_EQ(p.X, x);
@@ -38,11 +40,29 @@ IldaBuilder TrueColourMovie() {
 TEST_F(ReadOptions, EachCallGivesTheOptionsBeforeAndAnUnknownBitChangesNothing) {
   EXPECT_EQ(q.SetReadOptions(QLN_READ_TRUE_COLOR), 0);
   EXPECT_EQ(q.SetReadOptions(kAllOptions), QLN_READ_TRUE_COLOR);
-  for (const int32_t unknown : {8, 16 | QLN_READ_TRUE_COLOR, -1, INT32_MIN}) {
+  for (const int32_t unknown : {16, 32 | QLN_READ_TRUE_COLOR, -1, INT32_MIN}) {
     EXPECT_EQ(q.SetReadOptions(unknown), QLN_FAILED) << unknown;
   }
   EXPECT_EQ(q.SetReadOptions(0), kAllOptions);
   EXPECT_EQ(q.SetReadOptions(0), 0);
+}
+
+// Its rules are the library's own: the bit is taken, answered back, and a
+// file cut short reads the same with it and without.
+TEST_F(ReadOptions, TheMendedRulesBitChangesNothing) {
+  IldaBuilder movie;
+  movie.Frame3D({.frameNumber = 0, .totalFrames = 1}, {{1, 2, 3, 0, 4}, {5, 6, 7, 0, 8}});
+  const std::span<const std::uint8_t> cut = movie.BytesWithout(1);
+  for (const int32_t options : {0, int32_t{QLN_READ_MENDED_RULES}}) {
+    SCOPED_TRACE(options);
+    ASSERT_GE(q.SetReadOptions(options), 0);
+    const int32_t slot = Load("cut.ild", cut);
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(q.GetPointsOfFrame(slot, 0), 1);
+    EXPECT_STREQ(q.GetLastError(), "the file ends inside frame 0 of 1");
+    ASSERT_EQ(q.DeleteAllmovies(), QLN_OK);
+  }
+  EXPECT_EQ(q.SetReadOptions(0), QLN_READ_MENDED_RULES);
 }
 
 TEST_F(ReadOptions, TrueColourPointsAreServedAsStored) {

@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <future>
 #include <string>
 
 #include "platform/Messages.h"
@@ -29,9 +32,48 @@ TEST(Messages, InstalledHandlerGetsCaptionTextAndKindAndAnswers) {
   EXPECT_EQ(shown[2].kind, QLN_MESSAGE_OK);
 }
 
-// Input from elsewhere than a terminal: nobody may be there to answer, so
-// the question is printed and taken as Yes, even where a terminal exists.
-TEST(Messages, WithoutAPersonAtTheTerminalAQuestionGoesToStandardErrorAsYes) {
+// A program in a terminal that embeds the library (a Python session, a
+// small player) must not stop for an answer: the question is printed to
+// standard error and taken as Yes, with a person at the terminal too.
+TEST(Messages, AtATerminalTheDefaultPrintsTheQuestionAndAnswersYesAtOnce) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(::isatty(terminal), 1);
+  const int input = ::dup(STDIN_FILENO);
+  const int errors = ::dup(STDERR_FILENO);
+  ::dup2(terminal, STDIN_FILENO);
+  ::dup2(terminal, STDERR_FILENO);
+
+  std::future<bool> answer = std::async(std::launch::async, [] { return platform::AskYesNo("Caption", "Question?"); });
+  const bool returned = answer.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  if (!returned) {
+    // It waits for the keyboard: a No sets it free, and the test fails.
+    static_cast<void>(::write(master, "n\n", 2));
+  }
+  const bool yes = answer.get();
+  ::dup2(input, STDIN_FILENO);
+  ::dup2(errors, STDERR_FILENO);
+  ::close(input);
+  ::close(errors);
+
+  // Nothing printed must not make the test wait either.
+  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+  std::string printed(256, '\0');
+  const ssize_t length = ::read(master, printed.data(), printed.size());
+  printed.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+  ::close(terminal);
+  ::close(master);
+  EXPECT_TRUE(returned) << "the question waited for an answer at the terminal";
+  EXPECT_TRUE(yes);
+  EXPECT_EQ(printed, "Caption\r\nQuestion?\r\n");
+}
+
+// Input from elsewhere than a terminal: the same.
+TEST(Messages, WithoutATerminalAQuestionGoesToStandardErrorAsYes) {
   const int input = ::dup(STDIN_FILENO);
   const int nothing = ::open("/dev/null", O_RDONLY);
   ASSERT_GE(nothing, 0);

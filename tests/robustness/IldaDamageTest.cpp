@@ -110,7 +110,9 @@ class IldaDamage : public LibraryTest {
   void DamageEveryHeaderField(const SectionedFile &movie);
 };
 
-TEST_F(IldaDamage, EveryCutKeepsTheWholeFramesBeforeItAndNothingHalfRead) {
+// A frame cut inside its records keeps the points read whole, and the
+// frames after it stay empty.
+TEST_F(IldaDamage, EveryCutKeepsTheWholePointsBeforeItAndNothingHalfRead) {
   for (const SectionedFile &movie : Movies()) {
     SCOPED_TRACE(movie.name);
     const std::size_t size = movie.bytes.Size();
@@ -118,18 +120,27 @@ TEST_F(IldaDamage, EveryCutKeepsTheWholeFramesBeforeItAndNothingHalfRead) {
     const ServedMovie whole = Served(q, 0);
     ASSERT_EQ(q.DeleteAllmovies(), QLN_OK);
 
-    // Where the sections that fill frames end, frame by frame, and where
-    // the palettes end.
-    std::vector<std::size_t> frameEnds;
+    // The sections that fill frames, frame by frame, and where the
+    // palettes end.
+    std::vector<Section> frames;
     std::vector<std::size_t> paletteEnds;
     for (const Section &s : movie.sections) {
       if (IsFrame(s) && s.end - s.begin > kFrameSectionHead) {
-        frameEnds.push_back(s.end);
+        frames.push_back(s);
       } else if (s.format == IldaBuilder::kPalette) {
         paletteEnds.push_back(s.end);
       }
     }
-    ASSERT_EQ(frameEnds.size(), whole.size());
+    ASSERT_EQ(frames.size(), whole.size());
+    // The whole points of frame f in an image of `length` bytes.
+    const auto wholePoints = [&](std::size_t f, std::size_t length) -> std::size_t {
+      const Section &s = frames[f];
+      if (length >= s.end) {
+        return whole[f].size();
+      }
+      const std::size_t records = s.begin + kFrameSectionHead;
+      return length > records ? (length - records) / ((s.end - records) / whole[f].size()) : 0;
+    };
 
     for (std::size_t length = 0; length <= size; ++length) {
       SCOPED_TRACE("cut to " + std::to_string(length) + " of " + std::to_string(size) + " bytes");
@@ -139,18 +150,16 @@ TEST_F(IldaDamage, EveryCutKeepsTheWholeFramesBeforeItAndNothingHalfRead) {
       const bool atBoundary = length == 0 || std::any_of(movie.sections.begin(), movie.sections.end(),
                                                          [&](const Section &s) { return s.end == length; });
       EXPECT_EQ(messages.Count(), atBoundary ? 0u : 1u);
-      if (length < frameEnds.front()) {
+      if (wholePoints(0, length) == 0) {
         EXPECT_EQ(result, QLN_FAILED);
       } else {
         ASSERT_EQ(result, 0);
         const ServedMovie cut = Served(q, 0);
         ASSERT_EQ(cut.size(), whole.size());
         for (std::size_t f = 0; f < cut.size(); ++f) {
-          if (length >= frameEnds[f]) {
-            EXPECT_TRUE(SameFrame(cut[f], whole[f])) << "frame " << f << " differs";
-          } else {
-            EXPECT_TRUE(cut[f].empty()) << "frame " << f << " is served half read";
-          }
+          const auto kept = static_cast<std::ptrdiff_t>(wholePoints(f, length));
+          EXPECT_TRUE(SameFrame(cut[f], {whole[f].begin(), whole[f].begin() + kept}))
+              << "frame " << f << " is not its first " << kept << " points";
         }
         const auto palettes =
             std::count_if(paletteEnds.begin(), paletteEnds.end(), [&](std::size_t end) { return end <= length; });
@@ -191,7 +200,7 @@ TEST_F(IldaDamage, AnyValueInAnyHeaderFieldEndsInADocumentedResult) {
 }
 
 TEST_F(IldaDamage, AnyValueInAnyTrueColourHeaderFieldWithEveryOptionOn) {
-  ASSERT_EQ(q.SetReadOptions(QLN_READ_TRUE_COLOR | QLN_READ_ZPM_SUFFIX_ANY_CASE | QLN_READ_MENDED_RULES), 0);
+  ASSERT_EQ(q.SetReadOptions(QLN_READ_TRUE_COLOR | QLN_READ_ZPM_SUFFIX_ANY_CASE | QLN_READ_FULL_COUNTS), 0);
   DamageEveryHeaderField(TrueColourMovie());
 }
 
