@@ -81,8 +81,7 @@ class alignas(64) IldaFrame {
   // one from point 0 on, in place of their colour table.
   bool Init(IldaRecordFormat format, const char *name, const char *company, std::span<const std::uint8_t> records,
             std::int32_t numberOfPoints, std::int8_t scannerHead, std::uint8_t colorTableIndex,
-            const ColorTable &colours = ColorTable::Black(),
-            std::span<const std::uint8_t> tableColours = {}) noexcept;
+            const ColorTable &colours = ColorTable::Black(), std::span<const std::uint8_t> tableColours = {}) noexcept;
 
   // The point, or nothing (after the frame's message while it shows
   // errors) when the index is not below the number of points.

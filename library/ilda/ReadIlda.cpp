@@ -189,10 +189,9 @@ class SectionWalk {
     if (unknownCode_ < 0 || unknownCodeEnds_ != sectionOffset_) {
       return false;
     }
-    const bool trueColourOff =
-        !settings_.trueColour &&
-        (unknownCode_ == ilda::kFormat3DTrueColourFrame || unknownCode_ == ilda::kFormat2DTrueColourFrame ||
-         unknownCode_ == ilda::kFormatTrueColourTable);
+    const bool trueColourOff = !settings_.trueColour && (unknownCode_ == ilda::kFormat3DTrueColourFrame ||
+                                                         unknownCode_ == ilda::kFormat2DTrueColourFrame ||
+                                                         unknownCode_ == ilda::kFormatTrueColourTable);
     NoteFailure("a section of format %d at byte %lu cannot be read%s", unknownCode_,
                 ByteOffset(sectionOffset_ - ilda::kSectionStartLength), trueColourOff ? " (true colour is off)" : "");
     return true;

@@ -450,8 +450,8 @@ std::vector<DamagedCase> DamagedCases() {
     IldaBuilder file;
     file.Frame3D({.totalFrames = 2}, test::TestPoints(0, 3));
     cases.push_back({"FirstFrameCutShortKeepsItsWholePoints", Image(file, 5), kOk, 1, {2, 0}, 1, 1});
-    cases.push_back({"FirstFrameWithoutAWholePointCreatesNoFrames", Image(file, 17), Failed(Cause::NothingRead), 1,
-                     {}, 0, 1});
+    cases.push_back(
+        {"FirstFrameWithoutAWholePointCreatesNoFrames", Image(file, 17), Failed(Cause::NothingRead), 1, {}, 0, 1});
   }
   {
     IldaBuilder file = TwoFrames();

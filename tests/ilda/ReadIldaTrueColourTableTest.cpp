@@ -50,7 +50,9 @@ std::vector<TableCase> TableCases() {
        {Rgb{10, 20, 30}, Rgb{40, 50, 60}},
        ""},
       {"FewerColoursLeaveTheRestToTheColourTable",
-       [](IldaBuilder &f) { f.ProposedTrueColourTable({{1, 2, 3}}).Frame3D({.totalFrames = 1}, kTwoPoints); },
+       [](IldaBuilder &f) {
+         f.ProposedTrueColourTable({{1, 2, 3}}).Frame3D({.totalFrames = 1}, kTwoPoints);
+       },
        3,
        {Rgb{1, 2, 3}, std::nullopt},
        "frame 0 has 2 points and its true-colour table 1 colours"},
@@ -69,7 +71,9 @@ std::vector<TableCase> TableCases() {
        {Rgb{70, 80, 90}},
        "the true-colour table at byte 0 is not followed by a frame it can colour"},
       {"DroppedBeforeAPalette",
-       [](IldaBuilder &f) { f.TrueColourTable(kTwoColours).Palette({{9, 9, 9}}).Frame3D({.totalFrames = 1}, kTwoPoints); },
+       [](IldaBuilder &f) {
+         f.TrueColourTable(kTwoColours).Palette({{9, 9, 9}}).Frame3D({.totalFrames = 1}, kTwoPoints);
+       },
        3,
        {std::nullopt, std::nullopt},
        "the true-colour table at byte 0 is not followed by a frame it can colour"},
