@@ -24,6 +24,18 @@ struct PaletteColours {
 // colours). It touches no movie, so it runs without the table's lock.
 using PaletteFileReader = PaletteColours (*)(const char *path) noexcept;
 
+// What a frame was read from.
+enum class FrameFormat : std::uint8_t {
+  Ilda3D,
+  Ilda2D,
+  Ilda3DTrueColour,
+  Ilda2DTrueColour,
+  // An indexed frame whose colours a true-colour table before it gave.
+  Ilda3DColourTable,
+  Ilda2DColourTable,
+  Zpm,
+};
+
 // A movie in a slot of the table, whatever its format. Each format answers
 // these in its own terms: which of its frames and points exist, where its
 // fetch cursor lives, how its load is watched and stopped. The floor above
@@ -69,6 +81,8 @@ class MovieView {
   virtual bool FrameExists(std::int32_t frame) const noexcept = 0;
   // 2 or 3 for a frame that exists, -1 otherwise.
   virtual std::int32_t Dimensions(std::int32_t frame) const noexcept = 0;
+  // For a frame that exists.
+  virtual std::optional<FrameFormat> FormatOfFrame(std::int32_t frame) const noexcept = 0;
   // The name of a frame that exists, null otherwise; it lives as long as
   // the movie.
   virtual const char *FrameName(std::int32_t frame) const noexcept = 0;

@@ -180,6 +180,24 @@ std::int32_t IldaMovieView::Dimensions(std::int32_t frame) const noexcept {
   return found != nullptr ? found->GetNumOfDimensions() : -1;
 }
 
+std::optional<FrameFormat> IldaMovieView::FormatOfFrame(std::int32_t frame) const noexcept {
+  const IldaFrame *found = FrameWithPoints(movie_, frame);
+  if (found == nullptr) {
+    return std::nullopt;
+  }
+  const IldaRecordFormat format = found->RecordFormat();
+  switch (format.code) {
+    case ilda::kFormat3DFrame:
+      return format.tableColours ? FrameFormat::Ilda3DColourTable : FrameFormat::Ilda3D;
+    case ilda::kFormat2DFrame:
+      return format.tableColours ? FrameFormat::Ilda2DColourTable : FrameFormat::Ilda2D;
+    case ilda::kFormat3DTrueColourFrame:
+      return FrameFormat::Ilda3DTrueColour;
+    default:
+      return FrameFormat::Ilda2DTrueColour;
+  }
+}
+
 const char *IldaMovieView::FrameName(std::int32_t frame) const noexcept {
   const IldaFrame *found = FrameWithPoints(movie_, frame);
   return found != nullptr ? found->GetFrameName() : nullptr;

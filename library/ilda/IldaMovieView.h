@@ -44,6 +44,7 @@ class IldaMovieView final : public MovieView {
   std::int32_t PointsOfFrame(std::int32_t frame) const noexcept override;
   bool FrameExists(std::int32_t frame) const noexcept override;
   std::int32_t Dimensions(std::int32_t frame) const noexcept override;
+  std::optional<FrameFormat> FormatOfFrame(std::int32_t frame) const noexcept override;
   const char *FrameName(std::int32_t frame) const noexcept override;
   PointRecord Point(std::int32_t frame, std::int32_t point) const noexcept override;
   std::size_t Points(std::int32_t frame, std::int32_t first, std::span<PointRecord> records) const noexcept override;

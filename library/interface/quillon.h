@@ -140,6 +140,20 @@ QLN_API int32_t QLN_CALL QLN_GetNumOfDimensions(int32_t slot, int32_t frame);
 /* Name of frame 0, or "Unknown". Valid until the slot is emptied. */
 QLN_API const char *QLN_CALL QLN_GetFrameName(int32_t slot);
 
+/* What a frame was read from (QLN_GetFrameFormat). */
+enum {
+  QLN_FRAME_ILDA_3D = 0,                /* ILDA format 0: 3D points, indexed colours */
+  QLN_FRAME_ILDA_2D = 1,                /* ILDA format 1: 2D points, indexed colours */
+  QLN_FRAME_ILDA_3D_TRUE_COLOR = 4,     /* ILDA format 4: 3D points, each with its own colour */
+  QLN_FRAME_ILDA_2D_TRUE_COLOR = 5,     /* ILDA format 5: 2D points, each with its own colour */
+  QLN_FRAME_ILDA_3D_COLOR_TABLE = 0x30, /* ILDA format 0 coloured by the format 3 table before it */
+  QLN_FRAME_ILDA_2D_COLOR_TABLE = 0x31, /* ILDA format 1 coloured by the format 3 table before it */
+  QLN_FRAME_ZPM = 0x100                 /* a ZPM frame: 3D points, each with its own colour */
+};
+
+/* One of the QLN_FRAME_ values for an existing frame, or -1. */
+QLN_API int32_t QLN_CALL QLN_GetFrameFormat(int32_t slot, int32_t frame);
+
 /* ---- Movie information and load steering ------------------------------ */
 
 /* ILDA: the load path; ZPM: the movie's name. Null when the slot holds no movie. */

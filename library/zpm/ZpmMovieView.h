@@ -51,6 +51,9 @@ class ZpmMovieView final : public WritableMovie {
   bool FrameExists(std::int32_t frame) const noexcept override;
   // Every ZPM frame is three-dimensional.
   std::int32_t Dimensions(std::int32_t frame) const noexcept override { return FrameExists(frame) ? 3 : -1; }
+  std::optional<FrameFormat> FormatOfFrame(std::int32_t frame) const noexcept override {
+    return FrameExists(frame) ? std::optional(FrameFormat::Zpm) : std::nullopt;
+  }
   const char *FrameName(std::int32_t frame) const noexcept override;
   PointRecord Point(std::int32_t frame, std::int32_t point) const noexcept override;
   std::size_t Points(std::int32_t frame, std::int32_t first, std::span<PointRecord> records) const noexcept override;

@@ -48,6 +48,7 @@ QLN_API int32_t QLN_CALL QLN_GetMovieNumOfScannerHeads(int32_t) { return 1; }
 QLN_API const char *QLN_CALL QLN_GetFrameName(int32_t) { return "Unknown"; }
 QLN_API const char *QLN_CALL QLN_GetCompanyName(int32_t) { return "Fake"; }
 QLN_API int32_t QLN_CALL QLN_GetNumOfDimensions(int32_t, int32_t frame) { return frame == 0 ? 3 : 2; }
+QLN_API int32_t QLN_CALL QLN_GetFrameFormat(int32_t, int32_t frame) { return frame == 0 ? 0 : 1; }
 QLN_API QLN_BOOL QLN_CALL QLN_SetReadingPriority(int32_t) { return true; }
 QLN_API const char *QLN_CALL QLN_GetSuppFormats(int32_t index) {
   return index == 0 ? "Fake movies |*.fake;*.fk" : nullptr;

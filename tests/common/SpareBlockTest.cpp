@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "common/SpareBlock.h"
 
@@ -13,6 +18,33 @@ ByteImage Lend(std::size_t size) {
   EXPECT_TRUE(image.has_value());
   EXPECT_EQ(image->Bytes().size(), size);
   return image ? std::move(*image) : ByteImage{};
+}
+
+// How many of the whole pages of [from, to) are in memory.
+std::size_t ResidentPages(const std::uint8_t *from, const std::uint8_t *to) {
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(from) + page - 1) / page * page;
+  const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(to) / page * page;
+  std::vector<unsigned char> resident((end - start) / page);
+  EXPECT_EQ(::mincore(reinterpret_cast<void *>(start), end - start, resident.data()), 0);
+  return static_cast<std::size_t>(
+      std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
+}
+
+// A movie that keeps only the first bytes of its file gives the memory of
+// the rest back at once, and the block is lent whole again later.
+TEST(SpareBlock, AShortenedImageGivesTheRestOfItsPagesBack) {
+  constexpr std::size_t kSize = 8 << 20;
+  constexpr std::size_t kKept = 100000;
+  ByteImage image = Lend(kSize);
+  std::uint8_t *bytes = image.Bytes().data();
+  std::memset(bytes, 0x5A, kSize);
+  ASSERT_GT(ResidentPages(bytes + kKept, bytes + kSize), 0u);
+
+  image.Shorten(kKept);
+  EXPECT_EQ(image.Bytes().size(), kKept);
+  EXPECT_EQ(ResidentPages(bytes + kKept, bytes + kSize), 0u);
+  EXPECT_TRUE(std::all_of(bytes, bytes + kKept, [](std::uint8_t b) { return b == 0x5A; })) << "what is kept stays";
 }
 
 TEST(SpareBlock, TheBlockGivenBackIsLentAgainToALoadItFits) {

@@ -51,6 +51,29 @@ TEST_F(ReadMovieFile, PreviewStopsAfterTheFirstFrame) {
   EXPECT_EQ(movie.GetFrame(1)->GetNumOfPoints(), 0);
 }
 
+// What follows the last section read is nothing the movie serves: it is
+// not held, after the end header as after the first frame of a preview.
+TEST_F(ReadMovieFile, TheMovieKeepsOnlyTheBytesOfTheSectionsItRead) {
+  IldaBuilder file;
+  test::AddTestFrames(file, 1, 2);
+  const std::size_t firstFrame = file.Size();
+  test::AddTestFrames(file, 2, 3).EndHeader();
+  const std::size_t sections = file.Size();
+  file.Raw({'j', 'u', 'n', 'k'});
+  for (int i = 0; i < 5000; ++i) {
+    file.Raw({0xAA});
+  }
+  const std::string path = dir.Write("movie.ild", file.Bytes());
+
+  EXPECT_EQ(reader.ReadMovie(path.c_str(), movie, load, false), test::kOk);
+  EXPECT_EQ(movie.Image().size(), sections);
+  EXPECT_EQ(movie.GetFrame(1)->GetPoint(2)->GetX(), test::TestPoint(1, 2).x);
+  IldaMovie previewed;
+  EXPECT_EQ(reader.ReadMovie(path.c_str(), previewed, load, true), test::kOk);
+  EXPECT_EQ(previewed.Image().size(), firstFrame);
+  EXPECT_EQ(messages.Count(), 0u);
+}
+
 TEST_F(ReadMovieFile, MissingOrEmptyFileReadsNothingWithoutAMessage) {
   for (const std::string &path : {dir.File("missing.ild"), dir.WriteText("empty.ild", "")}) {
     IldaMovie fresh;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <span>
 #include <string>
 
@@ -92,6 +93,64 @@ TEST_F(ReadOptions, TrueColourPointsAreServedAsStored) {
   ASSERT_GE(zpm, 0);
   ExpectPoint(q.GetPoint(zpm, 0, 0), -5, 6, 7, 255, 200, 100, 50, 0);
   EXPECT_EQ(messages.Count(), 0u);
+}
+
+// A true-colour table before an indexed frame: its colours are served as
+// stored, palettes leave them alone, a point whose place, blanking and
+// table colour are all zero is absent whatever its index, the points past
+// the table keep their colour table's, and the frame is saved in format 4.
+TEST_F(ReadOptions, ATrueColourTableColoursTheFrameAfterIt) {
+  ASSERT_EQ(q.SetReadOptions(QLN_READ_TRUE_COLOR), 0);
+  IldaBuilder movie;
+  movie.TrueColourTable({{200, 100, 50}, {0, 0, 0}});
+  movie.Frame3D({.totalFrames = 2}, {{-5, 6, 7, 0x40, 3}, {0, 0, 0, 0, 9}, {1, 1, 1, 0, 1}});
+  movie.Frame2D({.frameNumber = 1, .totalFrames = 2}, {{1, 1, 0, 0, 1}});
+  movie.EndHeader();
+  const int32_t slot = Load("table.ild", movie.Bytes());
+  ASSERT_EQ(slot, 0);
+  EXPECT_STREQ(q.GetLastError(), "frame 0 has 3 points and its true-colour table 2 colours");
+  EXPECT_EQ(q.GetFrameFormat(slot, 0), QLN_FRAME_ILDA_3D_COLOR_TABLE);
+  EXPECT_EQ(q.GetFrameFormat(slot, 1), QLN_FRAME_ILDA_2D);
+  EXPECT_EQ(q.GetNumOfDimensions(slot, 0), 3);
+
+  const std::string palettePath = dir.WriteText("grey.txt", "0 9 9 9\n1 8 8 8\n");
+  ASSERT_EQ(q.ReadPalette(slot, palettePath.c_str()), QLN_OK);
+  ExpectPoint(q.GetPoint(slot, 0, 0), -5, 6, 7, 255, 200, 100, 50, 0);
+  EXPECT_TRUE(IsNoPoint(q.GetPoint(slot, 0, 1)));
+  ExpectPoint(q.GetPoint(slot, 0, 2), 1, 1, 1, 0, 8, 8, 8, 0);
+  ExpectPoint(q.GetPoint(slot, 1, 0), 1, 1, 32767, 0, 8, 8, 8, 1);
+
+  const std::string copy = dir.File("copy.ild");
+  ASSERT_EQ(q.SaveAsIlda(slot, copy.c_str(), -1), QLN_OK);
+  const int32_t back = q.Readmovie(copy.c_str());
+  ASSERT_EQ(back, 1);
+  EXPECT_EQ(q.GetFrameFormat(back, 0), QLN_FRAME_ILDA_3D_TRUE_COLOR);
+  for (int32_t point = 0; point < 3; ++point) {
+    const MoviePoint source = q.GetPoint(slot, 0, point);
+    const MoviePoint read = q.GetPoint(back, 0, point);
+    EXPECT_EQ(std::memcmp(&source, &read, sizeof source), 0) << "point " << point;
+  }
+}
+
+// Unsigned counts: frames past 32767 are served, their points numbering
+// their frame in 16 bits.
+TEST_F(ReadOptions, FullCountsServeFramesPast32767) {
+  IldaBuilder movie;
+  const auto number = [](int n) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(n)); };
+  movie.Frame3D({.frameNumber = 0, .totalFrames = number(40001)}, {{1, 2, 3, 0, 1}});
+  movie.Frame3D({.frameNumber = number(40000), .totalFrames = number(40001)}, {{4, 5, 6, 0, 1}});
+  movie.EndHeader();
+  EXPECT_EQ(Load("long.ild", movie.Bytes()), QLN_NO_MEMORY) << "signed, the total is negative";
+  EXPECT_STREQ(q.GetLastError(), "the first frame header declares -25535 frames");
+
+  ASSERT_EQ(q.SetReadOptions(QLN_READ_FULL_COUNTS), 0);
+  const int32_t slot = Load("long.ild", movie.Bytes());
+  ASSERT_EQ(slot, 0);
+  EXPECT_EQ(q.GetNumOfMovieFrames(slot), 40001);
+  EXPECT_EQ(q.GetFrameFormat(slot, 39999), -1);
+  const MoviePoint last = q.GetPoint(slot, 40000, 0);
+  EXPECT_EQ(last.X, 4);
+  EXPECT_EQ(last.FrameNr, static_cast<std::int16_t>(40000 - 65536));
 }
 
 TEST_F(ReadOptions, WithoutTheOptionATrueColourFileReadsAsItAlwaysDid) {

@@ -140,6 +140,7 @@ class StandIn final : public MovieView {
   std::int32_t PointsOfFrame(std::int32_t) const noexcept override { return 0; }
   bool FrameExists(std::int32_t) const noexcept override { return false; }
   std::int32_t Dimensions(std::int32_t) const noexcept override { return -1; }
+  std::optional<FrameFormat> FormatOfFrame(std::int32_t) const noexcept override { return std::nullopt; }
   const char *FrameName(std::int32_t) const noexcept override { return nullptr; }
   PointRecord Point(std::int32_t, std::int32_t) const noexcept override { return record::None(); }
   std::size_t Points(std::int32_t, std::int32_t, std::span<PointRecord>) const noexcept override { return 0; }

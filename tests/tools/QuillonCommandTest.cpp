@@ -161,6 +161,21 @@ TEST_F(QuillonCommand, ReadsTrueColourByDefault) {
   EXPECT_EQ(outcome.err, "");
 }
 
+TEST_F(QuillonCommand, InfoNamesTheFormatOfEachFrame) {
+  IldaBuilder file;
+  file.Frame2D({.frameNumber = 0, .totalFrames = 4}, Points(1));
+  file.Frame3DTrueColour({.frameNumber = 1, .totalFrames = 4}, {{1, 2, 3, 0, 4, 5, 6}});
+  file.TrueColourTable({{1, 2, 3}}).Frame2D({.frameNumber = 2, .totalFrames = 4}, Points(1)).EndHeader();
+  const Outcome outcome = RunPiped({"info", Write("mixed.ild", file)});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_NE(outcome.out.find("frame 0: 1 points, 2D, ILDA format 1\n"
+                             "frame 1: 1 points, 3D, ILDA format 4\n"
+                             "frame 2: 1 points, 2D, ILDA format 1 coloured by format 3\n"
+                             "frame 3: 0 points, no points served\n"),
+            std::string::npos)
+      << outcome.out;
+}
+
 TEST_F(QuillonCommand, AMovieCutShortIsAWarningAndInTheSummary) {
   IldaBuilder file;
   file.Frame3D({.frameNumber = 0, .totalFrames = 3}, Points(2));
@@ -171,7 +186,7 @@ TEST_F(QuillonCommand, AMovieCutShortIsAWarningAndInTheSummary) {
   const std::string words = "the file ends inside frame 1 of 3; 1 of 3 frames are empty";
   EXPECT_NE(outcome.err.find("quillon: warning: " + path + ": " + words + "\n"), std::string::npos) << outcome.err;
   EXPECT_NE(outcome.out.find("Warning     : " + words + "\n"), std::string::npos) << outcome.out;
-  EXPECT_NE(outcome.out.find("frame 1: 1 points, 3D\n"), std::string::npos) << "the whole point is kept";
+  EXPECT_NE(outcome.out.find("frame 1: 1 points, 3D, ILDA format 0\n"), std::string::npos) << "the whole point is kept";
 }
 
 // A frame number beyond the total asks once for the header and once for

@@ -173,6 +173,8 @@ void IldaMovie(Quillon &q, const TempDir &folder) {
   QLN_CHECK_EQ(q.GetPointsOfFrame(slot, 2), -1);
   QLN_CHECK_EQ(q.GetNumOfDimensions(slot, 0), 3);
   QLN_CHECK_EQ(q.GetNumOfDimensions(slot, 1), 2);
+  QLN_CHECK_EQ(q.GetFrameFormat(slot, 1), QLN_FRAME_ILDA_2D);
+  QLN_CHECK_EQ(q.GetFrameFormat(slot, 2), -1);
 
   CheckPoint(q.GetPoint(slot, 0, 0), {-5, 7, 300, 255, 0, 0, 255, 0}, __LINE__);
   CheckPoint(q.GetPoint(slot, 1, 1), {6, 7, 32767, 255, 40, 50, 60, 1}, __LINE__);

@@ -5,7 +5,7 @@
 //   quillon convert FILE OUT      the movie written as ZPM or ILDA (Convert.cpp)
 //   quillon render FILE [FRAME|all] OUT.svg   a frame, or all, drawn as SVG
 //
-// True colour, ZPM suffixes in any case and the mended reading rules are on
+// True colour, ZPM suffixes in any case and unsigned ILDA counts are on
 // unless --classic comes first, which reads as the library always read.
 #include <quillon.h>
 
@@ -47,6 +47,28 @@ bool ParseFrame(const char *text, int32_t &frame) {
   return true;
 }
 
+// What a frame was read from, in the words of its file format.
+const char *FrameFormatName(int32_t format) {
+  switch (format) {
+    case QLN_FRAME_ILDA_3D:
+      return "ILDA format 0";
+    case QLN_FRAME_ILDA_2D:
+      return "ILDA format 1";
+    case QLN_FRAME_ILDA_3D_TRUE_COLOR:
+      return "ILDA format 4";
+    case QLN_FRAME_ILDA_2D_TRUE_COLOR:
+      return "ILDA format 5";
+    case QLN_FRAME_ILDA_3D_COLOR_TABLE:
+      return "ILDA format 0 coloured by format 3";
+    case QLN_FRAME_ILDA_2D_COLOR_TABLE:
+      return "ILDA format 1 coloured by format 3";
+    case QLN_FRAME_ZPM:
+      return "ZPM";
+    default:
+      return "unknown format";
+  }
+}
+
 int Info(const char *path) {
   const int32_t slot = Load(path);
   if (slot < 0) {
@@ -66,7 +88,8 @@ int Info(const char *path) {
     if (dimensions < 0) {
       std::printf("frame %d: %d points, no points served\n", frame, QLN_GetPointsOfFrame(slot, frame));
     } else {
-      std::printf("frame %d: %d points, %dD\n", frame, QLN_GetPointsOfFrame(slot, frame), dimensions);
+      std::printf("frame %d: %d points, %dD, %s\n", frame, QLN_GetPointsOfFrame(slot, frame), dimensions,
+                  FrameFormatName(QLN_GetFrameFormat(slot, frame)));
     }
   }
   return 0;
