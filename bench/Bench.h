@@ -17,6 +17,9 @@ namespace qln::bench {
 struct Session {
   std::filesystem::path folder;
   std::vector<Movie> movies;
+  // Movies whose files go on after their last section, with bytes no
+  // section holds; fileBytes counts their sections only.
+  std::vector<Movie> paddedMovies;
   // One-frame movies a fresh process loads first, so that what it measures
   // afterwards is the movie and not the first touch of the library's code.
   std::string warmUpIlda;

@@ -5,7 +5,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <stdexcept>
+#include <vector>
 
 #include "bench/Bench.h"
 
@@ -81,6 +85,22 @@ void LoadFootprint(benchmark::State &state, const Movie *movie, const std::strin
   state.counters["held_limit_B_per_point"] = 1.1 * fileBytes / points;
 }
 
+// The movie's file followed by `padding` bytes that no section holds, as a
+// movie of its own: what it holds must be what its sections are.
+Movie PaddedCopy(const Movie &movie, std::size_t padding, const std::filesystem::path &folder) {
+  Movie padded = movie;
+  padded.shape.name += "+" + std::to_string(padding >> 20) + "M-after-its-sections";
+  padded.path = (folder / (padded.shape.name + ".ild")).string();
+  std::filesystem::copy_file(movie.path, padded.path, std::filesystem::copy_options::overwrite_existing);
+  std::ofstream out(padded.path, std::ios::binary | std::ios::app);
+  const std::vector<char> junk(padding, '\x5A');
+  out.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+  if (!out) {
+    throw std::runtime_error("cannot write " + padded.path);
+  }
+  return padded;
+}
+
 }  // namespace
 
 void RegisterMemoryBenchmarks(Session &session) {
@@ -94,6 +114,18 @@ void RegisterMemoryBenchmarks(Session &session) {
         Summary::Limit{"Memory held " + name, reported, "held_B_per_point", "held_limit_B_per_point", 0, "B/point"});
     session.summary.AddLimit(
         Summary::Limit{"Peak during load " + name, reported, "peak_MiB", "peak_limit_MiB", 0, "MiB"});
+  }
+  // The whole file is read, so only what is held afterwards is the sections'.
+  for (const Movie &movie : session.movies) {
+    if (movie.shape.format == MovieFormat::Ilda3D && !movie.shape.large) {
+      session.paddedMovies.push_back(PaddedCopy(movie, std::size_t{64} << 20, session.folder));
+    }
+  }
+  for (const Movie &movie : session.paddedMovies) {
+    const std::string bench = "Memory/Load/" + movie.shape.name;
+    benchmark::RegisterBenchmark(bench.c_str(), LoadFootprint, &movie, &session.warmUpIlda)->Iterations(1);
+    session.summary.AddLimit(Summary::Limit{"Memory held " + movie.shape.name, bench + "/iterations:1",
+                                            "held_B_per_point", "held_limit_B_per_point", 0, "B/point"});
   }
 }
 
