@@ -102,6 +102,14 @@ std::vector<std::pair<std::string, IldaBuilder>> IldaSeeds() {
     b.EndHeader();
     seeds.emplace_back("true-colour-mixed.ild", b);
   }
+  {
+    IldaBuilder b;
+    b.TrueColourTable({{1, 2, 3}, {4, 5, 6}}).Frame3D(Header(0, 3), Points(2, 0));
+    b.ProposedTrueColourTable({{7, 8, 9}}).Frame2D(Header(1, 3), Points(2, 1));
+    b.TrueColourTable({{9, 9, 9}}).Frame3DTrueColour(Header(2, 3), {{5, 5, 5, 0, 5, 5, 5}});
+    b.EndHeader();
+    seeds.emplace_back("true-colour-tables.ild", b);
+  }
   return seeds;
 }
 
