@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -16,8 +15,6 @@ using SaveAsIlda = LibraryTest;
 constexpr int32_t kKeeping = -1;
 
 std::vector<std::uint8_t> Bytes(const std::string &text) { return {text.begin(), text.end()}; }
-
-bool SamePoint(const MoviePoint &a, const MoviePoint &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Two slots answer alike through every export that describes a movie; frame
 // 0 is compared only when the source has points there.
