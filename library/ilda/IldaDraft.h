@@ -17,8 +17,8 @@ struct DraftPoint {
   std::int16_t y = 0;
   std::int16_t z = 0;
   bool blanked = false;
-  // A position the source stores but does not serve: written all zero, so
-  // that it is absent again when read back.
+  // A position the source stores but does not serve: written so that it
+  // reads back unlit, absent in 3D, a blanked point at the origin in 2D.
   bool absent = true;
   std::uint8_t colourIndex = 0;  // into the frame's palette, when it has one
   Rgb colour;                    // as the source serves it

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -199,27 +200,33 @@ void WriteHeader(Output &out, std::uint8_t format, const char *name, const char 
 // every store would load it again.
 template <std::uint8_t Format>
 void WriteRecord(std::uint8_t *record, const DraftPoint &draft, std::uint8_t index, bool last) {
-  const DraftPoint point = draft;
+  // A position the source does not serve must come back as no light. In 3D
+  // the all-zero record does, read as absent again. A 2D record is read
+  // with the greatest depth, so none is ever absent, and the all-zero one
+  // would be a point lit at the origin: there it goes out as a blanked
+  // point at the origin, which shows nothing and keeps the points after it
+  // at their numbers.
+  constexpr DraftPoint kInPlaceOfAbsent{.blanked = !IsThreeD(Format), .absent = false, .colourIndex = 0, .colour = {}};
+  const bool absent = draft.absent;
+  const DraftPoint point = absent ? kInPlaceOfAbsent : draft;
   const auto big16 = [&record](std::int16_t value) {
     record[0] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(value) >> 8);
     record[1] = static_cast<std::uint8_t>(value);
     record += 2;
   };
   const std::uint8_t lastBit = last ? ilda::kLastPointBit : 0;
-  const bool absent = point.absent;
-  big16(absent ? 0 : point.x);
-  big16(absent ? 0 : point.y);
+  big16(point.x);
+  big16(point.y);
   if constexpr (IsThreeD(Format)) {
-    big16(absent ? 0 : point.z);
+    big16(point.z);
   }
-  record[0] = static_cast<std::uint8_t>((!absent && point.blanked ? ilda::kBlankedBit : 0) | lastBit);
+  record[0] = static_cast<std::uint8_t>((point.blanked ? ilda::kBlankedBit : 0) | lastBit);
   if constexpr (IsIndexed(Format)) {
     record[1] = absent ? 0 : index;
   } else {
-    const Rgb colour = absent ? Rgb{} : point.colour;
-    record[1] = colour.b;
-    record[2] = colour.g;
-    record[3] = colour.r;
+    record[1] = point.colour.b;
+    record[2] = point.colour.g;
+    record[3] = point.colour.r;
   }
 }
 
@@ -252,13 +259,18 @@ void WritePoints(Output &out, std::uint8_t format, std::span<const DraftPoint> p
 }  // namespace
 
 Expected<ByteImage> WriteIlda(const IldaDraft &draft, IldaFormat format) noexcept {
-  if (draft.frames.size() > kMaxCount) {
+  // An end header alone is no movie to any reader: a movie without frames
+  // goes out as one whose frame 0 is empty.
+  const DraftFrame emptyFrame;
+  const std::span<const DraftFrame> frames =
+      draft.frames.empty() ? std::span<const DraftFrame>(&emptyFrame, 1) : std::span<const DraftFrame>(draft.frames);
+  if (frames.size() > kMaxCount) {
     return Unexpected{Cause::TooLarge};
   }
   try {
     std::vector<Planned> plan;
-    for (std::size_t f = 0; f < draft.frames.size(); ++f) {
-      const DraftFrame &frame = draft.frames[f];
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+      const DraftFrame &frame = frames[f];
       if (frame.points.size() > kMaxCount) {
         return Unexpected{Cause::TooLarge};
       }
@@ -290,7 +302,7 @@ Expected<ByteImage> WriteIlda(const IldaDraft &draft, IldaFormat format) noexcep
       return image;
     }
     Output out(image->Bytes());
-    const std::size_t total = draft.frames.size();
+    const std::size_t total = frames.size();
     // The end header's head gives the reader the movie's count of heads; -1
     // raises nothing where the frames' heads say it all. Frame 0 written
     // only to begin the file carries it too, so as to raise nothing more.

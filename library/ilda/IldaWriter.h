@@ -28,7 +28,13 @@ enum class IldaFormat : std::int8_t {
 // A frame without points is not written: a header with no points ends an
 // ILDA file. The frames around it keep their numbers, so a reader that
 // places frames by number finds it empty again; only frame 0, which a file
-// cannot leave out, is written as one blanked point at the origin.
+// cannot leave out, is written as one blanked point at the origin. A movie
+// without frames is written as one whose frame 0 is empty, of a total of 1.
+//
+// A point position the source does not serve is written so that nothing
+// lit stands in its place: in formats 0 and 4 all zero, which reads back
+// absent; in 1 and 5, where every record reads back as a point, as a
+// blanked point at the origin (colour index 0, or black).
 //
 // Frames that carry their own colours, written indexed, share one palette
 // made for the whole movie: their exact colours when there are at most

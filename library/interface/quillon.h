@@ -192,15 +192,18 @@ QLN_API int32_t QLN_CALL QLN_SaveAsZPM(int32_t slot, const char *path);
  * 0 (3D indexed), 1 (2D indexed), 4 (3D true colour), 5 (2D true colour) for
  * every frame, or -1 for each frame in the format that keeps it whole (an
  * indexed frame in 0 or 1, its colour table as a palette section before it
- * where the table changes; any other in 4). Indexed output of points that
- * carry their own colours uses one palette for the movie: their colours when
- * there are at most 256, else a median-cut reduction, where colours change.
+ * where the table changes; any other in 4, or in 5 when two-dimensional).
+ * Indexed output of points that carry their own colours uses one palette for
+ * the movie: their colours when there are at most 256, else a median-cut
+ * reduction, where colours change.
  * A frame without points is left out (its number stays free, so that it
  * reads back empty), except frame 0, written as one blanked point at the
- * origin; a point QLN_GetPoint does not serve is written all zero, so that it
- * is absent again when read back (as is, in formats 0 and 4, a lit point at
- * the origin of colour entry 0 or black). Frame names keep 8 characters. The
- * source movie and its cursor are left as they were. */
+ * origin, as is a movie without frames (frame 0 of 1). A point QLN_GetPoint
+ * does not serve is written unlit: all zero in formats 0 and 4, so that it is
+ * absent again when read back (as is there a lit point at the origin of
+ * colour entry 0 or black), and in formats 1 and 5, where no point reads back
+ * absent, as a blanked point at the origin. Frame names keep 8 characters.
+ * The source movie and its cursor are left as they were. */
 QLN_API int32_t QLN_CALL QLN_SaveAsIlda(int32_t slot, const char *path, int32_t format);
 
 /* ---- Messages ----------------------------------------------------------- */

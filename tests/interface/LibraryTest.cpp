@@ -1,5 +1,6 @@
 #include "interface/LibraryTest.h"
 
+#include <cstring>
 #include <string>
 
 namespace qln::test {
@@ -44,5 +45,7 @@ ZpmBuilder ZpmMovieOf(const std::vector<int> &pointsPerFrame, std::string_view n
 bool IsNoPoint(const MoviePoint &p) {
   return p.FrameNr == -1 && p.X == 0 && p.Y == 0 && p.Z == 0 && p.Blanking == 0 && p.R == 0 && p.G == 0 && p.B == 0;
 }
+
+bool SamePoint(const MoviePoint &a, const MoviePoint &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace qln::test

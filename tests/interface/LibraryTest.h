@@ -63,5 +63,6 @@ IldaBuilder IldaMovieOf(const std::vector<int> &pointsPerFrame);
 ZpmBuilder ZpmMovieOf(const std::vector<int> &pointsPerFrame, std::string_view name = "zpm movie");
 
 bool IsNoPoint(const MoviePoint &p);
+bool SamePoint(const MoviePoint &a, const MoviePoint &b);
 
 }  // namespace qln::test

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -16,8 +15,6 @@ using SaveAsIlda = LibraryTest;
 constexpr int32_t kKeeping = -1;
 
 std::vector<std::uint8_t> Bytes(const std::string &text) { return {text.begin(), text.end()}; }
-
-bool SamePoint(const MoviePoint &a, const MoviePoint &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Two slots answer alike through every export that describes a movie; frame
 // 0 is compared only when the source has points there.
@@ -244,7 +241,8 @@ std::map<int, std::vector<MoviePoint>> TrueColourFrames(const std::vector<std::u
 
 // Every format from an indexed movie: 0 and 1 read back, 4 and 5 through
 // the reader above, each point with its colour resolved; an absent point is
-// written all zero, so that in 3D it is absent again.
+// written all zero in 3D, so that it is absent again, and blanked at the
+// origin in 2D, where no record reads back absent.
 TEST_F(SaveAsIlda, AnIndexedMovieInEveryFormat) {
   ASSERT_EQ(Load("mixed.ild", MixedIldaMovie().Bytes()), 0);
   for (const int32_t format : {0, 1, 4, 5}) {
@@ -272,11 +270,10 @@ TEST_F(SaveAsIlda, AnIndexedMovieInEveryFormat) {
         MoviePoint expected = q.GetPoint(0, frame, point);
         MoviePoint got = frames[frame][static_cast<std::size_t>(point)];
         if (IsNoPoint(expected)) {
-          // Read back from format 1, the all-zero record is a 2D point, whose
-          // Z of 32767 makes it one that exists, coloured by entry 0.
+          // Read back from format 1, the blanked point takes entry 0's colour.
           const bool colourless = format == 1 || (got.R == 0 && got.G == 0 && got.B == 0);
-          EXPECT_TRUE(got.X == 0 && got.Y == 0 && got.Blanking == 0 && colourless)
-              << frame << "/" << point << " is written all zero";
+          EXPECT_TRUE(got.X == 0 && got.Y == 0 && got.Blanking == (flat ? 255 : 0) && colourless)
+              << frame << "/" << point << " stands for no point";
           continue;
         }
         if (flat) {

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
+
+#include "interface/LibraryTest.h"
 
 namespace qln::test {
 namespace {
@@ -11,11 +12,6 @@ namespace {
 constexpr int32_t kSlots = 5;
 constexpr uint8_t kBlanked = 255;
 constexpr int16_t k2DDepth = 32767;
-
-bool IsNoPoint(const MoviePoint &p) {
-  const MoviePoint none{0, 0, 0, 0, 0, 0, 0, QLN_NO_POINT_FRAME};
-  return SamePoint(p, none);
-}
 
 void ExpectFramesAnswerSanely(const Quillon &q, int32_t slot) {
   const int32_t frames = q.GetNumOfMovieFrames(slot);
@@ -77,8 +73,6 @@ ServedMovie Served(const Quillon &q, int32_t slot) {
   }
   return movie;
 }
-
-bool SamePoint(const MoviePoint &a, const MoviePoint &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 bool SameFrame(const std::vector<MoviePoint> &a, const std::vector<MoviePoint> &b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SamePoint);

@@ -13,7 +13,6 @@ using ServedMovie = std::vector<std::vector<MoviePoint>>;
 
 ServedMovie Served(const Quillon &q, int32_t slot);
 
-bool SamePoint(const MoviePoint &a, const MoviePoint &b);
 bool SameFrame(const std::vector<MoviePoint> &a, const std::vector<MoviePoint> &b);
 
 // What must hold after any load that answered `result`: the load's slot
