@@ -46,7 +46,9 @@ std::uint8_t FormatOf(const DraftFrame &frame, IldaFormat asked) {
     return static_cast<std::uint8_t>(asked);
   }
   const bool flat = frame.dimensions == 2;
-  if (frame.palette) {
+  // Frame 0 without points goes out as one blanked point, whose colour is
+  // nothing to keep: indexed, it reads back with every reading option.
+  if (frame.palette || frame.points.empty()) {
     return flat ? 1 : 0;
   }
   return flat ? 5 : 4;
@@ -285,7 +287,12 @@ Expected<ByteImage> WriteIlda(const IldaDraft &draft, IldaFormat format) noexcep
     std::size_t size = kHeaderLength;  // the end header
     for (Planned &planned : plan) {
       if (IsIndexed(planned.format)) {
-        planned.palette = planned.frame->palette ? &draft.palettes[*planned.frame->palette] : &shared.Entries();
+        if (planned.frame->palette) {
+          planned.palette = &draft.palettes[*planned.frame->palette];
+        } else {
+          // The blanked point of an empty frame 0 takes the colours in force.
+          planned.palette = planned.frame->points.empty() ? inForce : &shared.Entries();
+        }
         if (*planned.palette != *inForce) {
           planned.paletteFirst = true;
           inForce = planned.palette;

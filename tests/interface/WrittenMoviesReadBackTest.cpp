@@ -226,5 +226,19 @@ TEST_F(WrittenMovies, EveryMovieReadsBackFromEveryFormat) {
   }
 }
 
+// What stands in for frame 0 has no colour to keep: written indexed, it
+// reads back with every reading option off too.
+TEST_F(WrittenMovies, AMovieWithoutFramesReadsBackWithEveryOptionOff) {
+  const int32_t source = Load("none.zpm", ZpmMovieOf({}).Image());
+  ASSERT_EQ(source, 0);
+  const std::string target = dir.File("none.ild");
+  ASSERT_EQ(q.SaveAsIlda(source, target.c_str(), -1), QLN_OK);
+  const int32_t back = q.Readmovie(target.c_str());
+  ASSERT_EQ(back, 1) << q.GetLastError();
+  EXPECT_EQ(q.GetFrameFormat(back, 0), QLN_FRAME_ILDA_3D);
+  const MoviePoint point = q.GetPoint(back, 0, 0);
+  EXPECT_TRUE(point.X == 0 && point.Y == 0 && point.Blanking == 255) << Text(point);
+}
+
 }  // namespace
 }  // namespace qln::test
