@@ -120,6 +120,7 @@ class SectionWalk {
     // A true-colour table colours the section right after it, or nothing.
     const std::optional<TrueColourTable> table = std::exchange(pendingTable_, std::nullopt);
     if (reader_.AtEnd()) {
+      DropUnused(table);
       return SectionEnd::DataEnded;
     }
     const std::span<const std::uint8_t> start = reader_.Take(ilda::kSectionStartLength);
