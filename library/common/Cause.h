@@ -26,6 +26,7 @@ enum class Cause : std::uint8_t {
   SourceVanished,         // the movie was deleted while it was copied
   NotRegularFile,         // a folder, device, FIFO or socket stands where a file is to be written
   ReadOnly,               // the file to be replaced, or its folder, may not be written
+  InUse,                  // another program holds the file open, so that it may not be read or replaced
   NoSuchFolder,           // the folder of a file to be written does not exist
   NameTooLong,            // the path is longer than the system takes
   DiskFull,

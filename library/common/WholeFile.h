@@ -9,7 +9,11 @@
 
 // The file layer: every movie file is read and written whole, here, and
 // parsed or made as bytes in memory elsewhere. The platform's half of
-// writing is in WriteWholeFilePosix.cpp and WriteWholeFileWindows.cpp.
+// opening and reading is in ReadWholeFilePosix.cpp and ReadWholeFileWindows.cpp
+// (FileForReading.h), of writing in WriteWholeFilePosix.cpp and
+// WriteWholeFileWindows.cpp. On Windows both take paths in the same wide,
+// absolute form (WindowsPath.h), so that a path beyond MAX_PATH is read as
+// it was written.
 namespace qln {
 
 // What a file must begin with for the rest of it to be worth reading: its
@@ -30,8 +34,9 @@ using ImageBlock = Expected<ByteImage> (*)(std::size_t size) noexcept;
 // read only as far as its first `start.headLength` bytes: the image is
 // then those bytes, so that its parser refuses it at once, with the same
 // answer, whatever the file's size. NothingRead when it is missing,
-// unreadable or empty, or could not be read whole; OutOfMemory when no
-// block of its size can be had.
+// unreadable or empty, is not a regular file, or could not be read whole;
+// InUse when another program holds it and lets no one read it; OutOfMemory
+// when no block of its size can be had.
 Expected<ByteImage> ReadWholeFile(const char *path, const FileStart &start = {},
                                   ImageBlock makeBlock = &ByteImage::Allocate) noexcept;
 
@@ -43,8 +48,9 @@ Expected<ByteImage> ReadWholeFile(const char *path, const FileStart &start = {},
 // it), a new file gets those the umask leaves. NotRegularFile for a folder,
 // device, FIFO or socket at the path; ReadOnly for a file or folder that
 // may not be written, by the mode bits whoever asks (the superuser too) or
-// by its access list; NoSuchFolder, NameTooLong, DiskFull; else WriteFailed.
-// On Windows, paths beyond MAX_PATH are taken in their \\?\ form.
+// by its access list; InUse for a file another program holds open, which
+// Windows lets no one replace; NoSuchFolder, NameTooLong, DiskFull; else
+// WriteFailed.
 Status WriteWholeFile(const char *path, std::span<const std::uint8_t> bytes) noexcept;
 
 }  // namespace qln

@@ -11,6 +11,8 @@
 #include "common/ReplaceFileWith.h"
 #include "common/TemporaryName.h"
 #include "common/WholeFile.h"
+#include "common/WindowsHandle.h"
+#include "common/WindowsPath.h"
 
 namespace qln {
 namespace {
@@ -34,69 +36,12 @@ Unexpected CauseOf(DWORD error) noexcept {
       return {Cause::DiskFull};
     case ERROR_FILENAME_EXCED_RANGE:
       return {Cause::NameTooLong};
+    case ERROR_SHARING_VIOLATION:
+      return {Cause::InUse};
     default:
       NoteFailure("the file could not be written (error %lu)", static_cast<unsigned long>(error));
       return {Cause::WriteFailed};
   }
-}
-
-struct Handle {
-  HANDLE value = INVALID_HANDLE_VALUE;
-  Handle() = default;
-  explicit Handle(HANDLE held) noexcept : value(held) {}
-  Handle(const Handle &) = delete;
-  Handle &operator=(const Handle &) = delete;
-  ~Handle() { Close(); }
-  bool Valid() const noexcept { return value != INVALID_HANDLE_VALUE; }
-  bool Close() noexcept {
-    const bool closed = !Valid() || CloseHandle(value) != 0;
-    value = INVALID_HANDLE_VALUE;
-    return closed;
-  }
-};
-
-// Callers hand over paths in the system's ANSI code page.
-std::wstring Widened(const char *path) {
-  const int length = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
-  if (length <= 0) {
-    return {};
-  }
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, path, -1, wide.data(), length);
-  wide.resize(static_cast<std::size_t>(length - 1));
-  return wide;
-}
-
-bool StartsWith(const std::wstring &text, const wchar_t *prefix) { return text.rfind(prefix, 0) == 0; }
-
-// The absolute \\?\ form of a path, which takes paths beyond MAX_PATH; a
-// device path (\\.\NUL, which GetFullPathName makes of NUL) stays as it is.
-std::wstring LongForm(const std::wstring &path) {
-  if (StartsWith(path, L"\\\\?\\")) {
-    return path;
-  }
-  const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (size == 0) {
-    return path;
-  }
-  std::wstring full(size, L'\0');
-  const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
-  if (length == 0 || length >= size) {
-    return path;
-  }
-  full.resize(length);
-  if (StartsWith(full, L"\\\\.\\") || StartsWith(full, L"\\\\?\\")) {
-    return full;
-  }
-  if (StartsWith(full, L"\\\\")) {
-    return L"\\\\?\\UNC\\" + full.substr(2);
-  }
-  return L"\\\\?\\" + full;
-}
-
-std::wstring FolderOf(const std::wstring &path) {
-  const std::size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash);
 }
 
 // What of a replaced file's attributes the new one takes over; read-only
@@ -171,6 +116,26 @@ Status WriteAll(HANDLE file, std::span<const std::uint8_t> bytes) noexcept {
   return FlushFileBuffers(file) != 0 ? Status{} : Status{CauseOf(GetLastError())};
 }
 
+// Moving over a file is denied while any program holds it open, even one
+// that shares it every way, and not only when it may not be written: it is
+// read-only by its attribute, or by an access list that forbids replacing
+// it; otherwise it is in use. Its folder has just taken the new file.
+Unexpected WhyNotMovedOver(const std::wstring &target, DWORD error) {
+  if (error != ERROR_ACCESS_DENIED) {
+    return CauseOf(error);
+  }
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return {Cause::ReadOnly};
+  }
+  const Handle file(CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.Valid() || GetLastError() == ERROR_SHARING_VIOLATION) {
+    return {Cause::InUse};
+  }
+  return CauseOf(error);
+}
+
 Status Replace(const Target &target, std::span<const std::uint8_t> bytes) {
   const std::wstring folder = FolderOf(target.path);
   std::wstring temporary;
@@ -192,7 +157,7 @@ Status Replace(const Target &target, std::span<const std::uint8_t> bytes) {
   }
   if (written &&
       MoveFileExW(temporary.c_str(), target.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
-    written = CauseOf(GetLastError());
+    written = WhyNotMovedOver(target.path, GetLastError());
   }
   if (!written) {
     DeleteFileW(temporary.c_str());
@@ -208,7 +173,12 @@ Status ReplaceFileWith(const char *path, std::span<const std::uint8_t> bytes) {
     NoteFailure("the file name is not text of this system's code page");
     return Unexpected{Cause::WriteFailed};
   }
-  const Expected<Target> target = Resolve(LongForm(wide));
+  const std::wstring longForm = LongForm(wide);
+  // A device is not opened even to look at it.
+  if (NamesDevice(longForm)) {
+    return Unexpected{Cause::NotRegularFile};
+  }
+  const Expected<Target> target = Resolve(longForm);
   if (!target) {
     return Unexpected{target.error()};
   }

@@ -44,6 +44,7 @@ constexpr std::array<Row, kCauses> kCodes{{
     {Cause::NotRegularFile, kNotMet, kNotMet, QLN_WRITE_FAILED, kNotMet,
      "not a regular file (a folder, device, FIFO or socket stands there)"},
     {Cause::ReadOnly, kNotMet, kNotMet, QLN_WRITE_FAILED, kNotMet, "the file or its folder is read-only"},
+    {Cause::InUse, QLN_FAILED, kNotMet, QLN_WRITE_FAILED, kNotMet, "the file is in use by another program"},
     {Cause::NoSuchFolder, kNotMet, kNotMet, QLN_WRITE_FAILED, kNotMet, "no such folder"},
     {Cause::NameTooLong, kNotMet, kNotMet, QLN_WRITE_FAILED, kNotMet, "the file name is too long"},
     {Cause::DiskFull, kNotMet, kNotMet, QLN_WRITE_FAILED, kNotMet, "the disk is full"},

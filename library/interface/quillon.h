@@ -183,8 +183,9 @@ QLN_API int32_t QLN_CALL QLN_ReadPalette(int32_t slot, const char *path);
  * (no movie, the movie deleted while it was copied, or no slot free for the
  * copy); QLN_NO_MEMORY; QLN_LOCKED; QLN_WRITE_FAILED (no such folder, a
  * read-only file or folder, something other than a regular file at the path,
- * a name too long, a full disk: QLN_GetLastError says which; an existing
- * file at the path is then left as it was, and nothing is left behind). */
+ * a file another program holds open, a name too long, a full disk:
+ * QLN_GetLastError says which; an existing file at the path is then left as
+ * it was, and nothing is left behind). */
 QLN_API int32_t QLN_CALL QLN_SaveAsZPM(int32_t slot, const char *path);
 /* Writes the slot's movie as an ILDA file, through the same file writer and
  * with the same results as QLN_SaveAsZPM (never QLN_FAILED for want of a

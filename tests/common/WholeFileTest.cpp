@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -41,13 +44,39 @@ TEST(ReadWholeFile, MissingEmptyAndDirectoryYieldNothing) {
   EXPECT_FALSE(ReadWholeFile(nullptr));
 }
 
-// Neither has a size to read whole, and opening a FIFO would wait for a
-// writer for ever: both are refused at once.
-TEST(ReadWholeFile, AFifoOrADeviceIsRefusedAtOnce) {
+// A socket listening at the path, closed when the test ends.
+class ListeningSocket {
+ public:
+  explicit ListeningSocket(const std::string &path) : descriptor_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() < sizeof address.sun_path) {
+      path.copy(address.sun_path, path.size());
+      bound_ =
+          descriptor_ >= 0 && ::bind(descriptor_, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    }
+  }
+  ~ListeningSocket() { ::close(descriptor_); }
+  ListeningSocket(const ListeningSocket &) = delete;
+  ListeningSocket &operator=(const ListeningSocket &) = delete;
+  bool Bound() const { return bound_; }
+
+ private:
+  int descriptor_;
+  bool bound_ = false;
+};
+
+// None has a size to read whole, opening a FIFO would wait for a writer for
+// ever, and a socket cannot be opened at all: all are refused at once, in
+// the same words.
+TEST(ReadWholeFile, AFifoASocketOrADeviceIsRefusedAtOnce) {
   test::TempDir dir;
   const std::string fifo = dir.File("movie.ild");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  for (const std::string &path : {fifo, std::string("/dev/zero")}) {
+  const std::string socket = dir.File("socket.zpm");
+  const ListeningSocket listening(socket);
+  ASSERT_TRUE(listening.Bound());
+  for (const std::string &path : {fifo, socket, std::string("/dev/zero")}) {
     const Expected<ByteImage> image = ReadWholeFile(path.c_str());
     ASSERT_FALSE(image) << path;
     EXPECT_EQ(image.error(), Cause::NothingRead) << path;

@@ -290,7 +290,7 @@ void LongPathsAndReplacedAttributes(Quillon &q, const TempDir &folder) {
   QLN_CHECK_EQ(slot, 0);
 
   // Three folders of 100 characters: a path beyond MAX_PATH, which the
-  // writer reaches through the \\?\ form.
+  // writer and the reader reach through the \\?\ form.
   std::filesystem::path deep = folder.Path();
   std::wstring wide = LongForm(deep);
   std::vector<std::wstring> made;
@@ -304,6 +304,12 @@ void LongPathsAndReplacedAttributes(Quillon &q, const TempDir &folder) {
   const std::string target = (deep / "movie.zpm").string();
   QLN_CHECK(target.size() > MAX_PATH);
   QLN_CHECK_EQ(q.SaveAsZPM(slot, target.c_str()), QLN_OK);
+  // ... and read back by the same path.
+  const std::int32_t back = q.Readmovie(target.c_str());
+  QLN_CHECK_EQ(back, 1);
+  QLN_CHECK_EQ(q.GetNumOfMovieFrames(back), 1);
+  CheckPoint(q.GetPoint(back, 0, 0), {1, 2, 3, 0, 4, 5, 6, 0}, __LINE__);
+  QLN_CHECK_EQ(q.DeleteMovie(back), QLN_OK);
   QLN_CHECK_EQ(q.SaveAsIlda(slot, target.c_str(), 4), QLN_OK);  // and replaced
   const std::wstring wideTarget = wide + L"\\movie.zpm";
   QLN_CHECK(GetFileAttributesW(wideTarget.c_str()) != INVALID_FILE_ATTRIBUTES);

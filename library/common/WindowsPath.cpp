@@ -1,0 +1,97 @@
+#include "common/WindowsPath.h"
+
+#include <windows.h>
+
+#include <string_view>
+
+namespace qln {
+namespace {
+
+constexpr std::wstring_view kLongPrefix = L"\\\\?\\";
+constexpr std::wstring_view kDevicePrefix = L"\\\\.\\";
+
+bool StartsWith(std::wstring_view text, std::wstring_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+wchar_t Upper(wchar_t letter) {
+  return letter >= L'a' && letter <= L'z' ? static_cast<wchar_t>(letter - L'a' + L'A') : letter;
+}
+
+// As the system's namespace compares its names: ASCII letters in any case.
+bool StartsWithAnyCase(std::wstring_view text, std::wstring_view prefix) {
+  if (text.size() < prefix.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (Upper(text[i]) != Upper(prefix[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A drive's folder (C:\...), a share's (UNC\server\share\...) or that of a
+// volume without a letter (Volume{guid}\...): what follows \\?\ in the
+// path of a file. Without its last backslash, C: or Volume{guid} is the
+// volume itself.
+bool IsFileSystemPath(std::wstring_view afterPrefix) {
+  if (afterPrefix.size() >= 3 && Upper(afterPrefix[0]) >= L'A' && Upper(afterPrefix[0]) <= L'Z' &&
+      afterPrefix[1] == L':' && afterPrefix[2] == L'\\') {
+    return true;
+  }
+  if (StartsWithAnyCase(afterPrefix, L"UNC\\")) {
+    return true;
+  }
+  return StartsWithAnyCase(afterPrefix, L"Volume{") && afterPrefix.find(L"}\\") != std::wstring_view::npos;
+}
+
+}  // namespace
+
+std::wstring Widened(const char *path) {
+  const int length = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
+  if (length <= 0) {
+    return {};
+  }
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, path, -1, wide.data(), length);
+  wide.resize(static_cast<std::size_t>(length - 1));
+  return wide;
+}
+
+std::wstring LongForm(const std::wstring &path) {
+  if (StartsWith(path, kLongPrefix)) {
+    return path;
+  }
+  const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) {
+    return path;
+  }
+  std::wstring full(size, L'\0');
+  const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) {
+    return path;
+  }
+  full.resize(length);
+  if (StartsWith(full, kDevicePrefix) || StartsWith(full, kLongPrefix)) {
+    return full;
+  }
+  if (StartsWith(full, L"\\\\")) {
+    return L"\\\\?\\UNC\\" + full.substr(2);
+  }
+  return std::wstring(kLongPrefix) + full;
+}
+
+bool NamesDevice(const std::wstring &longForm) {
+  if (StartsWith(longForm, kDevicePrefix)) {
+    return true;
+  }
+  // \\?\ hands the rest to the system's namespace as it stands, where
+  // \\?\COM1 and \\?\pipe\x are the device and the pipe themselves.
+  return StartsWith(longForm, kLongPrefix) && !IsFileSystemPath(std::wstring_view(longForm).substr(kLongPrefix.size()));
+}
+
+std::wstring FolderOf(const std::wstring &path) {
+  const std::size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash);
+}
+
+}  // namespace qln
