@@ -71,7 +71,9 @@ Expected<ByteImage> ReadWholeFile(const char *path, const FileStart &start, Imag
     if (!ReadExactly(*file, 0, opening->Bytes())) {
       return Unexpected{Cause::NothingRead};
     }
-    if (!std::equal(start.magic.begin(), start.magic.end(), opening->Bytes().begin())) {
+    const std::span<const std::uint8_t> opened = std::as_const(*opening).Bytes();
+    if (!std::equal(start.magic.begin(), start.magic.end(), opened.begin()) ||
+        (start.settles != nullptr && start.settles(opened))) {
       return opening;
     }
     head = std::move(*opening);

@@ -16,6 +16,11 @@
 // it was written.
 namespace qln {
 
+// Whether the first bytes of a file that begins with its magic already
+// settle what its parser answers (a count it refuses, say), so that the
+// rest is not worth reading.
+using HeadSettles = bool (*)(std::span<const std::uint8_t> head) noexcept;
+
 // What a file must begin with for the rest of it to be worth reading: its
 // magic, and how many of its first bytes its parser needs to tell that it
 // does not (where its first failure would otherwise be the file's end).
@@ -23,6 +28,7 @@ namespace qln {
 struct FileStart {
   std::span<const std::uint8_t> magic;
   std::size_t headLength = 0;
+  HeadSettles settles = nullptr;
 };
 
 // Where the image of the whole file is made: on the heap, or in a block
@@ -33,7 +39,7 @@ using ImageBlock = Expected<ByteImage> (*)(std::size_t size) noexcept;
 // block from `makeBlock`. A file that does not begin with `start.magic` is
 // read only as far as its first `start.headLength` bytes: the image is
 // then those bytes, so that its parser refuses it at once, with the same
-// answer, whatever the file's size. NothingRead when it is missing,
+// answer, whatever the file's size; so is one whose head `start.settles`. NothingRead when it is missing,
 // unreadable or empty, is not a regular file, or could not be read whole;
 // InUse when another program holds it and lets no one read it; OutOfMemory
 // when no block of its size can be had.

@@ -397,6 +397,23 @@ class SectionWalk {
   char cutQuestion_[200] = {};
 };
 
+// The first section start, its frame header and one point: as much as the
+// walk reads of a file before it refuses a count of the first header.
+constexpr std::size_t kFirstFrameHead = ilda::kSectionStartLength + ilda::kFrameHeaderLength + ilda::k3DPointLength;
+
+// A first frame header that declares a negative count of points or of
+// frames is refused by the walk from the bytes up to its first point,
+// whatever follows, so those bytes alone give the same answer.
+bool NegativeFirstCount(std::span<const std::uint8_t> head) noexcept {
+  const std::uint8_t code = head[ilda::kFormatCodeOffset];
+  if (code != ilda::kFormat3DFrame && code != ilda::kFormat2DFrame) {
+    return false;
+  }
+  const auto header = head.subspan(ilda::kSectionStartLength);
+  return static_cast<std::int16_t>(LoadBE16(header, kCountOffset)) < 0 ||
+         static_cast<std::int16_t>(LoadBE16(header, kTotalFramesOffset)) < 0;
+}
+
 }  // namespace
 
 Status ReadIlda::ReadMovie(const char *path, IldaMovie &movie, LoadSteering &steering, bool previewOnly,
@@ -420,8 +437,10 @@ Status ReadIlda::ReadMovieFile(const char *path, const char *paletteFile, IldaMo
   }
 
   // A file that does not start as ILDA is refused by the walk from its
-  // first section start alone, so the rest of it is not read.
-  Expected<ByteImage> image = ReadWholeFile(path, {ilda::kMagic, ilda::kSectionStartLength}, &LendImageBlock);
+  // first section start alone, and one whose first frame header the signed
+  // counts refuse from that header, so the rest of it is not read.
+  const FileStart start{ilda::kMagic, kFirstFrameHead, settings.fullCounts ? nullptr : &NegativeFirstCount};
+  Expected<ByteImage> image = ReadWholeFile(path, start, &LendImageBlock);
   if (!image) {
     return Unexpected{image.error()};
   }

@@ -118,6 +118,38 @@ TEST_F(LibraryTest, ALargeFileOfAnotherKindIsRefusedWithoutBeingReadWhole) {
   }
 }
 
+// A first frame header whose counts the signed reading refuses settles the
+// load from its 32 bytes: the rest of a large file is not read, and the
+// answer is the one the whole file gives.
+TEST_F(LibraryTest, AFirstHeaderOfANegativeCountIsRefusedWithoutReadingTheRest) {
+  constexpr std::uintmax_t kSize = std::uintmax_t{1} << 30;
+  struct Case {
+    const char *name;
+    IldaBuilder::FrameHeader header;
+    const char *words;
+  };
+  const Case cases[] = {
+      {"points.ild", {.numberOfPoints = -1, .totalFrames = 2}, "frame 0 declares -1 points"},
+      {"frames.ild", {.numberOfPoints = 1, .totalFrames = -32768}, "the first frame header declares -32768 frames"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    IldaBuilder head;
+    head.SectionStart(IldaBuilder::k2DFrame).Header(c.header);
+    const std::string path = Write(c.name, head.Bytes());
+    std::filesystem::resize_file(path, kSize);
+    int32_t slot = -9;
+    const std::size_t load = PeakAllocationDuring([&] { slot = q.Readmovie(path.c_str()); });
+    EXPECT_EQ(slot, QLN_NO_MEMORY);
+    EXPECT_STREQ(q.GetLastError(), c.words);
+    EXPECT_LE(load, kFixedAllowance);
+    std::filesystem::resize_file(path, head.Size() + 600);
+    EXPECT_EQ(q.Readmovie(path.c_str()), QLN_NO_MEMORY) << "the same answer from the whole file";
+    EXPECT_STREQ(q.GetLastError(), c.words);
+    std::filesystem::remove(path);
+  }
+}
+
 // A palette path that never ends is read only as far as a palette can go.
 TEST_F(LibraryTest, ADeviceAsThePaletteFileIsReadToItsBound) {
   ASSERT_EQ(Load("movie.ild", IldaMovieOf({3}).Bytes()), 0);
