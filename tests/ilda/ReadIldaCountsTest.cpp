@@ -57,12 +57,22 @@ std::vector<CountCase> CountCases() {
     f.Frame3D({.frameNumber = Bits(65534), .totalFrames = Bits(65535)}, Points(3)).EndHeader();
   };
   return {
-      {"Frames32768Signed", manyFrames, false, Failed(Cause::OutOfMemory), 0, {},
+      {"Frames32768Signed",
+       manyFrames,
+       false,
+       Failed(Cause::OutOfMemory),
+       0,
+       {},
        "the first frame header declares -32768 frames"},
       {"Frames32768Unsigned", manyFrames, true, kOk, 32768, {{0, 1}, {32767, 1}}, ""},
       {"Points65535Signed", manyPoints, false, Failed(Cause::OutOfMemory), 1, {}, "frame 0 declares -1 points"},
       {"Points65535Unsigned", manyPoints, true, kOk, 1, {{0, 65535}}, ""},
-      {"FrameNumbersPast32767Signed", highNumbers, false, Failed(Cause::OutOfMemory), 0, {},
+      {"FrameNumbersPast32767Signed",
+       highNumbers,
+       false,
+       Failed(Cause::OutOfMemory),
+       0,
+       {},
        "the first frame header declares -1 frames"},
       {"FrameNumbersPast32767Unsigned", highNumbers, true, kOk, 65535, {{0, 2}, {1, 0}, {65534, 3}}, ""},
   };
