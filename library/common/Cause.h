@@ -30,9 +30,14 @@ enum class Cause : std::uint8_t {
   NoSuchFolder,           // the folder of a file to be written does not exist
   NameTooLong,            // the path is longer than the system takes
   DiskFull,
-  UnknownFormat,  // a file format that is not written
+  UnknownFormat,   // a file format that is not written
+  Unreachable,     // no DAC answers at the address
+  TimedOut,        // a DAC did not answer in time
+  ConnectionLost,  // a DAC closed or reset the connection
+  DacRefused,      // a DAC refused a command, or stopped on a condition of its own
+  BadReply,        // a DAC's reply is not one the protocol knows
 };
 
-inline constexpr std::size_t kCauses = static_cast<std::size_t>(Cause::UnknownFormat) + 1;
+inline constexpr std::size_t kCauses = static_cast<std::size_t>(Cause::BadReply) + 1;
 
 }  // namespace qln

@@ -49,6 +49,11 @@ constexpr std::array<Row, kCauses> kCodes{{
     {Cause::NameTooLong, kNotMet, kNotMet, QLN_WRITE_FAILED, kNotMet, "the file name is too long"},
     {Cause::DiskFull, kNotMet, kNotMet, QLN_WRITE_FAILED, kNotMet, "the disk is full"},
     {Cause::UnknownFormat, kNotMet, kNotMet, QLN_BAD_FORMAT, kNotMet, "not a format that can be written"},
+    {Cause::Unreachable, kNotMet, kNotMet, kNotMet, kNotMet, "no DAC answers at that address"},
+    {Cause::TimedOut, kNotMet, kNotMet, kNotMet, kNotMet, "the DAC did not answer in time"},
+    {Cause::ConnectionLost, kNotMet, kNotMet, kNotMet, kNotMet, "the DAC closed the connection"},
+    {Cause::DacRefused, kNotMet, kNotMet, kNotMet, kNotMet, "the DAC refused a command"},
+    {Cause::BadReply, kNotMet, kNotMet, kNotMet, kNotMet, "the DAC's reply is not one the protocol knows"},
 }};
 
 constexpr bool InEnumOrder() {
