@@ -52,7 +52,8 @@ TEST(Messages, AtATerminalTheDefaultPrintsTheQuestionAndAnswersYesAtOnce) {
   const bool returned = answer.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
   if (!returned) {
     // It waits for the keyboard: a No sets it free, and the test fails.
-    static_cast<void>(::write(master, "n\n", 2));
+    const ssize_t answered = ::write(master, "n\n", 2);
+    EXPECT_EQ(answered, 2);
   }
   const bool yes = answer.get();
   ::dup2(input, STDIN_FILENO);
