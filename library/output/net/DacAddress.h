@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+#include "common/Expected.h"
+#include "output/Connection.h"
+
+namespace qln::output::net {
+
+enum class DacProtocol : std::uint8_t { EtherDream, Idn };
+
+// The TCP port an Ether Dream takes its stream on, and the UDP port of IDN.
+inline constexpr std::uint16_t kEtherDreamPort = 7765;
+inline constexpr std::uint16_t kIdnPort = 7255;
+
+struct DacAddress {
+  DacProtocol protocol;
+  Endpoint endpoint;
+};
+
+// "etherdream://HOST[:PORT]" or "idn://HOST[:PORT]", HOST an IPv4 address
+// or a name the system resolves to one; the protocol's own port when none
+// is given. Unreachable, with words, for an address that names no DAC.
+Expected<DacAddress> ParseDacAddress(const char *url) noexcept;
+
+// The dotted form of an IPv4 address, for words and lists.
+struct DottedAddress {
+  char text[16];
+};
+DottedAddress Dotted(std::uint32_t address) noexcept;
+
+}  // namespace qln::output::net

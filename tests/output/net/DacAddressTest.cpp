@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/FailureText.h"
+#include "output/net/DacAddress.h"
+
+namespace qln::output::net {
+namespace {
+
+constexpr std::uint32_t kLoopback = 0x7F000001;
+
+TEST(DacAddress, TheProtocolAndItsPortOrTheOneGiven) {
+  struct Case {
+    const char *url;
+    DacProtocol protocol;
+    Endpoint endpoint;
+  };
+  const Case cases[] = {
+      {"etherdream://127.0.0.1", DacProtocol::EtherDream, {kLoopback, 7765}},
+      {"etherdream://127.0.0.1:9000", DacProtocol::EtherDream, {kLoopback, 9000}},
+      {"idn://localhost", DacProtocol::Idn, {kLoopback, 7255}},
+      {"idn://10.1.2.3:7256", DacProtocol::Idn, {0x0A010203, 7256}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.url);
+    const Expected<DacAddress> address = ParseDacAddress(c.url);
+    ASSERT_TRUE(address);
+    EXPECT_EQ(address->protocol, c.protocol);
+    EXPECT_EQ(address->endpoint, c.endpoint);
+  }
+}
+
+TEST(DacAddress, WhatNamesNoDacIsRefusedInWords) {
+  struct Case {
+    const char *url;
+    const char *words;
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1", "not a DAC address (etherdream://HOST[:PORT] or idn://HOST[:PORT]): http://127.0.0.1"},
+      {"etherdream://", "no host in etherdream://"},
+      {"idn://127.0.0.1:0", "not a port: 0"},
+      {"idn://127.0.0.1:70000", "not a port: 70000"},
+      {"idn://127.0.0.1:", "not a port: "},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.url);
+    ClearFailureText();
+    const Expected<DacAddress> address = ParseDacAddress(c.url);
+    ASSERT_FALSE(address);
+    EXPECT_EQ(address.error(), Cause::Unreachable);
+    EXPECT_STREQ(FailureText(), c.words);
+  }
+  EXPECT_FALSE(ParseDacAddress(nullptr));
+}
+
+TEST(DacAddress, DottedForWords) {
+  EXPECT_STREQ(Dotted(kLoopback).text, "127.0.0.1");
+  EXPECT_STREQ(Dotted(0xFFFFFFFF).text, "255.255.255.255");
+}
+
+}  // namespace
+}  // namespace qln::output::net
