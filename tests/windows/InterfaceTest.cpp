@@ -346,7 +346,7 @@ void TrueColourMovie(Quillon &q, const TempDir &folder) {
   IldaBuilder movie;
   movie.Frame2DTrueColour({.totalFrames = 1}, {{-3, 4, 0, 0x40, 200, 100, 50}}).EndHeader();
   const std::string path = folder.Write("colour.ild", movie.Bytes());
-  QLN_CHECK_EQ(q.SetReadOptions(8), QLN_FAILED);
+  QLN_CHECK_EQ(q.SetReadOptions(16), QLN_FAILED);
   QLN_CHECK_EQ(q.SetReadOptions(QLN_READ_TRUE_COLOR), 0);
   const std::int32_t slot = q.Readmovie(path.c_str());
   QLN_CHECK_EQ(q.GetNumOfMovieFrames(slot), 1);
