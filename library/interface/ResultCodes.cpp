@@ -18,42 +18,43 @@ struct Row {
   std::int32_t remove;   // QLN_DeleteMovie, QLN_DeleteAllmovies
   std::int32_t convert;  // QLN_SaveAsZPM, QLN_SaveAsIlda
   std::int32_t palette;  // QLN_ReadPalette
+  std::int32_t dac;      // the DAC exports
   const char *words;
 };
 
 // One row a cause, in the order of the enum.
 constexpr std::array<Row, kCauses> kCodes{{
-    //  cause                      load            remove       convert           palette
-    {Cause::NoMovie, kNotMet, QLN_FAILED, QLN_FAILED, QLN_BAD_SLOT, "the slot holds no movie"},
-    {Cause::NoEmptySlot, QLN_FAILED, kNotMet, QLN_FAILED, kNotMet, "no free slot (five movies are loaded)"},
-    {Cause::Locked, QLN_LOCKED, kNotMet, QLN_LOCKED, kNotMet, "all movies are being deleted"},
-    {Cause::Busy, kNotMet, QLN_FAILED, kNotMet, kNotMet, "loads or conversions are running"},
-    {Cause::NothingRead, QLN_FAILED, kNotMet, kNotMet, kNotMet, "no frame could be read"},
-    {Cause::NotPreviewable, QLN_FAILED, kNotMet, kNotMet, kNotMet, "this kind of movie has no preview"},
-    {Cause::OutOfMemory, QLN_NO_MEMORY, kNotMet, QLN_NO_MEMORY, kNotMet, "out of memory"},
-    {Cause::TooManyColorTables, QLN_NO_MEMORY, kNotMet, kNotMet, kNotMet, "more colour tables than a movie can hold"},
-    {Cause::Malformed, QLN_FAILED, kNotMet, kNotMet, kNotMet, "the file is damaged"},
-    {Cause::TooLarge, kNotMet, kNotMet, QLN_NO_MEMORY, kNotMet, "more frames or points than the file format can hold"},
-    {Cause::PaletteCannotOpen, kNotMet, kNotMet, kNotMet, QLN_PALETTE_CANNOT_OPEN, "the palette file cannot be opened"},
+    //  cause                      load            remove       convert           palette      dac
+    {Cause::NoMovie, kNotMet, QLN_FAILED, QLN_FAILED, QLN_BAD_SLOT, QLN_FAILED, "the slot holds no movie"},
+    {Cause::NoEmptySlot, QLN_FAILED, kNotMet, QLN_FAILED, kNotMet, kNotMet, "no free slot (five movies are loaded)"},
+    {Cause::Locked, QLN_LOCKED, kNotMet, QLN_LOCKED, kNotMet, kNotMet, "all movies are being deleted"},
+    {Cause::Busy, kNotMet, QLN_FAILED, kNotMet, kNotMet, QLN_FAILED, "loads or conversions are running"},
+    {Cause::NothingRead, QLN_FAILED, kNotMet, kNotMet, kNotMet, QLN_FAILED, "no frame could be read"},
+    {Cause::NotPreviewable, QLN_FAILED, kNotMet, kNotMet, kNotMet, kNotMet, "this kind of movie has no preview"},
+    {Cause::OutOfMemory, QLN_NO_MEMORY, kNotMet, QLN_NO_MEMORY, kNotMet, QLN_NO_MEMORY, "out of memory"},
+    {Cause::TooManyColorTables, QLN_NO_MEMORY, kNotMet, kNotMet, kNotMet, kNotMet, "more colour tables than a movie can hold"},
+    {Cause::Malformed, QLN_FAILED, kNotMet, kNotMet, kNotMet, kNotMet, "the file is damaged"},
+    {Cause::TooLarge, kNotMet, kNotMet, QLN_NO_MEMORY, kNotMet, kNotMet, "more frames or points than the file format can hold"},
+    {Cause::PaletteCannotOpen, kNotMet, kNotMet, kNotMet, QLN_PALETTE_CANNOT_OPEN, kNotMet, "the palette file cannot be opened"},
     {Cause::PaletteOutOfSequence, kNotMet, kNotMet, kNotMet, QLN_PALETTE_OUT_OF_SEQUENCE,
-     "a palette line's number is not the next entry's"},
+     kNotMet, "a palette line's number is not the next entry's"},
     {Cause::PaletteTooManyEntries, kNotMet, kNotMet, kNotMet, QLN_PALETTE_TOO_MANY_ENTRIES,
-     "more than 256 palette lines"},
-    {Cause::WriteFailed, kNotMet, kNotMet, QLN_WRITE_FAILED, kNotMet, "the file could not be written"},
-    {Cause::SourceVanished, kNotMet, kNotMet, QLN_FAILED, kNotMet, "the movie was deleted while it was copied"},
+     kNotMet, "more than 256 palette lines"},
+    {Cause::WriteFailed, kNotMet, kNotMet, QLN_WRITE_FAILED, kNotMet, kNotMet, "the file could not be written"},
+    {Cause::SourceVanished, kNotMet, kNotMet, QLN_FAILED, kNotMet, QLN_FAILED, "the movie was deleted while it was copied"},
     {Cause::NotRegularFile, kNotMet, kNotMet, QLN_WRITE_FAILED, kNotMet,
-     "not a regular file (a folder, device, FIFO or socket stands there)"},
-    {Cause::ReadOnly, kNotMet, kNotMet, QLN_WRITE_FAILED, kNotMet, "the file or its folder is read-only"},
-    {Cause::InUse, QLN_FAILED, kNotMet, QLN_WRITE_FAILED, kNotMet, "the file is in use by another program"},
-    {Cause::NoSuchFolder, kNotMet, kNotMet, QLN_WRITE_FAILED, kNotMet, "no such folder"},
-    {Cause::NameTooLong, kNotMet, kNotMet, QLN_WRITE_FAILED, kNotMet, "the file name is too long"},
-    {Cause::DiskFull, kNotMet, kNotMet, QLN_WRITE_FAILED, kNotMet, "the disk is full"},
-    {Cause::UnknownFormat, kNotMet, kNotMet, QLN_BAD_FORMAT, kNotMet, "not a format that can be written"},
-    {Cause::Unreachable, kNotMet, kNotMet, kNotMet, kNotMet, "no DAC answers at that address"},
-    {Cause::TimedOut, kNotMet, kNotMet, kNotMet, kNotMet, "the DAC did not answer in time"},
-    {Cause::ConnectionLost, kNotMet, kNotMet, kNotMet, kNotMet, "the DAC closed the connection"},
-    {Cause::DacRefused, kNotMet, kNotMet, kNotMet, kNotMet, "the DAC refused a command"},
-    {Cause::BadReply, kNotMet, kNotMet, kNotMet, kNotMet, "the DAC's reply is not one the protocol knows"},
+     kNotMet, "not a regular file (a folder, device, FIFO or socket stands there)"},
+    {Cause::ReadOnly, kNotMet, kNotMet, QLN_WRITE_FAILED, kNotMet, kNotMet, "the file or its folder is read-only"},
+    {Cause::InUse, QLN_FAILED, kNotMet, QLN_WRITE_FAILED, kNotMet, kNotMet, "the file is in use by another program"},
+    {Cause::NoSuchFolder, kNotMet, kNotMet, QLN_WRITE_FAILED, kNotMet, kNotMet, "no such folder"},
+    {Cause::NameTooLong, kNotMet, kNotMet, QLN_WRITE_FAILED, kNotMet, kNotMet, "the file name is too long"},
+    {Cause::DiskFull, kNotMet, kNotMet, QLN_WRITE_FAILED, kNotMet, kNotMet, "the disk is full"},
+    {Cause::UnknownFormat, kNotMet, kNotMet, QLN_BAD_FORMAT, kNotMet, kNotMet, "not a format that can be written"},
+    {Cause::Unreachable, kNotMet, kNotMet, kNotMet, kNotMet, QLN_DAC_UNREACHABLE, "no DAC answers at that address"},
+    {Cause::TimedOut, kNotMet, kNotMet, kNotMet, kNotMet, QLN_DAC_TIMED_OUT, "the DAC did not answer in time"},
+    {Cause::ConnectionLost, kNotMet, kNotMet, kNotMet, kNotMet, QLN_DAC_CONNECTION_LOST, "the DAC closed the connection"},
+    {Cause::DacRefused, kNotMet, kNotMet, kNotMet, kNotMet, QLN_DAC_REFUSED, "the DAC refused a command"},
+    {Cause::BadReply, kNotMet, kNotMet, kNotMet, kNotMet, QLN_DAC_BAD_REPLY, "the DAC's reply is not one the protocol knows"},
 }};
 
 constexpr bool InEnumOrder() {
@@ -79,6 +80,8 @@ std::int32_t CodeFor(CodedExport which, Cause cause) noexcept {
       return row.convert;
     case CodedExport::Palette:
       return row.palette;
+    case CodedExport::Dac:
+      return row.dac;
   }
   return QLN_FAILED;
 }

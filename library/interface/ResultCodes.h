@@ -8,7 +8,7 @@ namespace qln {
 
 // The exports that answer a failure with a result code; each gives its own
 // code for a cause.
-enum class CodedExport { Load, Delete, Convert, Palette };
+enum class CodedExport { Load, Delete, Convert, Palette, Dac };
 
 // The QLN_ code an export gives when it fails for `cause`.
 std::int32_t CodeFor(CodedExport which, Cause cause) noexcept;

@@ -58,7 +58,12 @@ enum {
   QLN_LOCKED = -3,      /* all movies are being deleted */
   QLN_BAD_SLOT = -4,    /* QLN_ReadPalette: the slot holds no movie */
   QLN_BAD_FORMAT = -4,  /* QLN_SaveAsIlda: not a format it writes */
-  QLN_WRITE_FAILED = -5 /* QLN_SaveAsZPM, QLN_SaveAsIlda: the file could not be written whole */
+  QLN_WRITE_FAILED = -5, /* QLN_SaveAsZPM, QLN_SaveAsIlda: the file could not be written whole */
+  QLN_DAC_UNREACHABLE = -6,     /* no DAC answers at the address */
+  QLN_DAC_TIMED_OUT = -7,       /* the DAC stopped answering */
+  QLN_DAC_CONNECTION_LOST = -8, /* the DAC closed the connection */
+  QLN_DAC_REFUSED = -9,         /* the DAC refused a command or stopped on a condition of its own */
+  QLN_DAC_BAD_REPLY = -10       /* the DAC answered what its protocol does not know */
 };
 
 /* Codes of the palette-file reader, passed through by QLN_ReadPalette. On
@@ -228,7 +233,7 @@ QLN_API void QLN_CALL QLN_SetMessageHandler(QLN_MessageHandler handler, void *co
 /* ---- Causes in words ---------------------------------------------------- */
 
 /* Why the calling thread's last QLN_Readmovie, QLN_Previewmovie,
- * QLN_ReadPalette, QLN_SaveAsZPM or QLN_SaveAsIlda failed, in one line of plain English
+ * QLN_ReadPalette, QLN_SaveAsZPM, QLN_SaveAsIlda or DAC export failed, in one line of plain English
  * ("no such file", "empty file", "out of memory"); empty ("") when that call
  * went cleanly. The result codes stay what callers test; this text is for
  * people. Library-owned text of the calling thread, valid until the thread's
@@ -257,5 +262,82 @@ enum {
  * (a load in progress keeps its own). Result: the options before, or -1 for
  * a value with an unknown bit, which changes nothing. */
 QLN_API int32_t QLN_CALL QLN_SetReadOptions(int32_t options);
+
+/* ---- Laser output ------------------------------------------------------ */
+
+/* DACs (laser scanner interfaces) are reached over the network: Ether Dream
+ * ("etherdream://HOST[:PORT]", TCP 7765) and IDN, the ILDA Digital Network
+ * ("idn://HOST[:PORT]", UDP 7255). Up to four are open at once, numbered
+ * 0..3. Every export may be called from any thread; a play runs on its
+ * caller's thread, and QLN_StopDac from another ends it. Failures are said
+ * in words by QLN_GetLastError on the calling thread. */
+
+/* Listens for DACs on the network for `milliseconds` (Ether Dream's
+ * broadcasts, answers to an IDN scan): how many were found, or -1. */
+QLN_API int32_t QLN_CALL QLN_FindDacs(int32_t milliseconds);
+/* The address of found DAC `index` of the calling thread's last
+ * QLN_FindDacs ("etherdream://192.168.1.20:7765"), or null. Library-owned,
+ * valid until that thread's next QLN_FindDacs. */
+QLN_API const char *QLN_CALL QLN_GetFoundDac(int32_t index);
+
+/* Opens the DAC at `url` with the default settings: its number (0..3), or
+ * QLN_DAC_UNREACHABLE for an address that names no DAC, QLN_FAILED when
+ * four are open. Nothing is sent before the first play. */
+QLN_API int32_t QLN_CALL QLN_OpenDac(const char *url);
+
+/* Settings of QLN_SetDacSetting, with their units and defaults; the
+ * defaults are the safe ones (full scan area, full power, dark jumps,
+ * still beams blanked). They take effect with the next play. */
+enum {
+  QLN_DAC_POINTS_PER_SECOND = 1, /* points the DAC shows a second, 1..1000000; 30000 */
+  QLN_DAC_FRAMES_PER_SECOND = 2, /* movie frames a second, 0..1000, frames repeated or
+                                    left out to keep it; 0: each frame once, for as long
+                                    as its points take; 0 */
+  QLN_DAC_BLANKING = 3,          /* dark points added between frames and across dark
+                                    jumps so that no move exceeds the step: 1 on, 0 off; 1 */
+  QLN_DAC_BLANKING_STEP = 4,     /* the largest dark move, in DAC units (the ILDA range
+                                    -32768..32767), 1..65535; 2048 */
+  QLN_DAC_DWELL_BEFORE = 5,      /* dark points at the start of a dark move, 0..1000; 4 */
+  QLN_DAC_DWELL_AFTER = 6,       /* dark points at its end, before lighting, 0..1000; 6 */
+  QLN_DAC_COLOR_DELAY = 7,       /* points the colours lag their positions, 0..256; 0 */
+  QLN_DAC_SCALE_X = 8,           /* the scan area's size per axis in per mille of the
+                                    range, -1000..1000 (negative mirrors); 1000 */
+  QLN_DAC_SCALE_Y = 9,
+  QLN_DAC_OFFSET_X = 10,         /* its shift per axis, in DAC units, -65535..65535; 0 */
+  QLN_DAC_OFFSET_Y = 11,
+  QLN_DAC_POWER = 12,            /* the most power, in percent of the movie's colours, 0..100; 100 */
+  QLN_DAC_GUARD = 13,            /* a lit beam that stays still too long is blanked: 1 on, 0 off; 1 */
+  QLN_DAC_GUARD_RADIUS = 14,     /* how far a beam may move and count as still, in DAC
+                                    units, 1..65535; 512 */
+  QLN_DAC_GUARD_STILL_MS = 15    /* the longest a lit beam may be still, in ms, 1..10000; 10 */
+};
+/* QLN_OK, or QLN_FAILED for a DAC that is not open, a setting not above,
+ * or a value out of its range (nothing changes then). */
+QLN_API int32_t QLN_CALL QLN_SetDacSetting(int32_t dac, int32_t setting, int32_t value);
+
+/* Plays frames `first` to `last` (-1: to the end) of the movie in `slot` on
+ * the DAC, `loops` times (0: until stopped), on the calling thread, and
+ * returns when they are played or the play is stopped: QLN_OK, QLN_FAILED
+ * (no such DAC or movie, the DAC already playing, the movie deleted while
+ * it played) or one of the QLN_DAC_ codes. */
+QLN_API int32_t QLN_CALL QLN_PlayOnDac(int32_t dac, int32_t slot, int32_t first, int32_t last, int32_t loops);
+/* Ends the DAC's play from any thread: the output is blanked at once and
+ * the DAC stopped. False when the DAC is not open. */
+QLN_API QLN_BOOL QLN_CALL QLN_StopDac(int32_t dac);
+
+/* Figures of QLN_GetDacStatus. */
+enum {
+  QLN_DAC_STATE = 1,           /* 0 open, 1 playing */
+  QLN_DAC_POINTS_SENT = 2,     /* points sent by the play (the last one when none
+                                  runs), up to 2147483647 */
+  QLN_DAC_FRAMES_SENT = 3,     /* frames sent likewise */
+  QLN_DAC_BUFFER_FULLNESS = 4, /* points in the DAC's buffer as it last said */
+  QLN_DAC_UNDERRUNS = 5        /* times the DAC ran out of points while it played */
+};
+/* The figure, or -1 for a DAC that is not open or a figure not above. */
+QLN_API int32_t QLN_CALL QLN_GetDacStatus(int32_t dac, int32_t figure);
+
+/* Closes the DAC (stopping its play first). False when it is not open. */
+QLN_API QLN_BOOL QLN_CALL QLN_CloseDac(int32_t dac);
 
 #endif /* QUILLON_H */

@@ -19,6 +19,13 @@ class Connection {
   virtual Status Send(std::span<const std::uint8_t> bytes) noexcept = 0;
   // Receives exactly `bytes.size()` bytes by `deadline`, or fails.
   virtual Status Receive(std::span<std::uint8_t> bytes, Clock::TimePoint deadline) noexcept = 0;
+  // Receives what has come, at least one byte and at most `bytes.size()`,
+  // by `deadline`: how many; TimedOut when nothing came. For a peer whose
+  // messages come however they are split, such as a DAC's commands.
+  virtual Expected<std::size_t> ReceiveSome(std::span<std::uint8_t> bytes, Clock::TimePoint deadline) noexcept {
+    const Status one = Receive(bytes.first(1), deadline);
+    return one ? Expected<std::size_t>(std::size_t{1}) : Unexpected{one.error()};
+  }
 };
 
 // Where a datagram comes from or goes to: an IPv4 address in host order and

@@ -49,6 +49,14 @@ QLN_API const char *QLN_CALL QLN_GetFrameName(int32_t) { return "Unknown"; }
 QLN_API const char *QLN_CALL QLN_GetCompanyName(int32_t) { return "Fake"; }
 QLN_API int32_t QLN_CALL QLN_GetNumOfDimensions(int32_t, int32_t frame) { return frame == 0 ? 3 : 2; }
 QLN_API int32_t QLN_CALL QLN_GetFrameFormat(int32_t, int32_t frame) { return frame == 0 ? 0 : 1; }
+QLN_API int32_t QLN_CALL QLN_FindDacs(int32_t) { return 0; }
+QLN_API const char *QLN_CALL QLN_GetFoundDac(int32_t) { return nullptr; }
+QLN_API int32_t QLN_CALL QLN_OpenDac(const char *) { return QLN_DAC_UNREACHABLE; }
+QLN_API int32_t QLN_CALL QLN_SetDacSetting(int32_t, int32_t, int32_t) { return QLN_FAILED; }
+QLN_API int32_t QLN_CALL QLN_PlayOnDac(int32_t, int32_t, int32_t, int32_t, int32_t) { return QLN_FAILED; }
+QLN_API QLN_BOOL QLN_CALL QLN_StopDac(int32_t) { return false; }
+QLN_API int32_t QLN_CALL QLN_GetDacStatus(int32_t, int32_t) { return -1; }
+QLN_API QLN_BOOL QLN_CALL QLN_CloseDac(int32_t) { return false; }
 QLN_API QLN_BOOL QLN_CALL QLN_SetReadingPriority(int32_t) { return true; }
 QLN_API const char *QLN_CALL QLN_GetSuppFormats(int32_t index) {
   return index == 0 ? "Fake movies |*.fake;*.fk" : nullptr;

@@ -4,6 +4,8 @@
 //   quillon points FILE [FRAME]   the points as the library hands them out
 //   quillon convert FILE OUT      the movie written as ZPM or ILDA (Convert.cpp)
 //   quillon render FILE [FRAME|all] OUT.svg   a frame, or all, drawn as SVG
+//   quillon play FILE URL [options]   the movie on a laser (PlayCommand.cpp)
+//   quillon dacs [--wait S]       the DACs on the network
 //
 // True colour, ZPM suffixes in any case and unsigned ILDA counts are on
 // unless --classic comes first, which reads as the library always read.
@@ -15,6 +17,7 @@
 
 #include "Convert.h"
 #include "LoadMovie.h"
+#include "PlayCommand.h"
 #include "Questions.h"
 #include "RenderCommand.h"
 
@@ -27,7 +30,9 @@ int Usage() {
       "usage: quillon [--classic] info FILE\n"
       "       quillon [--classic] points FILE [FRAME]\n"
       "       quillon [--classic] convert FILE OUT.zpm|OUT.ild [--format 0|1|4|5]\n"
-      "       quillon [--classic] render FILE [FRAME|all] OUT.svg\n",
+      "       quillon [--classic] render FILE [FRAME|all] OUT.svg\n"
+      "       quillon [--classic] play FILE etherdream://HOST|idn://HOST [options]\n"
+      "       quillon dacs [--wait SECONDS]\n",
       stderr);
   return 2;
 }
@@ -152,6 +157,12 @@ int Run(int argc, char **argv) {
   }
   if (command == "render") {
     return qln::tool::RenderCommand(argc - 2, argv + 2);
+  }
+  if (command == "play") {
+    return qln::tool::PlayCommand(argc - 2, argv + 2);
+  }
+  if (command == "dacs") {
+    return qln::tool::DacsCommand(argc - 2, argv + 2);
   }
   return Usage();
 }

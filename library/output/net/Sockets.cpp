@@ -77,7 +77,7 @@ class TcpConnection final : public Connection {
     // A DAC that stops reading must not hold the sender for ever.
     const Clock::TimePoint deadline = SteadyClock().Now() + std::chrono::seconds(2);
     while (!bytes.empty()) {
-      const std::ptrdiff_t sent = SendSome(socket_.Get(), bytes.data(), bytes.size());
+      const std::ptrdiff_t sent = net::SendSome(socket_.Get(), bytes.data(), bytes.size());
       if (sent > 0) {
         bytes = bytes.subspan(static_cast<std::size_t>(sent));
         continue;
@@ -96,10 +96,20 @@ class TcpConnection final : public Connection {
 
   Status Receive(std::span<std::uint8_t> bytes, Clock::TimePoint deadline) noexcept override {
     while (!bytes.empty()) {
-      const std::ptrdiff_t got = ReceiveSome(socket_.Get(), bytes.data(), bytes.size());
+      const Expected<std::size_t> got = ReceiveSome(bytes, deadline);
+      if (!got) {
+        return Unexpected{got.error()};
+      }
+      bytes = bytes.subspan(*got);
+    }
+    return {};
+  }
+
+  Expected<std::size_t> ReceiveSome(std::span<std::uint8_t> bytes, Clock::TimePoint deadline) noexcept override {
+    for (;;) {
+      const std::ptrdiff_t got = net::ReceiveSome(socket_.Get(), bytes.data(), bytes.size());
       if (got > 0) {
-        bytes = bytes.subspan(static_cast<std::size_t>(got));
-        continue;
+        return static_cast<std::size_t>(got);
       }
       if (got == 0) {
         NoteFailure("the DAC closed the connection");
@@ -111,10 +121,9 @@ class TcpConnection final : public Connection {
         return Unexpected{Cause::ConnectionLost};
       }
       if (const Status ready = Await(socket_.Get(), false, deadline, "waiting for its reply"); !ready) {
-        return ready;
+        return Unexpected{ready.error()};
       }
     }
-    return {};
   }
 
  private:

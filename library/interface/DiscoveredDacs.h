@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+#include "common/Expected.h"
+
+namespace qln {
+
+// Finds the DACs on the network for `milliseconds` and keeps their
+// addresses, as URLs, for the calling thread: how many.
+Expected<std::int32_t> FindDacs(std::int32_t milliseconds) noexcept;
+
+// The URL of the calling thread's found DAC `index`, or null; it lives until
+// that thread finds DACs again.
+const char *FoundDac(std::int32_t index) noexcept;
+
+}  // namespace qln
