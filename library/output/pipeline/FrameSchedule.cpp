@@ -4,12 +4,12 @@
 
 namespace qln::output {
 
-FrameSchedule::FrameSchedule(std::int32_t frameCount, const PlayOrder &order) noexcept
+FrameSchedule::FrameSchedule(std::int32_t frameCount, const PlayOrder &order, const OutputSettings &settings) noexcept
     : first_(std::max(order.frames.first, 0)),
       count_(0),
       loops_(order.loops),
-      pointsPerSecond_(std::max<std::uint32_t>(order.pointsPerSecond, 1)),
-      framesPerSecond_(order.framesPerSecond) {
+      pointsPerSecond_(std::max<std::uint32_t>(settings.pointsPerSecond, 1)),
+      framesPerSecond_(settings.framesPerSecond) {
   const std::int64_t last = std::min<std::int64_t>(order.frames.last, std::int64_t{frameCount} - 1);
   if (last >= first_) {
     count_ = static_cast<std::uint64_t>(last - first_ + 1);

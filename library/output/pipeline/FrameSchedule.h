@@ -4,6 +4,8 @@
 #include <limits>
 #include <optional>
 
+#include "output/pipeline/OutputSettings.h"
+
 namespace qln::output {
 
 // The movie's frames a show plays, by their numbers from 0: all of them by
@@ -14,26 +16,22 @@ struct FramesToPlay {
   std::int32_t last = std::numeric_limits<std::int32_t>::max();
 };
 
-// How a show plays its frames: which, how many times, and at what pace.
+// Which frames a show plays, and how many times.
 struct PlayOrder {
   FramesToPlay frames;
   // Times the frames are played through; 0 plays them until the show is
   // stopped. Default 1.
   std::uint32_t loops = 1;
-  // Points a second the DAC shows; 0 counts as 1.
-  std::uint32_t pointsPerSecond = 30000;
-  // Frames a second of the movie's time; 0 shows each frame once, for as
-  // long as its points take.
-  std::uint32_t framesPerSecond = 0;
 };
 
-// Which frame the stream shows next. With a frame rate the movie keeps its
+// Which frame the stream shows next, at the pace of the settings' point
+// and frame rates. With a frame rate the movie keeps its
 // own time against the output's (the points sent at the point rate): a frame
 // whose points take less than its time is shown again, and a frame whose
 // time passed while an earlier one was shown is left out.
 class FrameSchedule {
  public:
-  FrameSchedule(std::int32_t frameCount, const PlayOrder &order) noexcept;
+  FrameSchedule(std::int32_t frameCount, const PlayOrder &order, const OutputSettings &settings) noexcept;
 
   // The frame to show once `pointsSent` points have gone out since the
   // show began; none once the last loop has ended.
