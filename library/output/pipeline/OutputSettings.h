@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+
+namespace qln::output {
+
+// How movies are played on a DAC. Each default is the safe choice: the
+// full scan range at full power, every jump dark, and a still beam blanked.
+
+// Dark moves of the beam, so that the galvos are never asked to jump
+// further than they can follow while the beam is off.
+struct TransitionBlankingSettings {
+  // Whether dark points are added between frames and across a frame's dark
+  // jumps. Default on.
+  bool enabled = true;
+  // The largest move between two dark points, in DAC units of the 16-bit
+  // range, on either axis; 0 counts as 1. Default 2048, a 32nd of the range.
+  std::uint16_t largestStep = 2048;
+  // Dark points at the start of a dark move, so that the colours are off
+  // before the mirrors move. Default 4.
+  std::uint16_t dwellBefore = 4;
+  // Dark points at the end of a dark move, so that the mirrors have settled
+  // before the colours light. Default 6.
+  std::uint16_t dwellAfter = 6;
+};
+
+// Where on the scan range the movie is drawn, per axis.
+struct AxisArea {
+  // The factor each position is multiplied by, in -1..1 (a negative one
+  // mirrors the axis; values beyond are taken as -1 or 1). Default 1.
+  double scale = 1.0;
+  // Added after the scale, in DAC units; positions that end beyond the
+  // range are held at its edge. Default 0.
+  std::int32_t offset = 0;
+};
+
+struct ScanAreaSettings {
+  AxisArea x;
+  AxisArea y;
+};
+
+// A beam that does not move concentrates its power on one spot, which can
+// burn what it hits and is unsafe for an audience.
+struct StaticBeamGuardSettings {
+  // Whether a lit beam that stays still too long is blanked. Default on.
+  bool enabled = true;
+  // How far the beam may wander, in DAC units, and still count as still.
+  // Default 512.
+  std::uint16_t radius = 512;
+  // The longest a lit beam may stay within `radius` of one place, in
+  // milliseconds; at least one point always lights. Default 10.
+  std::uint32_t longestStillMs = 10;
+};
+
+struct OutputSettings {
+  // Points a second the DAC shows; 0 counts as 1. Default 30000.
+  std::uint32_t pointsPerSecond = 30000;
+  // Frames a second of the movie's time; 0 shows each frame once, for as
+  // long as its points take. Default 0.
+  std::uint32_t framesPerSecond = 0;
+  TransitionBlankingSettings blanking;
+  // Points the colours are shown after their positions, to make up for
+  // colour modulators that switch faster than the mirrors move; at most
+  // kLongestColourDelay. Default 0.
+  std::uint16_t colourDelay = 0;
+  ScanAreaSettings area;
+  // The brightest the colours may be, in percent (0..100) of the movie's
+  // own; values beyond are held at the nearer end. Default 100.
+  double maxPowerPercent = 100.0;
+  StaticBeamGuardSettings guard;
+};
+
+// The longest colour delay, in points: 2.5 ms at 100 000 points a second,
+// beyond what any modulator lags.
+inline constexpr std::uint16_t kLongestColourDelay = 256;
+
+}  // namespace qln::output
