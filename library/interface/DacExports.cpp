@@ -86,9 +86,7 @@ Status Play(OpenDac &dac, std::int32_t slot, std::int32_t first, std::int32_t la
   }
   const output::PlayOrder order{
       .frames = {std::max(first, 0), last < 0 ? std::numeric_limits<std::int32_t>::max() : last},
-      .loops = static_cast<std::uint32_t>(std::max(loops, 0)),
-      .pointsPerSecond = settings.pointsPerSecond,
-      .framesPerSecond = settings.framesPerSecond};
+      .loops = static_cast<std::uint32_t>(std::max(loops, 0))};
   MovieFrames frames(*source, source->FrameCount(), settings, order);
   const output::StreamSettings stream{.pointsPerSecond = settings.pointsPerSecond};
   const Status played = output::PlayToDac(dac.address, frames, stream, dac.stop, dac.status);

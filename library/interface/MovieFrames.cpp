@@ -1,19 +1,12 @@
 #include "interface/MovieFrames.h"
 
-#include <algorithm>
-
 #include "common/FailureText.h"
 
 namespace qln {
 
 MovieFrames::MovieFrames(const SourceReader &source, std::int32_t frameCount, const output::OutputSettings &settings,
                          const output::PlayOrder &order) noexcept
-    : source_(source),
-      frameCount_(frameCount),
-      schedule_(frameCount, order),
-      pipeline_(settings),
-      emptyFrameShare_(order.framesPerSecond > 0 ? std::max<std::uint64_t>(order.pointsPerSecond / order.framesPerSecond, 1)
-                                                 : 0) {}
+    : source_(source), frameCount_(frameCount), schedule_(frameCount, order, settings), pipeline_(settings) {}
 
 // The frame's records as the movie serves them, those that do not exist
 // left out, a batch at a look.
@@ -59,9 +52,7 @@ bool MovieFrames::NextFrame(std::vector<output::OutputPoint> &frame) noexcept {
       pointsQueued_ += frame.size();
       return true;
     }
-    // A frame without points shows nothing for its share of the movie's
-    // time; a show of nothing but such frames ends.
-    pointsQueued_ += emptyFrameShare_;
+    // A show of nothing but frames without points ends.
     if (++framesWithoutPoints_ > frameCount_) {
       NoteFailure("the frames played have no points to show");
       endedEarly_ = Cause::NothingRead;

@@ -34,8 +34,6 @@ class MovieFrames final : public output::FrameSource {
   output::FrameSchedule schedule_;
   output::Pipeline pipeline_;
   std::vector<PointRecord> records_;
-  // What an empty frame counts for in the movie's time, in points.
-  std::uint64_t emptyFrameShare_;
   std::uint64_t pointsQueued_ = 0;
   std::int32_t framesWithoutPoints_ = 0;
   std::optional<Cause> endedEarly_;

@@ -6,6 +6,7 @@
 //   quillon render FILE [FRAME|all] OUT.svg   a frame, or all, drawn as SVG
 //   quillon play FILE URL [options]   the movie on a laser (PlayCommand.cpp)
 //   quillon dacs [--wait S]       the DACs on the network
+//   quillon dac-emulator etherdream|idn ...   a DAC's part, recorded (emulator/)
 //
 // True colour, ZPM suffixes in any case and unsigned ILDA counts are on
 // unless --classic comes first, which reads as the library always read.
@@ -18,6 +19,7 @@
 #include "Convert.h"
 #include "LoadMovie.h"
 #include "PlayCommand.h"
+#include "emulator/DacEmulatorCommand.h"
 #include "Questions.h"
 #include "RenderCommand.h"
 
@@ -32,7 +34,8 @@ int Usage() {
       "       quillon [--classic] convert FILE OUT.zpm|OUT.ild [--format 0|1|4|5]\n"
       "       quillon [--classic] render FILE [FRAME|all] OUT.svg\n"
       "       quillon [--classic] play FILE etherdream://HOST|idn://HOST [options]\n"
-      "       quillon dacs [--wait SECONDS]\n",
+      "       quillon dacs [--wait SECONDS]\n"
+      "       quillon dac-emulator etherdream|idn [--port N] [--broadcast ADDRESS] [--record OUT] [--log OUT.csv]\n",
       stderr);
   return 2;
 }
@@ -163,6 +166,9 @@ int Run(int argc, char **argv) {
   }
   if (command == "dacs") {
     return qln::tool::DacsCommand(argc - 2, argv + 2);
+  }
+  if (command == "dac-emulator") {
+    return qln::tool::DacEmulatorCommand(argc - 2, argv + 2);
   }
   return Usage();
 }

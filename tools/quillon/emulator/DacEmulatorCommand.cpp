@@ -1,0 +1,81 @@
+#include "emulator/DacEmulatorCommand.h"
+
+#include <arpa/inet.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "emulator/EtherDreamEmulator.h"
+#include "emulator/IdnEmulator.h"
+
+namespace qln::tool {
+namespace {
+
+int Usage() {
+  std::fputs(
+      "usage: quillon dac-emulator etherdream|idn [--port N] [--broadcast ADDRESS]\n"
+      "                            [--record OUT.ild|OUT.zpm] [--log OUT.csv] [--once]\n"
+      "  plays a DAC's part on this machine and records what it was sent to show;\n"
+      "  Ctrl-C (or, with --once, the end of its first stream) ends it and writes the recording\n",
+      stderr);
+  return 2;
+}
+
+std::atomic<bool> stopped{false};
+extern "C" void Stop(int) { stopped = true; }
+
+bool ParseOptions(int count, char **arguments, EmulatorOptions &options) {
+  for (int i = 1; i < count; ++i) {
+    const std::string option = arguments[i];
+    if (option == "--once") {
+      options.once = true;
+      continue;
+    }
+    if (i + 1 >= count) {
+      return false;
+    }
+    const std::string value = arguments[++i];
+    if (option == "--port") {
+      char *end = nullptr;
+      const unsigned long port = std::strtoul(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || port == 0 || port > 65535) {
+        return false;
+      }
+      options.port = static_cast<std::uint16_t>(port);
+    } else if (option == "--broadcast") {
+      in_addr address{};
+      if (::inet_pton(AF_INET, value.c_str(), &address) != 1) {
+        return false;
+      }
+      options.broadcast = ntohl(address.s_addr);
+    } else if (option == "--record") {
+      options.record = value;
+    } else if (option == "--log") {
+      options.log = value;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int DacEmulatorCommand(int count, char **arguments) {
+  EmulatorOptions options;
+  if (count < 1 || !ParseOptions(count, arguments, options)) {
+    return Usage();
+  }
+  const std::string protocol = arguments[0];
+  if (protocol != "etherdream" && protocol != "idn") {
+    return Usage();
+  }
+  std::signal(SIGINT, &Stop);
+  std::signal(SIGTERM, &Stop);
+  return protocol == "etherdream" ? RunEtherDreamEmulator(options, stopped) : RunIdnEmulator(options, stopped);
+}
+
+}  // namespace qln::tool

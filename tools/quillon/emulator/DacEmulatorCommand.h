@@ -1,0 +1,9 @@
+#pragma once
+
+namespace qln::tool {
+
+// quillon dac-emulator etherdream|idn [--port N] [--broadcast ADDR]
+//   [--record OUT.ild|OUT.zpm] [--log OUT.csv] [--once]
+int DacEmulatorCommand(int count, char **arguments);
+
+}  // namespace qln::tool

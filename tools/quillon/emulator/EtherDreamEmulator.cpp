@@ -1,0 +1,138 @@
+#include "emulator/EtherDreamEmulator.h"
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "common/ByteCursor.h"
+#include "common/FailureText.h"
+#include "emulator/Recording.h"
+#include "emulator/ShownFrames.h"
+#include "output/etherdream/DacBroadcast.h"
+#include "output/etherdream/DacModel.h"
+#include "output/net/DacAddress.h"
+#include "output/net/Sockets.h"
+
+namespace qln::tool {
+namespace {
+
+using output::Clock;
+using namespace std::chrono_literals;
+namespace etherdream = output::etherdream;
+namespace net = output::net;
+
+// The points shown, into frames for the recording.
+class RecordingSink final : public etherdream::PointSink {
+ public:
+  explicit RecordingSink(ShownFrames &frames) noexcept : frames_(frames) {}
+  void Show(const etherdream::DacPoint &point, Clock::TimePoint at) noexcept override {
+    try {
+      frames_.Show(point.Output(), at);
+    } catch (...) {
+      // A recording without memory loses points, never the emulator.
+    }
+  }
+
+ private:
+  ShownFrames &frames_;
+};
+
+void Broadcast(net::DatagramSocket &socket, const EmulatorOptions &options, const etherdream::DacModel &model) {
+  etherdream::DacBroadcast broadcast;
+  broadcast.macAddress = {0x02, 'Q', 'L', 'N', 0, 1};
+  broadcast.bufferCapacity = model.Capacity();
+  broadcast.maxPointRate = 100000;
+  broadcast.status = model.Status();
+  std::array<std::uint8_t, etherdream::DacBroadcast::kSize> bytes{};
+  ByteWriter writer(bytes);
+  if (broadcast.Write(writer)) {
+    static_cast<void>(socket.SendTo({options.broadcast, etherdream::DacBroadcast::kPort}, bytes));
+  }
+}
+
+// Sends the model's replies; false when the host has gone.
+bool SendReplies(output::Connection &host, etherdream::DacModel &model) {
+  const std::span<const std::uint8_t> replies = model.Replies();
+  if (replies.empty()) {
+    return true;
+  }
+  if (!host.Send(replies)) {
+    return false;
+  }
+  model.TakeReplies(replies.size());
+  return true;
+}
+
+// One host, from its connection until it goes or the emulator is stopped.
+void Serve(output::Connection &host, etherdream::DacModel &model, net::DatagramSocket &broadcasts,
+           const EmulatorOptions &options, TimingLog &log, const std::atomic<bool> &stop, Clock &clock,
+           Clock::TimePoint start, Clock::TimePoint &nextBroadcast) {
+  model.Connect();
+  std::vector<std::uint8_t> pending;
+  std::array<std::uint8_t, 65536> buffer{};
+  while (!stop && SendReplies(host, model)) {
+    const Expected<std::size_t> got = host.ReceiveSome(buffer, clock.Now() + 2ms);
+    if (!got && got.error() != Cause::TimedOut) {
+      break;
+    }
+    if (got) {
+      pending.insert(pending.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(*got));
+    }
+    const std::size_t taken = model.Receive(pending);
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(taken));
+    model.CatchUp();
+    const etherdream::DacStatus status = model.Status();
+    log.Line(std::chrono::duration<double>(clock.Now() - start).count(),
+             std::uint64_t{status.pointCount} + status.bufferFullness, status.bufferFullness, status.pointRate);
+    if (clock.Now() >= nextBroadcast) {
+      Broadcast(broadcasts, options, model);
+      nextBroadcast += 1s;
+    }
+  }
+  model.Disconnect();
+}
+
+}  // namespace
+
+int RunEtherDreamEmulator(const EmulatorOptions &options, const std::atomic<bool> &stop) {
+  output::SteadyClock clock;
+  const std::uint16_t port = options.port != 0 ? options.port : net::kEtherDreamPort;
+  Expected<std::unique_ptr<net::Listener>> listener = net::ListenTcp({0, port});
+  Expected<std::unique_ptr<net::DatagramSocket>> broadcasts = net::OpenUdp({0, 0});
+  TimingLog log;
+  if (!listener || !broadcasts || !log.Open(options.log)) {
+    std::fprintf(stderr, "quillon: the emulator cannot start: %s\n", HasFailureText() ? FailureText() : "no log file");
+    return 1;
+  }
+  std::fprintf(stderr, "quillon: an Ether Dream on TCP port %u\n", static_cast<unsigned>((*listener)->Port()));
+  Recording recording;
+  ShownFrames frames(recording);
+  RecordingSink sink(frames);
+  etherdream::DacModel model(clock, sink);
+  const Clock::TimePoint start = clock.Now();
+  Clock::TimePoint nextBroadcast = start;
+  bool served = false;
+  while (!stop && !(options.once && served)) {
+    if (clock.Now() >= nextBroadcast) {
+      Broadcast(**broadcasts, options, model);
+      nextBroadcast += 1s;
+    }
+    Expected<std::unique_ptr<output::Connection>> host = (*listener)->Accept(clock.Now() + 100ms);
+    if (host) {
+      Serve(**host, model, **broadcasts, options, log, stop, clock, start, nextBroadcast);
+      served = true;
+    }
+  }
+  frames.Flush();
+  std::fprintf(stderr, "quillon: %zu frames shown, %u underruns, %u invalid commands\n", recording.Frames(),
+               model.Underruns(), model.InvalidCommands());
+  if (!options.record.empty() && !recording.Write(options.record)) {
+    std::fprintf(stderr, "quillon: %s: %s\n", options.record.c_str(), FailureText());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace qln::tool
