@@ -1,0 +1,104 @@
+#include "ModelConnection.h"
+
+#include <algorithm>
+
+#include "common/FailureText.h"
+#include "output/etherdream/DacReply.h"
+
+namespace qln::output::etherdream::test {
+
+ModelConnection::ModelConnection(DacModel &model, FakeClock &clock, Fault fault, int faultFrom)
+    : model_(model), clock_(clock), fault_(fault), faultFrom_(faultFrom) {
+  model_.Connect();
+  const auto greeting = model_.Replies();
+  replies_.assign(greeting.begin(), greeting.end());
+  model_.TakeReplies(greeting.size());
+}
+
+bool ModelConnection::Faulty() noexcept {
+  const bool faulty = fault_ != Fault::None && static_cast<int>(sent_.size()) >= faultFrom_ &&
+                      (fault_ != Fault::FullOnce || static_cast<int>(sent_.size()) == faultFrom_);
+  if (faulty && static_cast<int>(sent_.size()) == faultFrom_) {
+    faultAt_ = clock_.Now();
+  }
+  return faulty;
+}
+
+Status ModelConnection::Lost() noexcept {
+  NoteFailure("the DAC closed the connection");
+  return Unexpected{Cause::ConnectionLost};
+}
+
+Status ModelConnection::Send(std::span<const std::uint8_t> bytes) noexcept {
+  if (closed_) {
+    return Lost();
+  }
+  sent_.push_back({bytes.empty() ? std::uint8_t{0} : bytes[0], clock_.Now()});
+  const bool faulty = Faulty();
+  if (faulty && fault_ == Fault::Closes) {
+    closed_ = true;
+    model_.Disconnect();
+    return Lost();
+  }
+  if (faulty && (fault_ == Fault::FullOnce || fault_ == Fault::StaysFull)) {
+    model_.CatchUp();
+    const DacReply full{.response = Response::Full, .command = bytes[0], .status = model_.Status()};
+    std::vector<std::uint8_t> reply(DacReply::kSize);
+    ByteWriter writer{std::span<std::uint8_t>(reply)};
+    (void)full.Write(writer);
+    replies_.insert(replies_.end(), reply.begin(), reply.end());
+    return {};
+  }
+  silent_ = silent_ || (faulty && fault_ == Fault::FallsSilent);
+  // The model holds its replies until they are read, and this connection
+  // reads them all after every command, so it always takes the whole.
+  const std::size_t taken = model_.Receive(bytes);
+  const auto replies = model_.Replies();
+  std::vector<std::uint8_t> fresh(replies.begin(), replies.end());
+  model_.TakeReplies(replies.size());
+  if (taken != bytes.size()) {
+    fresh.clear();
+  }
+  if (faulty && !fresh.empty()) {
+    switch (fault_) {
+      case Fault::AnswersInvalid:
+        fresh[0] = static_cast<std::uint8_t>(Response::Invalid);
+        break;
+      case Fault::AnswersStopCondition:
+        fresh[0] = static_cast<std::uint8_t>(Response::StopCondition);
+        break;
+      case Fault::AnswersGarbage:
+        fresh[0] = 'X';
+        break;
+      case Fault::AnswersOtherCommand:
+        fresh[1] = '?';
+        break;
+      case Fault::ReportsOverfull:
+        fresh[2 + 10] = 0xFF;
+        fresh[2 + 11] = 0xFF;
+        break;
+      default:
+        break;
+    }
+  }
+  if (!silent_) {
+    replies_.insert(replies_.end(), fresh.begin(), fresh.end());
+  }
+  return {};
+}
+
+Status ModelConnection::Receive(std::span<std::uint8_t> bytes, Clock::TimePoint deadline) noexcept {
+  if (closed_) {
+    return Lost();
+  }
+  if (silent_ || replies_.size() < bytes.size()) {
+    clock_.SleepUntil(deadline);
+    NoteFailure("nothing arrived by the deadline");
+    return Unexpected{Cause::TimedOut};
+  }
+  std::copy_n(replies_.begin(), bytes.size(), bytes.begin());
+  replies_.erase(replies_.begin(), replies_.begin() + static_cast<std::ptrdiff_t>(bytes.size()));
+  return {};
+}
+
+}  // namespace qln::output::etherdream::test
