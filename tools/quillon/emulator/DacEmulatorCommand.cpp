@@ -9,7 +9,6 @@
 #include <string>
 
 #include "emulator/EtherDreamEmulator.h"
-#include "emulator/IdnEmulator.h"
 
 namespace qln::tool {
 namespace {
@@ -75,7 +74,11 @@ int DacEmulatorCommand(int count, char **arguments) {
   }
   std::signal(SIGINT, &Stop);
   std::signal(SIGTERM, &Stop);
-  return protocol == "etherdream" ? RunEtherDreamEmulator(options, stopped) : RunIdnEmulator(options, stopped);
+  if (protocol == "idn") {
+    std::fputs("quillon: the IDN emulator is not built yet\n", stderr);
+    return 1;
+  }
+  return RunEtherDreamEmulator(options, stopped);
 }
 
 }  // namespace qln::tool
