@@ -1,106 +1,16 @@
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "RunCommand.h"
 #include "fixtures/IldaBuilder.h"
 #include "support/TempDir.h"
 
 namespace qln::test {
 namespace {
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;  // the terminal's whole output, when run on one
-};
-
-std::string Drain(int fd) {
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      text.append(buffer, static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return text;  // end of file, or EIO once the terminal's last writer is gone
-    }
-  }
-}
-
-int Status(pid_t child) {
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-[[noreturn]] void Exec(const std::vector<std::string> &args) {
-  std::vector<char *> argv{const_cast<char *>(QLN_COMMAND)};
-  for (const std::string &arg : args) {
-    argv.push_back(const_cast<char *>(arg.c_str()));
-  }
-  argv.push_back(nullptr);
-  ::execv(QLN_COMMAND, argv.data());
-  ::_exit(127);
-}
-
-// Standard input from /dev/null, output and errors each through a pipe.
-Outcome RunPiped(const std::vector<std::string> &args) {
-  int out[2];
-  int err[2];
-  if (::pipe(out) != 0 || ::pipe(err) != 0) {
-    ADD_FAILURE() << "no pipes";
-    return {};
-  }
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(out[1], STDOUT_FILENO);
-    ::dup2(err[1], STDERR_FILENO);
-    ::close(out[0]);
-    ::close(err[0]);
-    if (std::freopen("/dev/null", "r", stdin) == nullptr) {
-      ::_exit(126);
-    }
-    Exec(args);
-  }
-  ::close(out[1]);
-  ::close(err[1]);
-  Outcome outcome;
-  // Errors are few; output is read first and the pipes cannot both fill.
-  outcome.out = Drain(out[0]);
-  outcome.err = Drain(err[0]);
-  ::close(out[0]);
-  ::close(err[0]);
-  outcome.status = Status(child);
-  return outcome;
-}
-
-// Input, output and errors all on a fresh terminal that nobody types into.
-Outcome RunOnTerminal(const std::vector<std::string> &args) {
-  int terminal = -1;
-  const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
-  if (child == 0) {
-    Exec(args);
-  }
-  if (child < 0) {
-    ADD_FAILURE() << "no terminal";
-    return {};
-  }
-  Outcome outcome;
-  outcome.err = Drain(terminal);
-  ::close(terminal);
-  outcome.status = Status(child);
-  return outcome;
-}
 
 std::size_t Occurrences(const std::string &text, const std::string &part) {
   std::size_t count = 0;

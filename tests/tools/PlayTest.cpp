@@ -1,0 +1,133 @@
+// Movies played on an emulated Ether Dream over loopback, as users play
+// them: the emulator as its own process, the quillon command as another.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "RunCommand.h"
+#include "fixtures/IldaBuilder.h"
+#include "support/TempDir.h"
+
+namespace qln::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A port nothing listens on now, for the emulator to take.
+std::string FreePort() {
+  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ::bind(probe, reinterpret_cast<sockaddr *>(&address), sizeof address);
+  ::getsockname(probe, reinterpret_cast<sockaddr *>(&address), &size);
+  ::close(probe);
+  return std::to_string(ntohs(address.sin_port));
+}
+
+std::string Contents(const std::string &path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Until the emulator says it listens, within a bound.
+bool Listening(const std::string &log) {
+  for (int tries = 0; tries < 250; ++tries) {
+    if (Contents(log).find("an Ether Dream on TCP port") != std::string::npos) {
+      return true;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  return false;
+}
+
+// The points of `quillon points` as the beam shows them: a blanked point
+// by its place alone, a lit one with its colour.
+std::vector<std::string> Shown(const std::string &points) {
+  std::vector<std::string> shown;
+  std::istringstream lines(points);
+  std::string frame, point, x, y, z, rgb, state;
+  while (lines >> frame >> point >> x >> y >> z >> rgb >> state) {
+    shown.push_back(x + " " + y + (state == "blanked" ? " dark" : " " + rgb));
+  }
+  return shown;
+}
+
+IldaBuilder TwoFrames() {
+  IldaBuilder movie;
+  std::vector<IldaBuilder::Point> first, second;
+  for (int i = 0; i < 300; ++i) {
+    first.push_back({static_cast<std::int16_t>(100 * i - 15000), static_cast<std::int16_t>(-50 * i), 0,
+                     static_cast<std::uint8_t>(i % 7 == 0 ? 0x40 : 0), static_cast<std::uint8_t>(i % 60 + 1)});
+    second.push_back({static_cast<std::int16_t>(-20 * i), static_cast<std::int16_t>(30 * i), 5, 0,
+                      static_cast<std::uint8_t>(i % 13 + 2)});
+  }
+  movie.Frame3D({.frameNumber = 0, .totalFrames = 2}, first).Frame3D({.frameNumber = 1, .totalFrames = 2}, second);
+  movie.EndHeader();
+  return movie;
+}
+
+class Play : public testing::Test {
+ protected:
+  TempDir dir;
+};
+
+// With the added points and the guard off, the DAC shows the movie's points
+// exactly, in order, once; the timing log has its lines.
+TEST_F(Play, TheEmulatorShowsTheMoviesPointsInOrder) {
+  const std::string movie = dir.Write("movie.ild", TwoFrames().Bytes());
+  const std::string port = FreePort();
+  const std::string log = dir.File("emulator.txt");
+  Background emulator({"dac-emulator", "etherdream", "--port", port, "--once", "--record", dir.File("shown.zpm"),
+                       "--log", dir.File("timing.csv")},
+                      log);
+  ASSERT_TRUE(Listening(log)) << Contents(log);
+
+  const Outcome played = RunPiped({"play", movie, "etherdream://127.0.0.1:" + port, "--pps", "30000",
+                                   "--no-blanking", "--no-guard"});
+  EXPECT_EQ(played.status, 0) << played.err;
+  EXPECT_NE(played.out.find("600 points played, 0 underruns"), std::string::npos) << played.out;
+  ASSERT_EQ(emulator.Wait(10s), 0) << Contents(log);
+
+  const Outcome expected = RunPiped({"points", movie});
+  const Outcome recorded = RunPiped({"points", dir.File("shown.zpm")});
+  ASSERT_EQ(recorded.status, 0) << recorded.err;
+  EXPECT_EQ(Shown(recorded.out), Shown(expected.out));
+  EXPECT_NE(Contents(dir.File("timing.csv")).find("time_s,points_received,buffer_fullness,point_rate\n"),
+            std::string::npos);
+}
+
+TEST_F(Play, ADacThatIsNotThereIsSaidInWords) {
+  const std::string movie = dir.Write("movie.ild", TwoFrames().Bytes());
+  const Outcome played = RunPiped({"play", movie, "etherdream://127.0.0.1:" + FreePort()});
+  EXPECT_EQ(played.status, 1);
+  EXPECT_NE(played.err.find("no DAC answers at that address"), std::string::npos) << played.err;
+  const Outcome wrong = RunPiped({"play", movie, "http://127.0.0.1"});
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_NE(wrong.err.find("not a DAC address"), std::string::npos) << wrong.err;
+}
+
+// The emulator's broadcasts, sent to loopback, are what `quillon dacs` hears.
+TEST_F(Play, DacsFindsTheEmulatorByItsBroadcasts) {
+  const std::string port = FreePort();
+  const std::string log = dir.File("emulator.txt");
+  Background emulator({"dac-emulator", "etherdream", "--port", port, "--broadcast", "127.0.0.1"}, log);
+  ASSERT_TRUE(Listening(log)) << Contents(log);
+  const Outcome found = RunPiped({"dacs", "--wait", "2"});
+  EXPECT_EQ(found.status, 0) << found.err;
+  EXPECT_NE(found.out.find("etherdream://127.0.0.1:7765\n"), std::string::npos) << found.out << found.err;
+}
+
+}  // namespace
+}  // namespace qln::test

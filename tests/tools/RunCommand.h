@@ -1,0 +1,41 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+// The quillon command run as users run it, from the tests.
+namespace qln::test {
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;  // the terminal's whole output, when run on one
+};
+
+// Standard input from /dev/null, output and errors each through a pipe.
+Outcome RunPiped(const std::vector<std::string> &args);
+
+// Input, output and errors all on a fresh terminal that nobody types into.
+Outcome RunOnTerminal(const std::vector<std::string> &args);
+
+// The command running beside the test, its output and errors going to
+// `log`, until Wait.
+class Background {
+ public:
+  Background(const std::vector<std::string> &args, const std::string &log);
+  Background(const Background &) = delete;
+  Background &operator=(const Background &) = delete;
+  // Ends it (SIGKILL) if it still runs.
+  ~Background();
+  // Its exit status once it ends by itself within `limit`; else it is
+  // ended and the answer is -1.
+  int Wait(std::chrono::seconds limit);
+
+ private:
+  pid_t child_ = -1;
+};
+
+}  // namespace qln::test
