@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -106,6 +107,22 @@ TEST_F(Play, TheEmulatorShowsTheMoviesPointsInOrder) {
   EXPECT_EQ(Shown(recorded.out), Shown(expected.out));
   EXPECT_NE(Contents(dir.File("timing.csv")).find("time_s,points_received,buffer_fullness,point_rate\n"),
             std::string::npos);
+}
+
+// Ctrl-C ends an endless play at once, cleanly, and the DAC is told to stop.
+TEST_F(Play, CtrlCStopsAnEndlessPlay) {
+  const std::string movie = dir.Write("movie.ild", TwoFrames().Bytes());
+  const std::string port = FreePort();
+  const std::string log = dir.File("emulator.txt");
+  Background emulator({"dac-emulator", "etherdream", "--port", port, "--once"}, log);
+  ASSERT_TRUE(Listening(log)) << Contents(log);
+  const std::string played = dir.File("play.txt");
+  Background play({"play", movie, "etherdream://127.0.0.1:" + port, "--loop", "forever"}, played);
+  std::this_thread::sleep_for(500ms);
+  play.Signal(SIGINT);
+  EXPECT_EQ(play.Wait(5s), 0) << Contents(played);
+  EXPECT_NE(Contents(played).find("points played, 0 underruns"), std::string::npos) << Contents(played);
+  EXPECT_EQ(emulator.Wait(5s), 0) << Contents(log);
 }
 
 TEST_F(Play, ADacThatIsNotThereIsSaidInWords) {

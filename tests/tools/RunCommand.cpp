@@ -117,6 +117,12 @@ Background::~Background() {
   }
 }
 
+void Background::Signal(int signal) {
+  if (child_ > 0) {
+    ::kill(child_, signal);
+  }
+}
+
 int Background::Wait(std::chrono::seconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (child_ > 0 && std::chrono::steady_clock::now() < end) {

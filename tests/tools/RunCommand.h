@@ -30,9 +30,9 @@ class Background {
   Background &operator=(const Background &) = delete;
   // Ends it (SIGKILL) if it still runs.
   ~Background();
-  // Its exit status once it ends by itself within `limit`; else it is
-  // ended and the answer is -1.
+  // Its exit status once it ends by itself within `limit`; else -1.
   int Wait(std::chrono::seconds limit);
+  void Signal(int signal);
 
  private:
   pid_t child_ = -1;

@@ -4,7 +4,7 @@ cmake_minimum_required(VERSION 3.25)
 # nothing else, and imports from system DLLs only.
 #   cmake -DOBJDUMP=... -DLIBRARY=Quillon.dll -DEXPORT_TABLE=exports.table
 #         -DCMAKE_MODULE_PATH=<source>/cmake -P CheckExportTable.cmake
-set(system_dlls KERNEL32.DLL MSVCRT.DLL USER32.DLL)
+set(system_dlls KERNEL32.DLL MSVCRT.DLL USER32.DLL WS2_32.DLL)
 
 execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE dump RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

@@ -356,6 +356,27 @@ void TrueColourMovie(Quillon &q, const TempDir &folder) {
   QLN_CHECK_EQ(q.SetReadOptions(0), QLN_READ_TRUE_COLOR);
 }
 
+// Winsock as the DLL uses it: a DAC opened, set, asked and played on, where
+// nothing answers.
+void LaserOutput(Quillon &q, const TempDir &folder) {
+  std::puts("== laser output");
+  QLN_CHECK_EQ(q.OpenDac("ftp://127.0.0.1"), QLN_DAC_UNREACHABLE);
+  const std::int32_t dac = q.OpenDac("etherdream://127.0.0.1:1");
+  QLN_CHECK_EQ(dac, 0);
+  QLN_CHECK_EQ(q.SetDacSetting(dac, QLN_DAC_POWER, 50), QLN_OK);
+  QLN_CHECK_EQ(q.SetDacSetting(dac, QLN_DAC_POWER, 101), QLN_FAILED);
+  QLN_CHECK_EQ(q.GetDacStatus(dac, QLN_DAC_STATE), 0);
+  const std::int32_t slot = q.Readmovie(folder.Write("laser.ild", TwoFrameIlda().Bytes()).c_str());
+  QLN_CHECK_EQ(q.PlayOnDac(dac, slot, 0, -1, 1), QLN_DAC_UNREACHABLE);
+  QLN_CHECK_EQ(q.StopDac(dac), 1);
+  QLN_CHECK_EQ(q.CloseDac(dac), 1);
+  QLN_CHECK_EQ(q.CloseDac(dac), 0);
+  const std::int32_t found = q.FindDacs(50);
+  QLN_CHECK(found >= 0);
+  QLN_CHECK(q.GetFoundDac(found) == nullptr);
+  QLN_CHECK_EQ(q.DeleteMovie(slot), QLN_OK);
+}
+
 void MessagesReachTheHandler(Quillon &q, const TempDir &folder, const std::vector<Message> &shown) {
   std::puts("== messages");
   QLN_CHECK_EQ(q.Previewmovie(folder.Write("refused.zpm", ZpmBuilder().Movie(0).Image()).c_str()), QLN_FAILED);
@@ -403,6 +424,7 @@ int main() {
     IldaMovie(q, folder);
     ZpmMovieAndConversion(q, folder);
     TrueColourMovie(q, folder);
+    LaserOutput(q, folder);
     MessagesReachTheHandler(q, folder, shown);
   }
   {
