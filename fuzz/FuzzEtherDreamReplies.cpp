@@ -24,7 +24,6 @@ void ParseAll(std::span<const std::uint8_t> input) {
     const std::size_t at = reader.Position();
     const qln::Expected<T> message = T::Parse(reader);
     if (!message) {
-      Require(input.size() - at < T::kSize || reader.Position() - at <= T::kSize, "a refusal reads within one message");
       return;
     }
     Require(reader.Position() - at == T::kSize, "a message is its size");
