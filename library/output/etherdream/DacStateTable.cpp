@@ -53,7 +53,7 @@ constexpr std::nullopt_t kSame = std::nullopt;
 // that lost its place in the stream cannot go on steering the beam.
 // clang-format off
 constexpr std::array kRows{
-    // light engine  playback      event                               reply        action         light engine   playback
+    //  light engine playback      event                               reply          action              light engine  playback
     Row{kAnyLight,   kAnyPlayback, Bit(DacEvent::EmergencyStop),       Ack,           EmergencyStop,      kStoppedNext, kIdleNext},
     Row{kAnyLight,   kAnyPlayback, Bit(DacEvent::UnknownCommand),      Invalid,       EmergencyStop,      kStoppedNext, kIdleNext},
     Row{kAnyLight,   kAnyPlayback, Bit(DacEvent::Ping),                Ack,           None,               kSame,        kSame},

@@ -1,6 +1,7 @@
 #include "ModelConnection.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "common/FailureText.h"
 #include "output/etherdream/DacReply.h"
@@ -48,6 +49,9 @@ Status ModelConnection::Send(std::span<const std::uint8_t> bytes) noexcept {
     (void)full.Write(writer);
     replies_.insert(replies_.end(), reply.begin(), reply.end());
     return {};
+  }
+  if (faulty && fault_ == Fault::StallsOnce && static_cast<int>(sent_.size()) == faultFrom_) {
+    clock_.Advance(std::chrono::milliseconds(100));
   }
   silent_ = silent_ || (faulty && fault_ == Fault::FallsSilent);
   // The model holds its replies until they are read, and this connection

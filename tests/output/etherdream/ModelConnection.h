@@ -23,6 +23,7 @@ enum class Fault : std::uint8_t {
   FullOnce,              // takes nothing and replies 'F', once
   StaysFull,             // takes nothing and replies 'F', from then on
   FallsSilent,           // takes the commands and never replies
+  StallsOnce,            // holds one command back for 100 ms, as a busy network may
   Closes,                // closes the connection
 };
 
