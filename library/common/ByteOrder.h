@@ -46,6 +46,11 @@ inline void StoreLE16(std::span<std::uint8_t> bytes, std::size_t offset, std::ui
   bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
 }
 
+inline void StoreLE32(std::span<std::uint8_t> bytes, std::size_t offset, std::uint32_t value) noexcept {
+  StoreLE16(bytes, offset, static_cast<std::uint16_t>(value & 0xFFFFu));
+  StoreLE16(bytes, offset + 2, static_cast<std::uint16_t>(value >> 16));
+}
+
 inline void StoreBE16(std::span<std::uint8_t> bytes, std::size_t offset, std::uint16_t value) noexcept {
   bytes[offset] = static_cast<std::uint8_t>(value >> 8);
   bytes[offset + 1] = static_cast<std::uint8_t>(value & 0xFFu);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/ByteOrder.h"
-#include "output/etherdream/WireWords.h"
 
 namespace qln::output::etherdream {
 

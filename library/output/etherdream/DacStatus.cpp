@@ -1,7 +1,6 @@
 #include "output/etherdream/DacStatus.h"
 
 #include "common/ByteOrder.h"
-#include "output/etherdream/WireWords.h"
 
 namespace qln::output::etherdream {
 

@@ -2,7 +2,6 @@
 
 #include "common/ByteOrder.h"
 #include "output/etherdream/CommandBytes.h"
-#include "output/etherdream/WireWords.h"
 
 namespace qln::output::etherdream {
 
