@@ -1,0 +1,343 @@
+// The player against the service model over in-process datagrams, all on
+// one fake clock: seconds of show in simulated time, every deadline exact.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "FrameDatagrams.h"
+#include "LoopbackDatagrams.h"
+#include "RecordingSink.h"
+#include "WrittenBytes.h"
+#include "common/FailureText.h"
+#include "output/idn/ChannelMessageHeader.h"
+#include "output/idn/IdnStream.h"
+#include "output/idn/ScanForUnits.h"
+
+namespace qln::output::idn {
+namespace {
+
+using namespace std::chrono_literals;
+using output::test::FakeClock;
+using test::LoopbackDatagrams;
+using test::Points;
+using test::RecordingSink;
+using test::Written;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr Endpoint kUnit{.address = 0x0A000005, .port = kHelloPort};
+
+// Frames given one by one; optionally sets `stop` as it hands out the
+// frame of index `stopAt`.
+class ListSource final : public FrameSource {
+ public:
+  explicit ListSource(std::vector<std::vector<OutputPoint>> frames) : frames_(std::move(frames)) {}
+  bool NextFrame(std::vector<OutputPoint> &frame) noexcept override {
+    if (stop != nullptr && next_ == stopAt) {
+      stop->store(true);
+    }
+    if (next_ == frames_.size()) {
+      return false;
+    }
+    frame = frames_[next_++];
+    return true;
+  }
+  std::atomic<bool> *stop = nullptr;
+  std::size_t stopAt = 0;
+
+ private:
+  std::vector<std::vector<OutputPoint>> frames_;
+  std::size_t next_ = 0;
+};
+
+// A clock that sets `stop` once it reaches `at`, as a user pressing stop
+// while the player waits.
+class StoppingClock final : public Clock {
+ public:
+  StoppingClock(FakeClock &clock, std::atomic<bool> &stop, TimePoint at) : clock_(clock), stop_(stop), at_(at) {}
+  TimePoint Now() const noexcept override { return clock_.Now(); }
+  void SleepUntil(TimePoint deadline) noexcept override {
+    clock_.SleepUntil(deadline);
+    if (clock_.Now() >= at_) {
+      stop_.store(true);
+    }
+  }
+
+ private:
+  FakeClock &clock_;
+  std::atomic<bool> &stop_;
+  TimePoint at_;
+};
+
+ScanResponse Unit(std::uint8_t status = scan_status::kRealtime) {
+  return {.status = status, .unitId = {0x03, 0x01, 0x42, 0x43}, .name = FixedName::Of("Emulator")};
+}
+
+ServiceMapResponse Services() {
+  ServiceMapResponse map;
+  map.AddService({.serviceId = 1, .serviceType = kLaserProjectorService, .name = FixedName::Of("Front")});
+  map.AddService({.serviceId = 2, .serviceType = kLaserProjectorService, .name = FixedName::Of("Back")});
+  return map;
+}
+
+std::uint64_t Microseconds(std::uint64_t points, std::uint32_t pps) { return points * 1'000'000 / pps; }
+
+class IdnStreamTest : public testing::Test {
+ protected:
+  IdnStreamTest() {
+    clock.Advance(7s);
+    datagrams.AddModel(kUnit, model);
+  }
+  Status Play(ListSource &source, Clock &playClock) {
+    return PlayIdn(source, datagrams, kUnit, playClock, settings, options, stop, status);
+  }
+  Status Play(ListSource &source) { return Play(source, clock); }
+
+  FakeClock clock;
+  RecordingSink sink;
+  ServiceModel model{Unit(), Services(), sink};
+  LoopbackDatagrams datagrams{clock};
+  StreamSettings settings{.pointsPerSecond = 30000, .replyTimeout = 500ms};
+  IdnStreamOptions options;
+  std::atomic<bool> stop{false};
+  PlayStatus status;
+};
+
+TEST_F(IdnStreamTest, SecondsOfFramesArrivePointForPointWithTheirDurations) {
+  std::vector<std::vector<OutputPoint>> frames;
+  std::uint64_t total = 0;
+  // About four seconds: sizes that divide the second unevenly, some larger
+  // than one datagram.
+  for (int i = 0; i < 200; ++i) {
+    frames.push_back(Points(static_cast<std::size_t>(301 + (i * 97) % 700), i));
+    total += frames.back().size();
+  }
+  ListSource source(frames);
+  const Clock::TimePoint start = clock.Now();
+  ASSERT_TRUE(Play(source)) << FailureText();
+
+  ASSERT_EQ(sink.frames.size(), frames.size());
+  std::uint64_t before = 0;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "frame " << i);
+    const auto &shown = sink.frames[i];
+    EXPECT_EQ(shown.points, frames[i]);
+    const std::uint64_t points = frames[i].size();
+    EXPECT_EQ(shown.duration, Microseconds(before + points, 30000) - Microseconds(before, 30000));
+    if (i > 0) {
+      EXPECT_EQ(shown.timestamp - sink.frames[i - 1].timestamp, sink.frames[i - 1].duration) << "timestamps rise";
+    }
+    // Sent ahead of its time, but no more than the lead (and a wait's slice).
+    const Clock::TimePoint due = start + std::chrono::microseconds(Microseconds(before, 30000));
+    EXPECT_LE(shown.arrived, due);
+    EXPECT_GE(shown.arrived, due - options.lead - 5ms);
+    before += points;
+  }
+  EXPECT_EQ(status.framesSent.load(), frames.size());
+  EXPECT_EQ(status.pointsSent.load(), total);
+  EXPECT_EQ(model.Counts().malformed, 0u);
+  EXPECT_EQ(model.Counts().ignored, 0u);
+
+  // Closed once the last frame had its time, not before.
+  ASSERT_EQ(sink.closes.size(), 1u);
+  EXPECT_GE(sink.closes[0].at, start + std::chrono::microseconds(Microseconds(total, 30000)));
+  EXPECT_LE(sink.closes[0].at, start + std::chrono::microseconds(Microseconds(total, 30000)) + 5ms);
+  EXPECT_EQ(model.StateOf(0), ChannelState::Closed);
+}
+
+TEST_F(IdnStreamTest, EveryDatagramFitsAndTheConfigurationComesAgainAtItsInterval) {
+  std::vector<std::vector<OutputPoint>> frames(90, Points(500));
+  frames[10] = Points(4000);
+  ListSource source(frames);
+  ASSERT_TRUE(Play(source)) << FailureText();
+  std::vector<Clock::TimePoint> configured;
+  for (const auto &sent : datagrams.sent) {
+    EXPECT_LE(sent.bytes.size(), kMaxDatagram);
+    ByteReader reader(sent.bytes);
+    const auto header = ParsePacketHeader(reader);
+    ASSERT_TRUE(header);
+    if (header->command != Command::ChannelMessage) {
+      continue;
+    }
+    const auto message = ParseChannelMessageHeader(reader);
+    ASSERT_TRUE(message);
+    if (message->configurationOrLast &&
+        (message->chunkType == chunk_type::kFrame || message->chunkType == chunk_type::kFrameFirst)) {
+      configured.push_back(sent.at);
+    }
+  }
+  // 90 frames of 500 points at 30000 a second: 1.5 seconds. The
+  // configuration rides on frames, so it may wait for the longest one.
+  ASSERT_GE(configured.size(), 7u);
+  for (std::size_t i = 1; i < configured.size(); ++i) {
+    EXPECT_GE(configured[i] - configured[i - 1], 200ms);
+    EXPECT_LE(configured[i] - configured[i - 1], 200ms + std::chrono::microseconds(Microseconds(4000, 30000)) + 5ms);
+  }
+  EXPECT_EQ(sink.frames[10].points, Points(4000));
+}
+
+TEST_F(IdnStreamTest, FramesLargerThanADatagramArriveWhole) {
+  ListSource source({Points(5000, 1), Points(9, 2), Points(12000, 3)});
+  ASSERT_TRUE(Play(source)) << FailureText();
+  ASSERT_EQ(sink.frames.size(), 3u);
+  EXPECT_EQ(sink.frames[0].points, Points(5000, 1));
+  EXPECT_EQ(sink.frames[1].points, Points(9, 2));
+  EXPECT_EQ(sink.frames[2].points, Points(12000, 3));
+}
+
+TEST_F(IdnStreamTest, IntensityAndAServiceOfTheMapWhenAskedFor) {
+  options.withIntensity = true;
+  options.serviceId = 2;
+  std::vector<OutputPoint> points = Points(20);
+  for (auto &p : points) {
+    p.intensity = 0x4242;
+  }
+  ListSource source({points});
+  ASSERT_TRUE(Play(source)) << FailureText();
+  ASSERT_EQ(sink.frames.size(), 1u);
+  EXPECT_EQ(sink.frames[0].points, points);
+  EXPECT_EQ(sink.frames[0].serviceId, 2);
+}
+
+TEST_F(IdnStreamTest, AServiceTheUnitDoesNotHaveIsRefused) {
+  options.serviceId = 9;
+  ListSource source({Points(20)});
+  ClearFailureText();
+  EXPECT_EQ(Play(source).error(), Cause::DacRefused);
+  EXPECT_NE(std::string(FailureText()).find("service 9"), std::string::npos) << FailureText();
+  EXPECT_TRUE(sink.frames.empty());
+}
+
+TEST_F(IdnStreamTest, AUnitThatNeverAnswersTimesOutWithinTheTimeout) {
+  LoopbackDatagrams silent(clock);
+  ListSource source({Points(20)});
+  const Clock::TimePoint start = clock.Now();
+  ClearFailureText();
+  const Status played = PlayIdn(source, silent, kUnit, clock, settings, options, stop, status);
+  ASSERT_FALSE(played);
+  EXPECT_EQ(played.error(), Cause::TimedOut);
+  EXPECT_EQ(clock.Now() - start, settings.replyTimeout);
+  EXPECT_NE(std::string(FailureText()).find("did not answer a scan request within 500 ms"), std::string::npos)
+      << FailureText();
+  ASSERT_EQ(silent.sent.size(), 1u) << "nothing is streamed to a unit that was not found";
+}
+
+TEST_F(IdnStreamTest, MalformedAnswersAreBadReplies) {
+  const Bytes cutResponse = Bytes{0x11, 0x00, 0x00, 0x00, 40, 0x10, 0x01, 0x00, 1, 2, 3};
+  const struct {
+    const char *why;
+    Bytes answer;
+  } cases[] = {
+      {"too short for a packet header", {0x11, 0x00}},
+      {"a scan response cut short", cutResponse},
+      {"a scan response with an impossible size", {0x11, 0x00, 0x00, 0x00, 12, 0x10, 0x01, 0x00}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.why);
+    LoopbackDatagrams broken(clock);
+    broken.AddUnit(kUnit, [&](std::span<const std::uint8_t>, std::span<std::uint8_t> out) {
+      std::copy(c.answer.begin(), c.answer.end(), out.begin());
+      return c.answer.size();
+    });
+    ListSource source({Points(20)});
+    ClearFailureText();
+    const Status played = PlayIdn(source, broken, kUnit, clock, settings, options, stop, status);
+    ASSERT_FALSE(played);
+    EXPECT_EQ(played.error(), Cause::BadReply);
+    EXPECT_TRUE(HasFailureText());
+  }
+}
+
+TEST_F(IdnStreamTest, AUnitThatTakesNoStreamNowRefuses) {
+  for (const std::uint8_t unitStatus :
+       {std::uint8_t{scan_status::kRealtime | scan_status::kOccupied},
+        std::uint8_t{scan_status::kRealtime | scan_status::kOffline}, std::uint8_t{0}}) {
+    SCOPED_TRACE(unitStatus);
+    RecordingSink busySink;
+    ServiceModel busy(Unit(unitStatus), Services(), busySink);
+    LoopbackDatagrams toBusy(clock);
+    toBusy.AddModel(kUnit, busy);
+    ListSource source({Points(20)});
+    const Status played = PlayIdn(source, toBusy, kUnit, clock, settings, options, stop, status);
+    ASSERT_FALSE(played);
+    EXPECT_EQ(played.error(), Cause::DacRefused);
+    EXPECT_TRUE(busySink.frames.empty());
+  }
+}
+
+TEST_F(IdnStreamTest, StopBetweenFramesClosesAtOnce) {
+  ListSource source(std::vector<std::vector<OutputPoint>>(100, Points(3000)));
+  source.stop = &stop;
+  source.stopAt = 4;
+  ASSERT_TRUE(Play(source)) << FailureText();
+  const Clock::TimePoint stoppedAt = clock.Now();
+  EXPECT_EQ(sink.frames.size(), 4u);
+  ASSERT_EQ(sink.closes.size(), 1u);
+  EXPECT_EQ(sink.closes[0].at, stoppedAt);
+  EXPECT_LT(stoppedAt - sink.frames.back().arrived, 1ms) << "the last frame is not played out";
+}
+
+TEST_F(IdnStreamTest, StopWhileWaitingClosesWithinAWaitsSlice) {
+  // Frames of one second each; stop comes 1.25 seconds in.
+  ListSource source(std::vector<std::vector<OutputPoint>>(10, Points(30000)));
+  const Clock::TimePoint stopAt = clock.Now() + 1250ms;
+  StoppingClock stopping(clock, stop, stopAt);
+  ASSERT_TRUE(Play(source, stopping)) << FailureText();
+  ASSERT_EQ(sink.closes.size(), 1u);
+  EXPECT_GE(sink.closes[0].at, stopAt);
+  EXPECT_LE(sink.closes[0].at, stopAt + 5ms);
+  EXPECT_EQ(sink.frames.size(), 2u);
+}
+
+TEST_F(IdnStreamTest, AnEmptySourceOpensNothingAndClosesCleanly) {
+  ListSource source({});
+  ASSERT_TRUE(Play(source)) << FailureText();
+  EXPECT_TRUE(sink.frames.empty());
+  EXPECT_EQ(model.Counts().malformed, 0u);
+}
+
+TEST(ScanForUnits, FindsEachUnitOnceAndPassesOverOtherAnswers) {
+  FakeClock clock;
+  RecordingSink sink;
+  ServiceModel first(Unit(), Services(), sink);
+  ScanResponse secondUnit = Unit();
+  secondUnit.name = FixedName::Of("Second");
+  ServiceModel second(secondUnit, Services(), sink);
+  LoopbackDatagrams datagrams(clock);
+  datagrams.AddModel(kUnit, first);
+  datagrams.AddUnit({.address = 0x0A000009, .port = kHelloPort},
+                    [](std::span<const std::uint8_t>, std::span<std::uint8_t> out) {
+                      out[0] = 0x11;
+                      return std::size_t{3};
+                    });
+  const Endpoint secondAt{.address = 0x0A000007, .port = kHelloPort};
+  datagrams.AddModel(secondAt, second);
+  // Answers twice, as a unit on two interfaces may.
+  datagrams.AddModel(secondAt, second);
+
+  const Clock::TimePoint start = clock.Now();
+  const auto found = ScanForUnits(datagrams, {.address = test::kBroadcast, .port = kHelloPort}, clock, 300ms);
+  ASSERT_TRUE(found);
+  ASSERT_EQ(found->size(), 2u);
+  EXPECT_EQ((*found)[0].from, kUnit);
+  EXPECT_EQ((*found)[0].unit, Unit());
+  EXPECT_EQ((*found)[1].from, secondAt);
+  EXPECT_EQ((*found)[1].unit.name.View(), "Second");
+  EXPECT_EQ(clock.Now() - start, 300ms) << "gathers for the time given";
+}
+
+TEST(ScanForUnits, NoAnswerIsAnEmptyList) {
+  FakeClock clock;
+  LoopbackDatagrams datagrams(clock);
+  const auto found = ScanForUnits(datagrams, kUnit, clock, 100ms);
+  ASSERT_TRUE(found);
+  EXPECT_TRUE(found->empty());
+  ASSERT_EQ(datagrams.sent.size(), 1u);
+  EXPECT_EQ(datagrams.sent[0].bytes, (Bytes{0x10, 0x00, 0x00, 0x00}));
+}
+
+}  // namespace
+}  // namespace qln::output::idn

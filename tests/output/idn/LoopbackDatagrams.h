@@ -1,0 +1,88 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "common/FailureText.h"
+#include "output/Connection.h"
+#include "output/FakeClock.h"
+#include "output/idn/HelloHeader.h"
+#include "output/idn/ServiceModel.h"
+
+namespace qln::output::idn::test {
+
+inline constexpr std::uint32_t kBroadcast = 0xFFFFFFFF;
+
+// Datagrams between a player and units in the same process, on one fake
+// clock: what is sent to a unit is answered at once, and a wait with
+// nothing to receive sleeps the clock to its deadline.
+class LoopbackDatagrams final : public Datagrams {
+ public:
+  // The unit's answer to a datagram, written into the room given: its
+  // length, 0 for none.
+  using Answer = std::function<std::size_t(std::span<const std::uint8_t>, std::span<std::uint8_t>)>;
+  struct Sent {
+    Endpoint to;
+    Clock::TimePoint at;
+    std::vector<std::uint8_t> bytes;
+  };
+
+  explicit LoopbackDatagrams(output::test::FakeClock &clock) : clock_(clock) {}
+
+  void AddUnit(const Endpoint &at, Answer answer) { units_.push_back({at, std::move(answer)}); }
+  void AddModel(const Endpoint &at, ServiceModel &model) {
+    AddUnit(at, [this, &model](std::span<const std::uint8_t> in, std::span<std::uint8_t> out) {
+      return model.Receive(in, clock_.Now(), out);
+    });
+  }
+
+  Status SendTo(const Endpoint &to, std::span<const std::uint8_t> datagram) noexcept override {
+    sent.push_back({to, clock_.Now(), {datagram.begin(), datagram.end()}});
+    for (const Unit &unit : units_) {
+      if (unit.at == to || (to.address == kBroadcast && to.port == unit.at.port)) {
+        std::array<std::uint8_t, kMaxDatagram> room{};
+        const std::size_t length = unit.answer(datagram, room);
+        if (length > 0) {
+          inbox_.push_back({unit.at, {room.begin(), room.begin() + static_cast<std::ptrdiff_t>(length)}});
+        }
+      }
+    }
+    return {};
+  }
+
+  Expected<Received> ReceiveFrom(std::span<std::uint8_t> buffer, Clock::TimePoint deadline) noexcept override {
+    if (inbox_.empty()) {
+      clock_.SleepUntil(deadline);
+      NoteFailure("no datagram came");
+      return Unexpected{Cause::TimedOut};
+    }
+    const Waiting next = inbox_.front();
+    inbox_.pop_front();
+    const std::size_t length = std::min(buffer.size(), next.bytes.size());
+    std::copy_n(next.bytes.begin(), length, buffer.begin());
+    return Received{length, next.from};
+  }
+
+  std::vector<Sent> sent;
+
+ private:
+  struct Unit {
+    Endpoint at;
+    Answer answer;
+  };
+  struct Waiting {
+    Endpoint from;
+    std::vector<std::uint8_t> bytes;
+  };
+
+  output::test::FakeClock &clock_;
+  std::vector<Unit> units_;
+  std::deque<Waiting> inbox_;
+};
+
+}  // namespace qln::output::idn::test
