@@ -26,19 +26,22 @@ build=${FUZZ_BUILD_DIR:-build/fuzz}
 # Target name, corpus folder and longest input. ILDA inputs may be long
 # enough for a full set of colour tables and for a frame of more points
 # than the conversion copies at one look.
-targets=(ilda_sections:ilda:16384 zpm_buffer:zpm:4096 palette_text:palette:4096 library:library:16384)
+# A DAC's replies and datagrams are short; a DAC model's command stream
+# holds a data command of a few hundred points.
+targets=(ilda_sections:ilda:16384 zpm_buffer:zpm:4096 palette_text:palette:4096 library:library:16384
+  etherdream_replies:etherdream-replies:1024 dac_model:etherdream-model:8192 idn_service:idn:8192)
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: no clang, replaying the committed corpus under the sanitizers"
   cmake --preset sanitize >/dev/null
-  cmake --build --preset sanitize --target fuzz_ilda_sections fuzz_zpm_buffer fuzz_palette_text fuzz_library
+  cmake --build --preset sanitize --target $(for entry in "${targets[@]}"; do echo "fuzz_${entry%%:*}"; done)
   ctest --preset sanitize -L fuzz
   exit 0
 fi
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQLN_SANITIZE=address,undefined -DQLN_LIBFUZZER=ON -DQLN_WERROR=ON >/dev/null
-cmake --build "$build" --target fuzz_ilda_sections fuzz_zpm_buffer fuzz_palette_text fuzz_library
+cmake --build "$build" --target $(for entry in "${targets[@]}"; do echo "fuzz_${entry%%:*}"; done)
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -7,6 +7,8 @@
 #include "common/ByteCursor.h"
 #include "output/Clock.h"
 #include "output/etherdream/DacBroadcast.h"
+#include "output/idn/HelloHeader.h"
+#include "output/idn/ScanForUnits.h"
 #include "output/net/Sockets.h"
 
 namespace qln::output {
@@ -33,10 +35,23 @@ Expected<std::vector<net::DacAddress>> FindDacs(std::chrono::milliseconds wait) 
     if (!broadcasts) {
       return Unexpected{broadcasts.error()};
     }
+    // IDN units answer a scan sent to every host of the network.
+    Expected<std::unique_ptr<net::DatagramSocket>> scan = net::OpenUdp({0, 0});
+    if (!scan) {
+      return Unexpected{scan.error()};
+    }
+    const Expected<std::vector<idn::FoundUnit>> units =
+        idn::ScanForUnits(**scan, {0xFFFFFFFF, idn::kHelloPort}, clock, std::min<Clock::Duration>(wait, 500ms));
     std::vector<net::DacAddress> found;
+    if (units) {
+      for (const idn::FoundUnit &unit : *units) {
+        AddOnce(found, {net::DacProtocol::Idn, unit.from});
+      }
+    }
     std::array<std::uint8_t, 512> datagram{};
     while (clock.Now() < end) {
-      const Expected<Datagrams::Received> heard = (*broadcasts)->ReceiveFrom(datagram, std::min(end, clock.Now() + 20ms));
+      const Expected<Datagrams::Received> heard =
+          (*broadcasts)->ReceiveFrom(datagram, std::min(end, clock.Now() + 20ms));
       if (!heard) {
         continue;
       }

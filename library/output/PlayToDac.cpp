@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "common/FailureText.h"
 #include "output/Clock.h"
 #include "output/etherdream/EtherDreamStream.h"
+#include "output/idn/IdnStream.h"
 #include "output/net/Sockets.h"
 
 namespace qln::output {
@@ -27,8 +27,11 @@ Status PlayToDac(const net::DacAddress &address, FrameSource &source, const Stre
     }
     return etherdream::PlayEtherDream(source, **connection, clock, settings, kSmallestEtherDreamBuffer, stop, status);
   }
-  NoteFailure("IDN output is not built into this library yet");
-  return Unexpected{Cause::Unreachable};
+  Expected<std::unique_ptr<net::DatagramSocket>> socket = net::OpenUdp({0, 0});
+  if (!socket) {
+    return Unexpected{socket.error()};
+  }
+  return idn::PlayIdn(source, **socket, address.endpoint, clock, settings, {}, stop, status);
 }
 
 }  // namespace qln::output

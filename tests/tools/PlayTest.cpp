@@ -45,7 +45,9 @@ std::string Contents(const std::string &path) {
 // Until the emulator says it listens, within a bound.
 bool Listening(const std::string &log) {
   for (int tries = 0; tries < 250; ++tries) {
-    if (Contents(log).find("an Ether Dream on TCP port") != std::string::npos) {
+    const std::string said = Contents(log);
+    if (said.find("an Ether Dream on TCP port") != std::string::npos ||
+        said.find("an IDN unit on UDP port") != std::string::npos) {
       return true;
     }
     std::this_thread::sleep_for(20ms);
@@ -84,19 +86,22 @@ class Play : public testing::Test {
   TempDir dir;
 };
 
+class PlayEachProtocol : public Play, public testing::WithParamInterface<const char *> {};
+
 // With the added points and the guard off, the DAC shows the movie's points
 // exactly, in order, once; the timing log has its lines.
-TEST_F(Play, TheEmulatorShowsTheMoviesPointsInOrder) {
+TEST_P(PlayEachProtocol, TheEmulatorShowsTheMoviesPointsInOrder) {
+  const std::string protocol = GetParam();
   const std::string movie = dir.Write("movie.ild", TwoFrames().Bytes());
   const std::string port = FreePort();
   const std::string log = dir.File("emulator.txt");
-  Background emulator({"dac-emulator", "etherdream", "--port", port, "--once", "--record", dir.File("shown.zpm"),
-                       "--log", dir.File("timing.csv")},
+  Background emulator({"dac-emulator", protocol, "--port", port, "--once", "--record", dir.File("shown.zpm"), "--log",
+                       dir.File("timing.csv")},
                       log);
   ASSERT_TRUE(Listening(log)) << Contents(log);
 
-  const Outcome played = RunPiped({"play", movie, "etherdream://127.0.0.1:" + port, "--pps", "30000",
-                                   "--no-blanking", "--no-guard"});
+  const Outcome played =
+      RunPiped({"play", movie, protocol + "://127.0.0.1:" + port, "--pps", "30000", "--no-blanking", "--no-guard"});
   EXPECT_EQ(played.status, 0) << played.err;
   EXPECT_NE(played.out.find("600 points played, 0 underruns"), std::string::npos) << played.out;
   ASSERT_EQ(emulator.Wait(10s), 0) << Contents(log);
@@ -108,6 +113,9 @@ TEST_F(Play, TheEmulatorShowsTheMoviesPointsInOrder) {
   EXPECT_NE(Contents(dir.File("timing.csv")).find("time_s,points_received,buffer_fullness,point_rate\n"),
             std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Protocols, PlayEachProtocol, testing::Values("etherdream", "idn"),
+                         [](const testing::TestParamInfo<const char *> &row) { return std::string(row.param); });
 
 // Ctrl-C ends an endless play at once, cleanly, and the DAC is told to stop.
 TEST_F(Play, CtrlCStopsAnEndlessPlay) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "emulator/EtherDreamEmulator.h"
+#include "emulator/IdnEmulator.h"
 
 namespace qln::tool {
 namespace {
@@ -74,11 +75,7 @@ int DacEmulatorCommand(int count, char **arguments) {
   }
   std::signal(SIGINT, &Stop);
   std::signal(SIGTERM, &Stop);
-  if (protocol == "idn") {
-    std::fputs("quillon: the IDN emulator is not built yet\n", stderr);
-    return 1;
-  }
-  return RunEtherDreamEmulator(options, stopped);
+  return protocol == "etherdream" ? RunEtherDreamEmulator(options, stopped) : RunIdnEmulator(options, stopped);
 }
 
 }  // namespace qln::tool
