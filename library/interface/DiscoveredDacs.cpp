@@ -13,7 +13,8 @@ thread_local std::vector<std::string> found;
 
 std::string UrlOf(const output::net::DacAddress &dac) {
   char url[48];
-  std::snprintf(url, sizeof url, "%s://%s:%u", dac.protocol == output::net::DacProtocol::EtherDream ? "etherdream" : "idn",
+  std::snprintf(url, sizeof url, "%s://%s:%u",
+                dac.protocol == output::net::DacProtocol::EtherDream ? "etherdream" : "idn",
                 output::net::Dotted(dac.endpoint.address).text, static_cast<unsigned>(dac.endpoint.port));
   return url;
 }
@@ -23,7 +24,8 @@ std::string UrlOf(const output::net::DacAddress &dac) {
 Expected<std::int32_t> FindDacs(std::int32_t milliseconds) noexcept {
   try {
     found.clear();
-    const Expected<std::vector<output::net::DacAddress>> dacs = output::FindDacs(std::chrono::milliseconds(milliseconds));
+    const Expected<std::vector<output::net::DacAddress>> dacs =
+        output::FindDacs(std::chrono::milliseconds(milliseconds));
     if (!dacs) {
       return Unexpected{dacs.error()};
     }
@@ -38,7 +40,7 @@ Expected<std::int32_t> FindDacs(std::int32_t milliseconds) noexcept {
 
 const char *FoundDac(std::int32_t index) noexcept {
   return index >= 0 && static_cast<std::size_t>(index) < found.size() ? found[static_cast<std::size_t>(index)].c_str()
-                                                                        : nullptr;
+                                                                      : nullptr;
 }
 
 }  // namespace qln

@@ -53,12 +53,12 @@ typedef bool QLN_BOOL;
 /* Result codes. Which ones an export can give is listed with it. */
 enum {
   QLN_OK = 0,
-  QLN_FAILED = -1,      /* no movie in the slot, no empty slot, nothing readable, refused */
-  QLN_NO_MEMORY = -2,   /* a movie object or its data could not be allocated */
-  QLN_LOCKED = -3,      /* all movies are being deleted */
-  QLN_BAD_SLOT = -4,    /* QLN_ReadPalette: the slot holds no movie */
-  QLN_BAD_FORMAT = -4,  /* QLN_SaveAsIlda: not a format it writes */
-  QLN_WRITE_FAILED = -5, /* QLN_SaveAsZPM, QLN_SaveAsIlda: the file could not be written whole */
+  QLN_FAILED = -1,              /* no movie in the slot, no empty slot, nothing readable, refused */
+  QLN_NO_MEMORY = -2,           /* a movie object or its data could not be allocated */
+  QLN_LOCKED = -3,              /* all movies are being deleted */
+  QLN_BAD_SLOT = -4,            /* QLN_ReadPalette: the slot holds no movie */
+  QLN_BAD_FORMAT = -4,          /* QLN_SaveAsIlda: not a format it writes */
+  QLN_WRITE_FAILED = -5,        /* QLN_SaveAsZPM, QLN_SaveAsIlda: the file could not be written whole */
   QLN_DAC_UNREACHABLE = -6,     /* no DAC answers at the address */
   QLN_DAC_TIMED_OUT = -7,       /* the DAC stopped answering */
   QLN_DAC_CONNECTION_LOST = -8, /* the DAC closed the connection */
@@ -303,13 +303,13 @@ enum {
   QLN_DAC_SCALE_X = 8,           /* the scan area's size per axis in per mille of the
                                     range, -1000..1000 (negative mirrors); 1000 */
   QLN_DAC_SCALE_Y = 9,
-  QLN_DAC_OFFSET_X = 10,         /* its shift per axis, in DAC units, -65535..65535; 0 */
+  QLN_DAC_OFFSET_X = 10, /* its shift per axis, in DAC units, -65535..65535; 0 */
   QLN_DAC_OFFSET_Y = 11,
-  QLN_DAC_POWER = 12,            /* the most power, in percent of the movie's colours, 0..100; 100 */
-  QLN_DAC_GUARD = 13,            /* a lit beam that stays still too long is blanked: 1 on, 0 off; 1 */
-  QLN_DAC_GUARD_RADIUS = 14,     /* how far a beam may move and count as still, in DAC
-                                    units, 1..65535; 512 */
-  QLN_DAC_GUARD_STILL_MS = 15    /* the longest a lit beam may be still, in ms, 1..10000; 10 */
+  QLN_DAC_POWER = 12,         /* the most power, in percent of the movie's colours, 0..100; 100 */
+  QLN_DAC_GUARD = 13,         /* a lit beam that stays still too long is blanked: 1 on, 0 off; 1 */
+  QLN_DAC_GUARD_RADIUS = 14,  /* how far a beam may move and count as still, in DAC
+                                 units, 1..65535; 512 */
+  QLN_DAC_GUARD_STILL_MS = 15 /* the longest a lit beam may be still, in ms, 1..10000; 10 */
 };
 /* QLN_OK, or QLN_FAILED for a DAC that is not open, a setting not above,
  * or a value out of its range (nothing changes then). */

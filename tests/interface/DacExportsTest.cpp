@@ -52,13 +52,20 @@ TEST_F(DacExports, SettingsTakeTheirRangeAndNothingElse) {
     int32_t highest;
   };
   const Case cases[] = {
-      {QLN_DAC_POINTS_PER_SECOND, 1, 1000000}, {QLN_DAC_FRAMES_PER_SECOND, 0, 1000},
-      {QLN_DAC_BLANKING, 0, 1},                {QLN_DAC_BLANKING_STEP, 1, 65535},
-      {QLN_DAC_DWELL_BEFORE, 0, 1000},         {QLN_DAC_DWELL_AFTER, 0, 1000},
-      {QLN_DAC_COLOR_DELAY, 0, 256},           {QLN_DAC_SCALE_X, -1000, 1000},
-      {QLN_DAC_SCALE_Y, -1000, 1000},          {QLN_DAC_OFFSET_X, -65535, 65535},
-      {QLN_DAC_OFFSET_Y, -65535, 65535},       {QLN_DAC_POWER, 0, 100},
-      {QLN_DAC_GUARD, 0, 1},                   {QLN_DAC_GUARD_RADIUS, 1, 65535},
+      {QLN_DAC_POINTS_PER_SECOND, 1, 1000000},
+      {QLN_DAC_FRAMES_PER_SECOND, 0, 1000},
+      {QLN_DAC_BLANKING, 0, 1},
+      {QLN_DAC_BLANKING_STEP, 1, 65535},
+      {QLN_DAC_DWELL_BEFORE, 0, 1000},
+      {QLN_DAC_DWELL_AFTER, 0, 1000},
+      {QLN_DAC_COLOR_DELAY, 0, 256},
+      {QLN_DAC_SCALE_X, -1000, 1000},
+      {QLN_DAC_SCALE_Y, -1000, 1000},
+      {QLN_DAC_OFFSET_X, -65535, 65535},
+      {QLN_DAC_OFFSET_Y, -65535, 65535},
+      {QLN_DAC_POWER, 0, 100},
+      {QLN_DAC_GUARD, 0, 1},
+      {QLN_DAC_GUARD_RADIUS, 1, 65535},
       {QLN_DAC_GUARD_STILL_MS, 1, 10000},
   };
   for (const Case &c : cases) {

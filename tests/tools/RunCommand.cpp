@@ -96,7 +96,6 @@ Outcome RunOnTerminal(const std::vector<std::string> &args) {
   return outcome;
 }
 
-
 Background::Background(const std::vector<std::string> &args, const std::string &log) {
   child_ = ::fork();
   if (child_ == 0) {

@@ -19,9 +19,9 @@
 #include "Convert.h"
 #include "LoadMovie.h"
 #include "PlayCommand.h"
-#include "emulator/DacEmulatorCommand.h"
 #include "Questions.h"
 #include "RenderCommand.h"
+#include "emulator/DacEmulatorCommand.h"
 
 namespace {
 

@@ -16,14 +16,8 @@ namespace {
 std::uint8_t Eight(std::uint16_t colour) { return static_cast<std::uint8_t>(colour >> 8); }
 
 PointRecord RecordOf(const output::OutputPoint &point, std::int16_t frame) {
-  return {point.x,
-          point.y,
-          0,
-          point.IsDark() ? record::kBlanked : std::uint8_t{0},
-          Eight(point.r),
-          Eight(point.g),
-          Eight(point.b),
-          frame};
+  return {point.x,        point.y,        0,    point.IsDark() ? record::kBlanked : std::uint8_t{0}, Eight(point.r),
+          Eight(point.g), Eight(point.b), frame};
 }
 
 bool EndsInZpm(const std::string &path) {
@@ -75,13 +69,16 @@ Expected<ByteImage> IldaImage(const std::vector<std::vector<output::OutputPoint>
 
 }  // namespace
 
-void Recording::AddFrame(std::span<const output::OutputPoint> points) { frames_.emplace_back(points.begin(), points.end()); }
+void Recording::AddFrame(std::span<const output::OutputPoint> points) {
+  frames_.emplace_back(points.begin(), points.end());
+}
 
 Status Recording::Write(const std::string &path) const noexcept {
   try {
     const Expected<ByteImage> image = EndsInZpm(path) ? ZpmImage(frames_) : IldaImage(frames_);
     if (!image) {
-      NoteFailure("the recording cannot be written (%s)", image.error() == Cause::TooLarge ? "too large" : "out of memory");
+      NoteFailure("the recording cannot be written (%s)",
+                  image.error() == Cause::TooLarge ? "too large" : "out of memory");
       return Unexpected{image.error()};
     }
     return WriteWholeFile(path.c_str(), image->Bytes());
