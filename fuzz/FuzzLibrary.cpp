@@ -145,12 +145,32 @@ void CheckCopy(std::int32_t source, std::int32_t copy) {
   }
 }
 
+// Read with unsigned counts, a movie may have more frames or points than
+// the files written, whose counts read signed, can carry.
+bool BeyondSignedCounts(std::int32_t slot) {
+  const std::int32_t frames = QLN_GetNumOfMovieFrames(slot);
+  if (frames > 32767) {
+    return true;
+  }
+  for (std::int32_t frame = 0; frame < frames; ++frame) {
+    if (QLN_GetPointsOfFrame(slot, frame) > 32767) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Written as ILDA in the formats that keep each frame whole and read back,
 // the movie answers as before: the same frames, dimensions and points, absent
 // ones included, frame-0 name and scanner heads (frame 0 without points
 // aside, which comes back as one blanked point).
 void CheckIldaRoundTrip(std::int32_t source, const std::string &path) {
-  Require(QLN_SaveAsIlda(source, path.c_str(), -1) == QLN_OK, "any ILDA movie is written as ILDA");
+  const std::int32_t written = QLN_SaveAsIlda(source, path.c_str(), -1);
+  if (BeyondSignedCounts(source)) {
+    Require(written == QLN_NO_MEMORY, "a movie of more frames or points than a signed count carries is refused");
+    return;
+  }
+  Require(written == QLN_OK, "any ILDA movie is written as ILDA");
   const std::int32_t back = QLN_Readmovie(path.c_str());
   Require(back >= 0, "the written ILDA file loads");
   const std::int32_t frames = QLN_GetNumOfMovieFrames(source);
@@ -180,7 +200,13 @@ bool ValidLoad(std::int32_t result) {
 void Examine(std::int32_t slot, const std::string &copyPath) {
   CheckFrameAnswers(slot);
   CheckFetchWalk(slot);
-  Require(QLN_SaveAsZPM(slot, copyPath.c_str()) == QLN_OK, "any loaded movie converts");
+  const std::int32_t converted = QLN_SaveAsZPM(slot, copyPath.c_str());
+  if (BeyondSignedCounts(slot)) {
+    Require(converted == QLN_OK || converted == QLN_NO_MEMORY,
+            "a movie beyond the signed counts converts or is refused");
+    return;
+  }
+  Require(converted == QLN_OK, "any loaded movie converts");
   const std::int32_t copy = QLN_Readmovie(copyPath.c_str());
   Require(copy >= 0, "the converted file loads");
   CheckCopy(slot, copy);
