@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "RunCommand.h"
+#include "EmulatorProcess.h"
 #include "fixtures/IldaBuilder.h"
 #include "support/TempDir.h"
 
@@ -33,26 +33,6 @@ std::string FreePort() {
   ::getsockname(probe, reinterpret_cast<sockaddr *>(&address), &size);
   ::close(probe);
   return std::to_string(ntohs(address.sin_port));
-}
-
-std::string Contents(const std::string &path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Until the emulator says it listens, within a bound.
-bool Listening(const std::string &log) {
-  for (int tries = 0; tries < 250; ++tries) {
-    const std::string said = Contents(log);
-    if (said.find("an Ether Dream on TCP port") != std::string::npos ||
-        said.find("an IDN unit on UDP port") != std::string::npos) {
-      return true;
-    }
-    std::this_thread::sleep_for(20ms);
-  }
-  return false;
 }
 
 // The points of `quillon points` as the beam shows them: a blanked point
@@ -93,18 +73,14 @@ class PlayEachProtocol : public Play, public testing::WithParamInterface<const c
 TEST_P(PlayEachProtocol, TheEmulatorShowsTheMoviesPointsInOrder) {
   const std::string protocol = GetParam();
   const std::string movie = dir.Write("movie.ild", TwoFrames().Bytes());
-  const std::string port = FreePort();
-  const std::string log = dir.File("emulator.txt");
-  Background emulator({"dac-emulator", protocol, "--port", port, "--once", "--record", dir.File("shown.zpm"), "--log",
-                       dir.File("timing.csv")},
-                      log);
-  ASSERT_TRUE(Listening(log)) << Contents(log);
+  EmulatorProcess emulator(protocol, {"--once", "--record", dir.File("shown.zpm"), "--log", dir.File("timing.csv")},
+                           dir.File("emulator.txt"));
+  ASSERT_FALSE(emulator.Port().empty()) << Contents(emulator.Log());
 
-  const Outcome played =
-      RunPiped({"play", movie, protocol + "://127.0.0.1:" + port, "--pps", "30000", "--no-blanking", "--no-guard"});
+  const Outcome played = RunPiped({"play", movie, emulator.Url(), "--pps", "30000", "--no-blanking", "--no-guard"});
   EXPECT_EQ(played.status, 0) << played.err;
   EXPECT_NE(played.out.find("600 points played, 0 underruns"), std::string::npos) << played.out;
-  ASSERT_EQ(emulator.Wait(10s), 0) << Contents(log);
+  ASSERT_EQ(emulator.Process().Wait(10s), 0) << Contents(emulator.Log());
 
   const Outcome expected = RunPiped({"points", movie});
   const Outcome recorded = RunPiped({"points", dir.File("shown.zpm")});
@@ -120,17 +96,15 @@ INSTANTIATE_TEST_SUITE_P(Protocols, PlayEachProtocol, testing::Values("etherdrea
 // Ctrl-C ends an endless play at once, cleanly, and the DAC is told to stop.
 TEST_F(Play, CtrlCStopsAnEndlessPlay) {
   const std::string movie = dir.Write("movie.ild", TwoFrames().Bytes());
-  const std::string port = FreePort();
-  const std::string log = dir.File("emulator.txt");
-  Background emulator({"dac-emulator", "etherdream", "--port", port, "--once"}, log);
-  ASSERT_TRUE(Listening(log)) << Contents(log);
+  EmulatorProcess emulator("etherdream", {"--once"}, dir.File("emulator.txt"));
+  ASSERT_FALSE(emulator.Port().empty()) << Contents(emulator.Log());
   const std::string played = dir.File("play.txt");
-  Background play({"play", movie, "etherdream://127.0.0.1:" + port, "--loop", "forever"}, played);
+  Background play({"play", movie, emulator.Url(), "--loop", "forever"}, played);
   std::this_thread::sleep_for(500ms);
   play.Signal(SIGINT);
   EXPECT_EQ(play.Wait(5s), 0) << Contents(played);
   EXPECT_NE(Contents(played).find("points played, 0 underruns"), std::string::npos) << Contents(played);
-  EXPECT_EQ(emulator.Wait(5s), 0) << Contents(log);
+  EXPECT_EQ(emulator.Process().Wait(5s), 0) << Contents(emulator.Log());
 }
 
 TEST_F(Play, ADacThatIsNotThereIsSaidInWords) {
@@ -145,10 +119,8 @@ TEST_F(Play, ADacThatIsNotThereIsSaidInWords) {
 
 // The emulator's broadcasts, sent to loopback, are what `quillon dacs` hears.
 TEST_F(Play, DacsFindsTheEmulatorByItsBroadcasts) {
-  const std::string port = FreePort();
-  const std::string log = dir.File("emulator.txt");
-  Background emulator({"dac-emulator", "etherdream", "--port", port, "--broadcast", "127.0.0.1"}, log);
-  ASSERT_TRUE(Listening(log)) << Contents(log);
+  EmulatorProcess emulator("etherdream", {"--broadcast", "127.0.0.1"}, dir.File("emulator.txt"));
+  ASSERT_FALSE(emulator.Port().empty()) << Contents(emulator.Log());
   const Outcome found = RunPiped({"dacs", "--wait", "2"});
   EXPECT_EQ(found.status, 0) << found.err;
   EXPECT_NE(found.out.find("etherdream://127.0.0.1:7765\n"), std::string::npos) << found.out << found.err;

@@ -41,7 +41,7 @@ bool ParseOptions(int count, char **arguments, EmulatorOptions &options) {
     if (option == "--port") {
       char *end = nullptr;
       const unsigned long port = std::strtoul(value.c_str(), &end, 10);
-      if (value.empty() || *end != '\0' || port == 0 || port > 65535) {
+      if (value.empty() || *end != '\0' || port > 65535) {
         return false;
       }
       options.port = static_cast<std::uint16_t>(port);

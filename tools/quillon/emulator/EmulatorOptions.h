@@ -1,14 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace qln::tool {
 
 // How an emulated DAC is run.
 struct EmulatorOptions {
-  // The port it takes its stream on; 0: the protocol's own.
-  std::uint16_t port = 0;
+  // The port it takes its stream on: the protocol's own unless told; 0 lets
+  // the system choose one, which the emulator says when it starts.
+  std::optional<std::uint16_t> port;
   // Where its discovery answers go: the network's broadcast address unless
   // told (127.0.0.1 tests discovery over loopback).
   std::uint32_t broadcast = 0xFFFFFFFF;

@@ -98,7 +98,7 @@ void Serve(output::Connection &host, etherdream::DacModel &model, net::DatagramS
 
 int RunEtherDreamEmulator(const EmulatorOptions &options, const std::atomic<bool> &stop) {
   output::SteadyClock clock;
-  const std::uint16_t port = options.port != 0 ? options.port : net::kEtherDreamPort;
+  const std::uint16_t port = options.port.value_or(net::kEtherDreamPort);
   Expected<std::unique_ptr<net::Listener>> listener = net::ListenTcp({0, port});
   Expected<std::unique_ptr<net::DatagramSocket>> broadcasts = net::OpenUdp({0, 0});
   TimingLog log;

@@ -70,7 +70,7 @@ idn::ServiceMapResponse Services() {
 
 int RunIdnEmulator(const EmulatorOptions &options, const std::atomic<bool> &stop) {
   output::SteadyClock clock;
-  const std::uint16_t port = options.port != 0 ? options.port : idn::kHelloPort;
+  const std::uint16_t port = options.port.value_or(idn::kHelloPort);
   Expected<std::unique_ptr<net::DatagramSocket>> socket = net::OpenUdp({0, port});
   TimingLog log;
   if (!socket || !log.Open(options.log)) {

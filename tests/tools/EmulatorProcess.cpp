@@ -1,0 +1,36 @@
+#include "EmulatorProcess.h"
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace qln::test {
+
+std::string Contents(const std::string &path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+EmulatorProcess::EmulatorProcess(const std::string &protocol, const std::vector<std::string> &arguments,
+                                 const std::string &log)
+    : protocol_(protocol), log_(log) {
+  std::vector<std::string> command{"dac-emulator", protocol, "--port", "0"};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  process_ = std::make_unique<Background>(command, log);
+  // "quillon: an Ether Dream on TCP port N" or "... an IDN unit on UDP port N".
+  for (int tries = 0; tries < 250 && port_.empty(); ++tries) {
+    const std::string said = Contents(log);
+    const std::size_t at = said.find(" port ");
+    const std::size_t end = at == std::string::npos ? at : said.find('\n', at);
+    if (end != std::string::npos) {
+      port_ = said.substr(at + 6, end - at - 6);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+}
+
+}  // namespace qln::test
