@@ -9,7 +9,11 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh cross
 jobs=$(nproc)
 
+echo "== the host's quillon command, whose DAC emulator the DLL plays into"
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs" --target quillon-tool
+
 echo "== windows build (i686-w64-mingw32, tests under wine)"
-cmake --preset windows >/dev/null
+cmake --preset windows -DQLN_HOST_QUILLON="$PWD/build/release/tools/quillon/quillon" >/dev/null
 cmake --build --preset windows -j "$jobs"
 ctest --preset windows -j "$jobs"

@@ -113,8 +113,8 @@ Expected<std::span<const std::uint8_t>> Player::Ask(Command request, Command ans
     ByteReader reader(std::span<const std::uint8_t>(reply_).first(received->length));
     const auto header = ParsePacketHeader(reader);
     if (!header) {
-      NoteFailure("the IDN unit answered a %s request with %zu bytes, too few for a packet header", what,
-                  received->length);
+      NoteFailure("the IDN unit answered a %s request with %lu bytes, too few for a packet header", what,
+                  static_cast<unsigned long>(received->length));
       return Unexpected{Cause::BadReply};
     }
     // Anything else the unit says, or an answer to an earlier request, is
@@ -133,7 +133,7 @@ Status Player::Reach() noexcept {
   ByteReader reader(*body);
   const auto unit = ParseScanResponse(reader);
   if (!unit) {
-    NoteFailure("the IDN unit's scan response is malformed (%zu bytes)", body->size());
+    NoteFailure("the IDN unit's scan response is malformed (%lu bytes)", static_cast<unsigned long>(body->size()));
     return Unexpected{Cause::BadReply};
   }
   if ((unit->status & scan_status::kRefusing) != 0 || (unit->status & scan_status::kRealtime) == 0) {
@@ -156,7 +156,7 @@ Status Player::CheckService() noexcept {
   ByteReader reader(*body);
   const auto map = ParseServiceMapResponse(reader);
   if (!map) {
-    NoteFailure("the IDN unit's service map is malformed (%zu bytes)", body->size());
+    NoteFailure("the IDN unit's service map is malformed (%lu bytes)", static_cast<unsigned long>(body->size()));
     return Unexpected{Cause::BadReply};
   }
   for (const ServiceEntry &service : map->Services()) {
@@ -211,8 +211,8 @@ Status Player::Play(FrameSource &source) {
 Status Player::SendFrame(const std::vector<OutputPoint> &frame, std::uint64_t pointsBefore) {
   const std::uint64_t duration = MicrosecondsOf(pointsBefore + frame.size(), pps_) - MicrosecondsOf(pointsBefore, pps_);
   if (duration > FrameChunkHeader::kMaxDuration) {
-    NoteFailure("a frame of %zu points takes %llu us at %u points a second, longer than IDN carries", frame.size(),
-                static_cast<unsigned long long>(duration), pps_);
+    NoteFailure("a frame of %lu points takes %llu us at %u points a second, longer than IDN carries",
+                static_cast<unsigned long>(frame.size()), static_cast<unsigned long long>(duration), pps_);
     if (const Status closed = Close(); !closed) {
       return closed;
     }
