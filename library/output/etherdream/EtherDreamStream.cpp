@@ -24,6 +24,9 @@ namespace {
 // stop.
 constexpr int kFramesPerSend = 256;
 constexpr std::uint32_t kMostPointsPerCommand = 0xFFFF;
+// The longest the stream sleeps without looking at its stop: a stop must
+// blank the output within milliseconds, not once half the buffer has played.
+constexpr auto kStopSlice = std::chrono::milliseconds(5);
 
 class Player {
  public:
@@ -49,6 +52,8 @@ class Player {
   Status Begin() noexcept;
   Status SendData() noexcept;
   Status Stop() noexcept;
+  // Sleeps on the clock until `until`, or until the stream is stopped.
+  void SleepUntil(Clock::TimePoint until) noexcept;
   // Takes up to `count` points from the source into the data command
   // waiting to be sent.
   void Gather(std::uint32_t count) noexcept;
@@ -108,7 +113,7 @@ Status Player::Run() noexcept {
     const std::uint32_t estimate = estimate_.At(now, rate_);
     if (pendingPoints_ == 0) {
       if (began_ && estimate > low_) {
-        clock_.SleepUntil(estimate_.WhenAtMost(low_, rate_));
+        SleepUntil(estimate_.WhenAtMost(low_, rate_));
         continue;
       }
       Gather(high_ - std::min(estimate, high_));
@@ -116,14 +121,14 @@ Status Player::Run() noexcept {
     if (pendingPoints_ == 0) {
       if (!showEnded_) {
         // The source gave only empty frames: let time pass rather than spin.
-        clock_.SleepUntil(now + TimeToShow(high_ - low_));
+        SleepUntil(now + TimeToShow(high_ - low_));
       } else if (!began_ && estimate > 0) {
         // A show shorter than the low mark.
         if (const Status begun = Begin(); !begun) {
           return begun;
         }
       } else if (estimate > 0) {
-        clock_.SleepUntil(estimate_.WhenAtMost(0, rate_));
+        SleepUntil(estimate_.WhenAtMost(0, rate_));
       } else {
         return Stop();
       }
@@ -174,7 +179,7 @@ Status Player::SendData() noexcept {
   // The buffer may have had less room than estimated when the DAC said it
   // was full: the points wait for room below the high mark.
   if (estimate_.At(now, rate_) + pendingPoints_ > high_ && began_) {
-    clock_.SleepUntil(estimate_.WhenAtMost(high_ - pendingPoints_, rate_));
+    SleepUntil(estimate_.WhenAtMost(high_ - pendingPoints_, rate_));
     return {};
   }
   const Expected<DacReply> reply = exchange_.Send(pending_);
@@ -196,8 +201,7 @@ Status Player::SendData() noexcept {
         NoteFailure("the DAC's buffer stayed full for %lld ms", static_cast<long long>(settings_.replyTimeout.count()));
         return Unexpected{Cause::TimedOut};
       }
-      clock_.SleepUntil(
-          std::max(estimate_.WhenAtMost(high_ - pendingPoints_, rate_), now + TimeToShow(pendingPoints_)));
+      SleepUntil(std::max(estimate_.WhenAtMost(high_ - pendingPoints_, rate_), now + TimeToShow(pendingPoints_)));
       return {};
     case Response::Invalid:
       // The buffer ran dry before these points came: the DAC went idle, as
@@ -213,6 +217,12 @@ Status Player::SendData() noexcept {
       return Refusal(*reply);
   }
   return Refusal(*reply);
+}
+
+void Player::SleepUntil(Clock::TimePoint until) noexcept {
+  for (Clock::TimePoint now = clock_.Now(); now < until && !stop_.load(std::memory_order_relaxed); now = clock_.Now()) {
+    clock_.SleepUntil(std::min(until, now + kStopSlice));
+  }
 }
 
 Status Player::Stop() noexcept {
