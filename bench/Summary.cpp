@@ -83,7 +83,7 @@ Row LimitRow(const Summary::Limit &l, double value, double limit) {
               measured,
               Fixed(limit, 2) + " " + l.unit,
               Fixed(ratio, 4),
-              "1 +- " + Fixed(l.tolerance * 100, 1) + " %",
+              "+-" + Fixed(l.tolerance * 100, 1) + " %",
               std::abs(ratio - 1) <= l.tolerance ? "yes" : "NO"};
     }
     case Summary::Check::AtMost:
