@@ -48,5 +48,6 @@ void RegisterPointBenchmarks(Session &session);
 void RegisterThreadBenchmarks(Session &session);
 void RegisterConvertBenchmarks(Session &session);
 void RegisterMemoryBenchmarks(Session &session);
+void RegisterOutputBenchmarks(Session &session);
 
 }  // namespace qln::bench

@@ -104,6 +104,7 @@ int main(int argc, char **argv) {
   RegisterThreadBenchmarks(session);
   RegisterConvertBenchmarks(session);
   RegisterMemoryBenchmarks(session);
+  RegisterOutputBenchmarks(session);
 
   Collector collector(session.summary);
   benchmark::RunSpecifiedBenchmarks(&collector);

@@ -1,19 +1,16 @@
 // What a loaded movie costs in memory, and the most a load needs on its way:
 // each measurement in a process of its own (quillon-load-footprint).
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
 #include "bench/Bench.h"
-
-extern char **environ;
+#include "bench/ChildProcess.h"
 
 namespace qln::bench {
 namespace {
@@ -29,36 +26,15 @@ struct Footprint {
 
 Footprint MeasureInChild(const std::string &warmUp, const std::string &movie) {
   Footprint footprint;
-  int pipeEnds[2];
-  if (::pipe(pipeEnds) != 0) {
-    return footprint;
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-  std::string program = QLN_FOOTPRINT_PROGRAM;
-  std::string warmUpArg = warmUp;
-  std::string movieArg = movie;
-  char *argv[] = {program.data(), warmUpArg.data(), movieArg.data(), nullptr};
-  pid_t child = 0;
-  const int spawned = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipeEnds[1]);
+  ChildProcess child({QLN_FOOTPRINT_PROGRAM, warmUp, movie}, STDOUT_FILENO);
   std::string output;
-  char buffer[256];
-  for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
-    output.append(buffer, static_cast<std::size_t>(n));
+  while (const std::optional<std::string> line = child.ReadLine()) {
+    output += *line + '\n';
   }
-  ::close(pipeEnds[0]);
-  if (spawned != 0) {
-    return footprint;
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
+  const bool exited = child.Wait();
   std::istringstream values(output);
   values >> footprint.before >> footprint.after >> footprint.peak;
-  footprint.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && static_cast<bool>(values);
+  footprint.ok = exited && static_cast<bool>(values);
   return footprint;
 }
 

@@ -1,5 +1,6 @@
 #include "bench/Summary.h"
 
+#include <cmath>
 #include <cstdio>
 #include <iomanip>
 #include <ostream>
@@ -71,6 +72,32 @@ void PrintRows(std::ostream &out, const std::vector<Row> &rows, bool markdown) {
   }
 }
 
+Row LimitRow(const Summary::Limit &l, double value, double limit) {
+  const std::string measured = Fixed(value, 2) + " " + l.unit;
+  switch (l.check) {
+    case Summary::Check::None:
+      return {l.figure, measured, "-", "-", "-", "-"};
+    case Summary::Check::Near: {
+      const double ratio = value / limit;
+      return {l.figure,
+              measured,
+              Fixed(limit, 2) + " " + l.unit,
+              Fixed(ratio, 4),
+              "+-" + Fixed(l.tolerance * 100, 1) + " %",
+              std::abs(ratio - 1) <= l.tolerance ? "yes" : "NO"};
+    }
+    case Summary::Check::AtMost:
+      break;
+  }
+  // A limit of nothing (no underrun) has no ratio to it.
+  return {l.figure,
+          measured,
+          Fixed(limit, 2) + " " + l.unit,
+          limit != 0 ? Fixed(value / limit, 2) : "-",
+          limit != 0 ? "<= 1.0" : "0",
+          value <= limit ? "yes" : "NO"};
+}
+
 }  // namespace
 
 void Collector::ReportRuns(const std::vector<Run> &runs) {
@@ -133,8 +160,7 @@ void Summary::Print(std::ostream &out, bool markdown) const {
     }
     const double limit = bound != result->counters.end() ? bound->second.value : l.limit;
     const double v = value->second.value;
-    rows.push_back({l.figure, Fixed(v, 2) + " " + l.unit, Fixed(limit, 2) + " " + l.unit, Fixed(v / limit, 2), "<= 1.0",
-                    v <= limit ? "yes" : "NO"});
+    rows.push_back(LimitRow(l, v, limit));
   }
   PrintRows(out, rows, markdown);
 }

@@ -31,6 +31,14 @@ class Summary {
     Rate rate;
   };
 
+  enum class Check {
+    AtMost,
+    // Within `tolerance`, a fraction of the limit, either way.
+    Near,
+    // Shown beside the others, with no target of its own.
+    None,
+  };
+
   // A counter of one benchmark against a limit (another counter of it when
   // `limitCounter` is set, else `limit`).
   struct Limit {
@@ -40,6 +48,8 @@ class Summary {
     std::string limitCounter;
     double limit = 0;
     std::string unit;
+    Check check = Check::AtMost;
+    double tolerance = 0;
   };
 
   void AddRatio(std::string figure, std::string measured, std::string baseline, double target, Rate rate = {}) {

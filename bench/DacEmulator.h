@@ -1,0 +1,52 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "bench/ChildProcess.h"
+
+namespace qln::bench {
+
+enum class Protocol { EtherDream, Idn };
+
+const char *ProtocolName(Protocol protocol);
+
+// The project's DAC emulator (`quillon dac-emulator`) in a process of its
+// own on a free port of this machine, for one stream, writing its timing
+// log to `logPath`. Run apart from the suite, its work never counts as the
+// player's.
+class DacEmulator {
+ public:
+  DacEmulator(Protocol protocol, std::string logPath);
+
+  // False when it did not come to listen.
+  bool Listening() const { return port_ != 0; }
+  std::string Url() const;
+  // The start of its timing log on the suite's steady clock, as near as the
+  // pipe tells: its line saying it listens came then, a moment after.
+  std::chrono::steady_clock::time_point LogStart() const { return logStart_; }
+
+  // What it said at its end: the stream's end, which --once waits for.
+  struct Ending {
+    bool ok = false;
+    // When its last words came, on the suite's steady clock; for IDN, a
+    // moment after the channel closed.
+    std::chrono::steady_clock::time_point at{};
+    // Ether Dream's underruns; IDN counts none.
+    std::uint32_t underruns = 0;
+    // Ether Dream's invalid commands, IDN's malformed messages.
+    std::uint32_t refused = 0;
+  };
+  // Waits for it to end, which its stream's end brings.
+  Ending Finish();
+
+ private:
+  Protocol protocol_;
+  std::uint16_t port_ = 0;
+  std::optional<ChildProcess> process_;
+  std::chrono::steady_clock::time_point logStart_{};
+};
+
+}  // namespace qln::bench
