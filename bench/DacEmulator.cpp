@@ -48,7 +48,6 @@ DacEmulator::DacEmulator(Protocol protocol, std::string logPath) : protocol_(pro
     return;
   }
   const std::optional<std::string> line = process_->ReadLine();
-  logStart_ = std::chrono::steady_clock::now();
   if (line && line->ends_with(" port " + std::to_string(port))) {
     port_ = port;
   } else if (line) {

@@ -24,15 +24,12 @@ class DacEmulator {
   // False when it did not come to listen.
   bool Listening() const { return port_ != 0; }
   std::string Url() const;
-  // The start of its timing log on the suite's steady clock, as near as the
-  // pipe tells: its line saying it listens came then, a moment after.
-  std::chrono::steady_clock::time_point LogStart() const { return logStart_; }
 
   // What it said at its end: the stream's end, which --once waits for.
   struct Ending {
     bool ok = false;
-    // When its last words came, on the suite's steady clock; for IDN, a
-    // moment after the channel closed.
+    // When its last words came, on the suite's steady clock: a moment
+    // after the stream's stop and the end of its connection.
     std::chrono::steady_clock::time_point at{};
     // Ether Dream's underruns; IDN counts none.
     std::uint32_t underruns = 0;
@@ -46,7 +43,6 @@ class DacEmulator {
   Protocol protocol_;
   std::uint16_t port_ = 0;
   std::optional<ChildProcess> process_;
-  std::chrono::steady_clock::time_point logStart_{};
 };
 
 }  // namespace qln::bench

@@ -82,15 +82,4 @@ std::uint32_t LateFrames(const std::vector<LogLine> &lines, double settle, doubl
       std::count_if(lags.begin(), lags.end(), [&](double lag) { return lag - earliest > lead; }));
 }
 
-std::optional<double> StoppedAt(const std::vector<LogLine> &lines) {
-  if (lines.empty() || lines.back().fullness != 0) {
-    return std::nullopt;
-  }
-  auto stop = lines.end() - 1;
-  while (stop != lines.begin() && (stop - 1)->fullness == 0 && (stop - 1)->Shown() == lines.back().Shown()) {
-    --stop;
-  }
-  return stop->seconds;
-}
-
 }  // namespace qln::bench

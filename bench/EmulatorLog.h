@@ -39,9 +39,4 @@ std::optional<ShownOutput> MeasureShownOutput(const std::vector<LogLine> &lines,
 // when they were due.
 std::uint32_t LateFrames(const std::vector<LogLine> &lines, double settle, double pointsPerSecond, double lead);
 
-// When an Ether Dream was stopped: the first line of the log's last run of
-// lines with an empty buffer and no point shown since; nothing when the log
-// ends with points waiting.
-std::optional<double> StoppedAt(const std::vector<LogLine> &lines);
-
 }  // namespace qln::bench

@@ -126,10 +126,11 @@ void Play(benchmark::State &state, const Player &player, std::int32_t pointsPerS
   state.counters["play_s"] = playSeconds;
 }
 
-// From QLN_StopDac to the moment the output ended: for the Ether Dream the
-// stop command's line in the emulator's log, for IDN (whose log has lines
-// for frames only) the emulator's last words, which come as the channel's
-// close does. Each stop falls at another moment of the player's pacing;
+// From QLN_StopDac to the moment the output ended, by the emulator's last
+// words, which come once the stream's stop (the Ether Dream's stop command,
+// the IDN channel's close) and the end of the connection have reached it:
+// an upper bound of when the output went dark, on the suite's own clock.
+// Each stop falls at another moment of the player's pacing;
 // the time of the run is the mean of the stops, the counters their median
 // and the slowest.
 void StopLatency(benchmark::State &state, const Player &player) {
@@ -153,20 +154,12 @@ void StopLatency(benchmark::State &state, const Player &player) {
     QLN_StopDac(dac.Number());
     const DacEmulator::Ending ending = emulator.Finish();
     playing.join();
-    std::optional<SteadyClock::time_point> dark;
-    if (player.protocol == Protocol::Idn) {
-      dark = ending.at;
-    } else if (const std::optional<std::vector<LogLine>> log = ReadEmulatorLog(player.logPath)) {
-      if (const std::optional<double> seconds = StoppedAt(*log)) {
-        dark = emulator.LogStart() +
-               std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(*seconds));
-      }
-    }
-    if (played != QLN_OK || !ending.ok || !dark || *dark < stoppedAt) {
+    const SteadyClock::time_point dark = ending.at;
+    if (played != QLN_OK || !ending.ok || dark < stoppedAt) {
       state.SkipWithError("the stop cannot be found in what the DAC emulator said");
       return;
     }
-    latencies.push_back(Seconds(*dark - stoppedAt));
+    latencies.push_back(Seconds(dark - stoppedAt));
     state.SetIterationTime(latencies.back());
   }
   std::sort(latencies.begin(), latencies.end());
