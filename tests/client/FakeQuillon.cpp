@@ -13,9 +13,18 @@
 
 #include "quillon.h"
 
+// The fake's per-thread texts in the thread's fixed block: kept apart, in
+// memory the loader allocates for each thread of a module loaded late, they
+// read to ThreadSanitizer as a race of the loader's own.
+#if defined(__ELF__)
+#define QLN_FAKE_TLS_MODEL [[gnu::tls_model("initial-exec")]]
+#else
+#define QLN_FAKE_TLS_MODEL
+#endif
+
 namespace {
 
-thread_local std::string lastError;
+QLN_FAKE_TLS_MODEL thread_local std::string lastError;
 
 }  // namespace
 
@@ -106,7 +115,7 @@ constexpr std::int32_t kPointsSent = 3000;
 constexpr std::int32_t kBufferFullness = 1500;
 constexpr std::int32_t kUnderruns = 2;
 
-thread_local std::vector<std::string> found;
+QLN_FAKE_TLS_MODEL thread_local std::vector<std::string> found;
 
 struct FakeDac {
   std::mutex mutex;
