@@ -25,6 +25,7 @@
 #include "FrameWidget.h"
 #include "LibrarySlots.h"
 #include "LibraryText.h"
+#include "OutputPanel.h"
 
 namespace qln::client {
 namespace {
@@ -86,9 +87,14 @@ ViewerWindow::ViewerWindow(const DLLFunctions &dll, FileChooser &openChooser, Sa
   resize(kStartSize);
 
   view_ = new FrameWidget;
+  output_ = new OutputPanel(dll_);
+  auto *side = new QVBoxLayout;
+  side->addWidget(CreateInformation());
+  side->addStretch(1);
+  side->addWidget(output_);
   auto *middle = new QHBoxLayout;
   middle->addWidget(view_, 1);
-  middle->addWidget(CreateInformation());
+  middle->addLayout(side);
   auto *central = new QWidget;
   auto *layout = new QVBoxLayout(central);
   layout->addWidget(CreateSlotBar());
@@ -119,7 +125,8 @@ void ViewerWindow::CreateMenus() {
   file->addAction(tr("&Open..."), QKeySequence::Open, this, &ViewerWindow::ChooseAndOpen);
   recentMenu_ = file->addMenu(tr("Open &recent"));
   recentMenu_->setObjectName(QStringLiteral("recentMenu"));
-  file->addAction(tr("&Close movie"), QKeySequence::Close, this, &ViewerWindow::CloseMovie);
+  file->addAction(tr("&Close movie"), QKeySequence::Close, this, &ViewerWindow::CloseMovie)
+      ->setObjectName(QStringLiteral("closeMovieAction"));
   file->addSeparator();
   file->addAction(tr("Save frame as &PNG..."), this, [this] { SaveFrame(false); })
       ->setObjectName(QStringLiteral("saveFramePng"));
@@ -277,6 +284,7 @@ void ViewerWindow::PlaceBeside(const QWidget &other) {
 }
 
 void ViewerWindow::closeEvent(QCloseEvent *event) {
+  output_->Stop();
   settings_.setValue(kGeometryKey, saveGeometry());
   QMainWindow::closeEvent(event);
 }
@@ -321,6 +329,7 @@ void ViewerWindow::LoadFinished(const QString &path, int result, bool stopped) {
   } else {
     Notify(stopped ? tr("Loading stopped: slot %1 holds the frames read so far").arg(result)
                    : tr("Loaded %1 into slot %2").arg(QFileInfo(path).fileName()).arg(result));
+    output_->StopPlayOf(result);
     ShowSlot(result);
     emit movieLoaded(result);
   }
@@ -331,6 +340,7 @@ void ViewerWindow::CloseMovie() {
   if (slot_ < 0 || !ViewerEntryPointsBound(dll_)) {
     return;
   }
+  output_->StopPlayOf(slot_);
   if (dll_.QLN_DeleteMovie(slot_) != QLN_OK) {
     Notify(tr("Slot %1 cannot be closed now (it holds no movie, or its movie is still loading).").arg(slot_));
     return;
@@ -379,10 +389,12 @@ void ViewerWindow::SelectSlot(std::int32_t slot) {
     frameNumber_->setRange(0, std::max(0, frames - 1));
   }
   closeButton_->setEnabled(name.has_value());
+  output_->ShowMovie(slot, frames);
   playback_.SetFrameCount(frames);
 }
 
 void ViewerWindow::ShowFrame(int frame) {
+  output_->ShowFrame(frame);
   {
     const QSignalBlocker sliderBlock(frameSlider_);
     const QSignalBlocker numberBlock(frameNumber_);

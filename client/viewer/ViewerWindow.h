@@ -27,6 +27,7 @@ class QSpinBox;
 namespace qln::client {
 
 class FrameWidget;
+class OutputPanel;
 
 // Quillscope's second window: shows what a movie looks like and plays it.
 // It works on the same library slots as Form1 and loads on a worker thread.
@@ -95,6 +96,7 @@ class ViewerWindow final : public QMainWindow {
   QElapsedTimer turnClock_;
 
   FrameWidget *view_ = nullptr;
+  OutputPanel *output_ = nullptr;
   QComboBox *slotChooser_ = nullptr;
   QPushButton *closeButton_ = nullptr;
   QSpinBox *readingPriority_ = nullptr;

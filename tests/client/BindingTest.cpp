@@ -64,6 +64,13 @@ void BindingTest::binding_data() {
   QTest::newRow("without QLN_SetReadOptions")
       << QStringLiteral(QUILLSCOPE_FAKE_WITHOUT_READ_OPTIONS) << true << QStringList{} << true
       << QStringList{QStringLiteral("QLN_SetReadOptions")};
+  // Libraries before laser output: bound without a word, since callers do without.
+  QTest::newRow("without laser output") << QStringLiteral(QUILLSCOPE_FAKE_WITHOUT_LASER_OUTPUT) << true << QStringList{}
+                                        << true << QStringList{"QLN_FindDacs",      "QLN_GetFoundDac", "QLN_OpenDac",
+                                                               "QLN_SetDacSetting", "QLN_PlayOnDac",   "QLN_StopDac",
+                                                               "QLN_GetDacStatus",  "QLN_CloseDac"};
+  QTest::newRow("every export") << QStringLiteral(QUILLSCOPE_FAKE_WHOLE) << true << QStringList{} << true
+                                << QStringList{};
 }
 
 void BindingTest::binding() {

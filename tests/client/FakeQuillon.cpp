@@ -2,7 +2,31 @@
 // QLN_FAKE_WITHOUT_<export> leaves that export out; QLN_FAKE_INCOMPATIBLE
 // makes it refuse every interface version. The points it gives are made
 // from their arguments, so a test sees which call produced a field.
+// QLN_FAKE_WITHOUT_LASER_OUTPUT leaves out the DAC exports, as libraries
+// before laser output are.
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "quillon.h"
+
+// The fake's per-thread texts in the thread's fixed block: kept apart, in
+// memory the loader allocates for each thread of a module loaded late, they
+// read to ThreadSanitizer as a race of the loader's own.
+#if defined(__ELF__)
+#define QLN_FAKE_TLS_MODEL [[gnu::tls_model("initial-exec")]]
+#else
+#define QLN_FAKE_TLS_MODEL
+#endif
+
+namespace {
+
+QLN_FAKE_TLS_MODEL thread_local std::string lastError;
+
+}  // namespace
 
 #ifndef QLN_FAKE_WITHOUT_QLN_DLLCompatibleWith
 QLN_API QLN_BOOL QLN_CALL QLN_DLLCompatibleWith(int32_t version) {
@@ -49,14 +73,6 @@ QLN_API const char *QLN_CALL QLN_GetFrameName(int32_t) { return "Unknown"; }
 QLN_API const char *QLN_CALL QLN_GetCompanyName(int32_t) { return "Fake"; }
 QLN_API int32_t QLN_CALL QLN_GetNumOfDimensions(int32_t, int32_t frame) { return frame == 0 ? 3 : 2; }
 QLN_API int32_t QLN_CALL QLN_GetFrameFormat(int32_t, int32_t frame) { return frame == 0 ? 0 : 1; }
-QLN_API int32_t QLN_CALL QLN_FindDacs(int32_t) { return 0; }
-QLN_API const char *QLN_CALL QLN_GetFoundDac(int32_t) { return nullptr; }
-QLN_API int32_t QLN_CALL QLN_OpenDac(const char *) { return QLN_DAC_UNREACHABLE; }
-QLN_API int32_t QLN_CALL QLN_SetDacSetting(int32_t, int32_t, int32_t) { return QLN_FAILED; }
-QLN_API int32_t QLN_CALL QLN_PlayOnDac(int32_t, int32_t, int32_t, int32_t, int32_t) { return QLN_FAILED; }
-QLN_API QLN_BOOL QLN_CALL QLN_StopDac(int32_t) { return false; }
-QLN_API int32_t QLN_CALL QLN_GetDacStatus(int32_t, int32_t) { return -1; }
-QLN_API QLN_BOOL QLN_CALL QLN_CloseDac(int32_t) { return false; }
 QLN_API QLN_BOOL QLN_CALL QLN_SetReadingPriority(int32_t) { return true; }
 QLN_API const char *QLN_CALL QLN_GetSuppFormats(int32_t index) {
   return index == 0 ? "Fake movies |*.fake;*.fk" : nullptr;
@@ -71,7 +87,7 @@ QLN_API QLN_BOOL QLN_CALL QLN_StopLoadingMovie(int32_t) { return true; }
 QLN_API void QLN_CALL QLN_SetMessageHandler(QLN_MessageHandler, void *) {}
 #endif
 
-QLN_API const char *QLN_CALL QLN_GetLastError(void) { return ""; }
+QLN_API const char *QLN_CALL QLN_GetLastError(void) { return lastError.c_str(); }
 #ifndef QLN_FAKE_WITHOUT_QLN_SetReadOptions
 // Kept, so that a test can ask what the client set by setting them again.
 QLN_API int32_t QLN_CALL QLN_SetReadOptions(int32_t options) {
@@ -82,3 +98,165 @@ QLN_API int32_t QLN_CALL QLN_SetReadOptions(int32_t options) {
 }
 #endif
 QLN_API int32_t QLN_CALL QLN_SaveAsIlda(int32_t, const char *, int32_t) { return 0; }
+
+#ifndef QLN_FAKE_WITHOUT_LASER_OUTPUT
+// One DAC, number 0, that plays until stopped and notes every call made to
+// it, for the test to take. A stop that comes before the play starts ends
+// nothing, as with a real DAC that is not playing yet. Two hosts fail as
+// DACs do: "nowhere" answers nothing at all, "dropping" closes the
+// connection as soon as the play starts.
+namespace {
+
+// Longer than any test waits: a play that nobody stops ends of itself,
+// so that a client that plays on its GUI thread fails instead of hanging.
+constexpr std::chrono::seconds kUnstoppedPlayEnds(20);
+constexpr std::int32_t kFramesSent = 100;
+constexpr std::int32_t kPointsSent = 3000;
+constexpr std::int32_t kBufferFullness = 1500;
+constexpr std::int32_t kUnderruns = 2;
+
+QLN_FAKE_TLS_MODEL thread_local std::vector<std::string> found;
+
+struct FakeDac {
+  std::mutex mutex;
+  std::condition_variable stopped;
+  bool open = false;
+  bool playing = false;
+  bool stopAsked = false;
+  std::string url;
+  std::string calls;
+  std::string taken;
+};
+
+FakeDac dac;
+
+void Note(const std::string &call) { dac.calls += call + "\n"; }
+
+bool HostIs(std::string_view url, std::string_view host) {
+  const std::size_t start = url.find("://");
+  return start != std::string_view::npos && url.substr(start + 3, host.size()) == host;
+}
+
+}  // namespace
+
+QLN_API int32_t QLN_CALL QLN_FindDacs(int32_t milliseconds) {
+  const std::lock_guard lock(dac.mutex);
+  Note("find " + std::to_string(milliseconds));
+  found = {"etherdream://10.0.0.7:7765", "idn://10.0.0.8:7255"};
+  return static_cast<int32_t>(found.size());
+}
+
+QLN_API const char *QLN_CALL QLN_GetFoundDac(int32_t index) {
+  return index >= 0 && static_cast<std::size_t>(index) < found.size() ? found[static_cast<std::size_t>(index)].c_str()
+                                                                      : nullptr;
+}
+
+QLN_API int32_t QLN_CALL QLN_OpenDac(const char *url) {
+  const std::lock_guard lock(dac.mutex);
+  Note(std::string("open ") + url);
+  if (HostIs(url, "nowhere")) {
+    lastError = "no DAC answers at that address";
+    return QLN_DAC_UNREACHABLE;
+  }
+  if (dac.open) {
+    lastError = "four DACs are open";
+    return QLN_FAILED;
+  }
+  dac.open = true;
+  dac.url = url;
+  lastError.clear();
+  return 0;
+}
+
+QLN_API int32_t QLN_CALL QLN_SetDacSetting(int32_t number, int32_t setting, int32_t value) {
+  const std::lock_guard lock(dac.mutex);
+  Note("set " + std::to_string(setting) + " " + std::to_string(value));
+  if (number != 0 || !dac.open) {
+    lastError = "no such DAC is open";
+    return QLN_FAILED;
+  }
+  return QLN_OK;
+}
+
+QLN_API int32_t QLN_CALL QLN_PlayOnDac(int32_t number, int32_t slot, int32_t first, int32_t last, int32_t loops) {
+  std::unique_lock lock(dac.mutex);
+  Note("play " + std::to_string(slot) + " " + std::to_string(first) + " " + std::to_string(last) + " " +
+       std::to_string(loops));
+  if (number != 0 || !dac.open || dac.playing) {
+    lastError = "the DAC is not open or already playing";
+    return QLN_FAILED;
+  }
+  if (HostIs(dac.url, "dropping")) {
+    lastError = "the DAC closed the connection";
+    return QLN_DAC_CONNECTION_LOST;
+  }
+  dac.playing = true;
+  dac.stopAsked = false;
+  const bool stopped = dac.stopped.wait_for(lock, kUnstoppedPlayEnds, [] { return dac.stopAsked; });
+  dac.playing = false;
+  if (!stopped) {
+    lastError = "the DAC stopped answering";
+    return QLN_DAC_TIMED_OUT;
+  }
+  lastError.clear();
+  return QLN_OK;
+}
+
+QLN_API QLN_BOOL QLN_CALL QLN_StopDac(int32_t number) {
+  const std::lock_guard lock(dac.mutex);
+  if (number != 0 || !dac.open) {
+    return false;
+  }
+  if (dac.playing) {
+    dac.stopAsked = true;
+    dac.stopped.notify_all();
+  }
+  return true;
+}
+
+QLN_API int32_t QLN_CALL QLN_GetDacStatus(int32_t number, int32_t figure) {
+  const std::lock_guard lock(dac.mutex);
+  if (number != 0 || !dac.open) {
+    return -1;
+  }
+  switch (figure) {
+    case QLN_DAC_STATE:
+      return dac.playing ? 1 : 0;
+    case QLN_DAC_POINTS_SENT:
+      return kPointsSent;
+    case QLN_DAC_FRAMES_SENT:
+      return kFramesSent;
+    case QLN_DAC_BUFFER_FULLNESS:
+      return kBufferFullness;
+    case QLN_DAC_UNDERRUNS:
+      return kUnderruns;
+    default:
+      return -1;
+  }
+}
+
+QLN_API QLN_BOOL QLN_CALL QLN_CloseDac(int32_t number) {
+  const std::lock_guard lock(dac.mutex);
+  Note("close " + std::to_string(number));
+  if (number != 0 || !dac.open || dac.playing) {
+    return false;
+  }
+  dac.open = false;
+  return true;
+}
+
+// For the tests, beside the library's exports: the calls made to the DAC
+// since the last time they were taken, one a line.
+QLN_API const char *QLN_CALL FakeTakeDacCalls(void) {
+  const std::lock_guard lock(dac.mutex);
+  dac.taken = std::move(dac.calls);
+  dac.calls.clear();
+  return dac.taken.c_str();
+}
+
+// Whether a play is running in QLN_PlayOnDac now.
+QLN_API QLN_BOOL QLN_CALL FakeDacPlaying(void) {
+  const std::lock_guard lock(dac.mutex);
+  return dac.playing;
+}
+#endif

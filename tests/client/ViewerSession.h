@@ -51,13 +51,14 @@ class TestFiles {
   QTemporaryDir folder_;
 };
 
-// Both windows on the real library, the seams recording and scripted, the
-// clock the test's, the settings in a file of the test's own. Every movie
-// is deleted afterwards, so that the next test finds all slots free.
+// Both windows on the real library (or the one given), the seams recording
+// and scripted, the clock the test's, the settings in a file of the test's
+// own. Every movie is deleted afterwards, so that the next test finds all
+// slots free.
 struct ViewerSession {
-  explicit ViewerSession(const QString &settingsFile)
+  explicit ViewerSession(const QString &settingsFile, const char *libraryFile = LibraryFileName)
       : settings(settingsFile, QSettings::IniFormat),
-        windows(functions, {presenter, chooser, saveChooser, settings, clock}) {
+        windows(functions, {presenter, chooser, saveChooser, settings, clock}, libraryFile) {
     windows.Show();
     static_cast<void>(QTest::qWaitForWindowExposed(&windows.Viewer()));
   }

@@ -1,0 +1,194 @@
+#include "OutputPanel.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "LaserOutput.h"
+
+namespace qln::client {
+namespace {
+
+constexpr int kFoundRows = 4;
+
+QPushButton *PanelButton(const QString &text, const char *name, const QString &tip) {
+  auto *button = new QPushButton(text);
+  button->setObjectName(QLatin1String(name));
+  button->setToolTip(tip);
+  // Keys belong to the window's shortcuts, not to the last button pressed.
+  button->setFocusPolicy(Qt::NoFocus);
+  return button;
+}
+
+QSpinBox *SettingBox(const char *name, int minimum, int maximum, int value, const QString &suffix, const QString &tip) {
+  auto *box = new QSpinBox;
+  box->setObjectName(QLatin1String(name));
+  box->setRange(minimum, maximum);
+  box->setValue(value);
+  box->setSuffix(suffix);
+  box->setToolTip(tip);
+  box->setGroupSeparatorShown(true);
+  return box;
+}
+
+QString FiguresText(const DacFigures &figures) {
+  return OutputPanel::tr("%1 frames, %2 points sent; buffer %3 points; %4 underruns")
+      .arg(figures.framesSent)
+      .arg(figures.pointsSent)
+      .arg(figures.bufferFullness)
+      .arg(figures.underruns);
+}
+
+}  // namespace
+
+OutputPanel::OutputPanel(const DLLFunctions &dll, QWidget *parent)
+    : QGroupBox(tr("Laser output"), parent), bound_(LaserOutputBound(dll)), finder_(dll), player_(dll) {
+  setObjectName(QStringLiteral("outputPanel"));
+  CreateControls();
+  connect(&finder_, &DacFinder::finished, this, &OutputPanel::ListFound);
+  connect(&player_, &DacPlayer::figuresChanged, this, &OutputPanel::ShowFigures);
+  connect(&player_, &DacPlayer::finished, this, &OutputPanel::PlayFinished);
+  if (!bound_) {
+    status_->setText(tr("This library has no laser output."));
+    setEnabled(false);
+  }
+  UpdateControls();
+}
+
+void OutputPanel::CreateControls() {
+  found_ = new QListWidget;
+  found_->setObjectName(QStringLiteral("foundDacs"));
+  found_->setMaximumHeight(found_->fontMetrics().lineSpacing() * kFoundRows + 2 * found_->frameWidth());
+  connect(found_, &QListWidget::currentTextChanged, this, [this](const QString &text) {
+    if (!text.isEmpty()) {
+      address_->setText(text);
+    }
+  });
+  findButton_ = PanelButton(tr("Find DACs"), "findDacs",
+                            tr("Listen %1 s for DACs on the network").arg(DacFinder::kListenMs / 1000));
+  connect(findButton_, &QPushButton::clicked, this, &OutputPanel::FindDacs);
+  address_ = new QLineEdit;
+  address_->setObjectName(QStringLiteral("dacAddress"));
+  address_->setPlaceholderText(QStringLiteral("etherdream://HOST[:PORT]"));
+  address_->setToolTip(tr("etherdream://HOST[:PORT] or idn://HOST[:PORT]"));
+  connect(address_, &QLineEdit::textChanged, this, &OutputPanel::UpdateControls);
+
+  pointsPerSecond_ = SettingBox("pointsPerSecond", 1, 1000000, kDefaultPointsPerSecond, tr(" points/s"),
+                                tr("Points the DAC shows a second"));
+  power_ = SettingBox("laserPower", 0, 100, kDefaultPower, tr(" %"),
+                      tr("The most power, in percent of the movie's colours"));
+  scanSize_ = SettingBox("scanSize", 1, 1000, kDefaultScanSize, tr(" ‰"),
+                         tr("The scan area's size, in per mille of the DAC's range"));
+
+  playMovieButton_ = PanelButton(tr("Play movie"), "playMovieOnDac", tr("Play all frames on the DAC until stopped"));
+  connect(playMovieButton_, &QPushButton::clicked, this, [this] { Play(0, -1); });
+  playFrameButton_ =
+      PanelButton(tr("Play frame"), "playFrameOnDac", tr("Play the frame shown on the DAC until stopped"));
+  connect(playFrameButton_, &QPushButton::clicked, this, [this] { Play(frame_, frame_); });
+  stopButton_ = PanelButton(tr("Stop"), "stopDac", tr("Blank the output and stop the DAC"));
+  connect(stopButton_, &QPushButton::clicked, this, &OutputPanel::Stop);
+
+  status_ = new QLabel;
+  status_->setObjectName(QStringLiteral("dacStatus"));
+  status_->setWordWrap(true);
+  status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+  auto *form = new QFormLayout;
+  form->addRow(tr("Address"), address_);
+  form->addRow(tr("Rate"), pointsPerSecond_);
+  form->addRow(tr("Power"), power_);
+  form->addRow(tr("Scan size"), scanSize_);
+  auto *buttons = new QHBoxLayout;
+  buttons->addWidget(playMovieButton_);
+  buttons->addWidget(playFrameButton_);
+  buttons->addWidget(stopButton_);
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(found_);
+  layout->addWidget(findButton_);
+  layout->addLayout(form);
+  layout->addLayout(buttons);
+  layout->addWidget(status_);
+}
+
+void OutputPanel::ShowMovie(std::int32_t slot, int frames) {
+  slot_ = slot;
+  frames_ = frames;
+  UpdateControls();
+}
+
+void OutputPanel::ShowFrame(int frame) { frame_ = frame; }
+
+void OutputPanel::StopPlayOf(std::int32_t slot) {
+  if (player_.PlayingSlot() == slot) {
+    Stop();
+  }
+}
+
+void OutputPanel::Stop() { player_.Stop(); }
+
+void OutputPanel::FindDacs() {
+  if (finder_.Start()) {
+    status_->setText(tr("Listening for DACs..."));
+  }
+  UpdateControls();
+}
+
+void OutputPanel::ListFound(const QStringList &addresses, const QString &failure) {
+  found_->clear();
+  found_->addItems(addresses);
+  if (!failure.isEmpty()) {
+    status_->setText(tr("Could not look for DACs: %1").arg(failure));
+  } else if (addresses.isEmpty()) {
+    status_->setText(tr("No DAC answered."));
+  } else {
+    status_->setText(addresses.size() == 1 ? tr("Found 1 DAC.") : tr("Found %1 DACs.").arg(addresses.size()));
+  }
+  UpdateControls();
+}
+
+void OutputPanel::Play(std::int32_t first, std::int32_t last) {
+  const int scan = scanSize_->value();
+  DacPlay play{address_->text().trimmed(),
+               slot_,
+               first,
+               last,
+               {{QLN_DAC_POINTS_PER_SECOND, pointsPerSecond_->value()},
+                {QLN_DAC_POWER, power_->value()},
+                {QLN_DAC_SCALE_X, scan},
+                {QLN_DAC_SCALE_Y, scan}}};
+  if (player_.Start(std::move(play))) {
+    status_->setText(tr("Playing on %1...").arg(player_.Address()));
+  }
+  UpdateControls();
+}
+
+void OutputPanel::ShowFigures(const DacFigures &figures) {
+  status_->setText(tr("Playing on %1: %2").arg(player_.Address(), FiguresText(figures)));
+}
+
+void OutputPanel::PlayFinished(int result, const QString &words, bool stopped, const DacFigures &last) {
+  // A failure that comes of the stop itself (the movie deleted as it
+  // stopped) is no news to the one who stopped it.
+  if (result != QLN_OK && !stopped) {
+    status_->setText(tr("Could not play on %1: %2").arg(player_.Address(), words));
+  } else {
+    status_->setText(tr("Stopped on %1 after %2").arg(player_.Address(), FiguresText(last)));
+  }
+  UpdateControls();
+}
+
+void OutputPanel::UpdateControls() {
+  const bool playing = player_.IsPlaying();
+  const bool canPlay = bound_ && !playing && frames_ > 0 && !address_->text().trimmed().isEmpty();
+  findButton_->setEnabled(bound_ && !finder_.IsFinding());
+  playMovieButton_->setEnabled(canPlay);
+  playFrameButton_->setEnabled(canPlay);
+  stopButton_->setEnabled(playing);
+}
+
+}  // namespace qln::client
