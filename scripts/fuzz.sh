@@ -53,13 +53,15 @@ for entry in "${targets[@]}"; do
   mkdir -p "$work/corpus"
   rm -f "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*
   parallel=()
+  dictionary=()
+  [[ -f "fuzz/$corpus.dict" ]] && dictionary=(-dict="fuzz/$corpus.dict")
   # Fork mode passes over timeouts and running out of memory unless told not to.
   [[ "$workers" -gt 1 ]] && parallel=(-fork="$workers" -ignore_timeouts=0 -ignore_ooms=0)
   # A movie of a few KB may cost the fixed frame arrays (a few MB), never
   # more; any single allocation above the limit is a finding.
   "$build/fuzz/fuzz_$target" "${parallel[@]}" \
     -max_total_time="$seconds" -timeout=10 -malloc_limit_mb=64 -max_len="$longest" \
-    -print_final_stats=1 -dict="fuzz/$corpus.dict" -artifact_prefix="$work/" \
+    -print_final_stats=1 "${dictionary[@]}" -artifact_prefix="$work/" \
     "$work/corpus" "fuzz/corpus/$corpus" >"$work/log.txt" 2>&1 &
   pids+=($!)
 done
@@ -70,7 +72,7 @@ for i in "${!targets[@]}"; do
   work="$runs/$corpus"
   status=0
   wait "${pids[$i]}" || status=$?
-  executions=$(grep -Eo '^#[0-9]+' "$work/log.txt" | tail -n 1 | tr -d '#')
+  executions=$(grep -Eo '^#[0-9]+' "$work/log.txt" | tail -n 1 | tr -d '#' || true)
   findings=$(find "$work" -maxdepth 1 \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
   echo "fuzz_$target: ${executions:-0} executions, $findings findings, exit $status"
   if [[ $status -ne 0 || $findings -ne 0 ]]; then
