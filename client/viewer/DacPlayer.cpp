@@ -38,12 +38,11 @@ bool DacPlayer::Start(DacPlay play) {
   stopAsked_.store(false, std::memory_order_relaxed);
   done_.store(false, std::memory_order_relaxed);
   worker_ = std::thread([this, play = std::move(play)] {
-    const Outcome outcome = Run(play);
+    outcome_ = Run(play);
     done_.store(true, std::memory_order_release);
     // Dropped with the player when it goes first; its destructor waits for
     // this thread, so `this` is alive here.
-    QMetaObject::invokeMethod(
-        this, [this, outcome] { Finish(outcome); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, "Finish", Qt::QueuedConnection);
   });
   poll_.start();
   return true;
@@ -96,10 +95,10 @@ void DacPlayer::Poll() {
   }
 }
 
-void DacPlayer::Finish(const Outcome &outcome) {
+void DacPlayer::Finish() {
   poll_.stop();
   worker_.join();
-  emit finished(outcome.result, outcome.words, stopAsked_.load(std::memory_order_relaxed), outcome.last);
+  emit finished(outcome_.result, outcome_.words, stopAsked_.load(std::memory_order_relaxed), outcome_.last);
 }
 
 }  // namespace qln::client

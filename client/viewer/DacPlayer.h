@@ -67,7 +67,9 @@ class DacPlayer final : public QObject {
   Outcome Run(const DacPlay &play);
   void Poll();
   void DeliverStop();
-  void Finish(const Outcome &outcome);
+  // On the GUI thread, once the worker has set outcome_: it is read after
+  // the worker is joined, so nothing of it crosses the threads by Qt's queue.
+  Q_INVOKABLE void Finish();
 
   const DLLFunctions &dll_;
   QTimer poll_;
@@ -78,6 +80,7 @@ class DacPlayer final : public QObject {
   std::atomic<std::int32_t> dac_{-1};
   std::atomic<bool> stopAsked_{false};
   std::atomic<bool> done_{false};
+  Outcome outcome_;
 };
 
 }  // namespace qln::client
