@@ -31,7 +31,8 @@ Expected<std::vector<net::DacAddress>> FindDacs(std::chrono::milliseconds wait) 
   try {
     SteadyClock clock;
     const Clock::TimePoint end = clock.Now() + wait;
-    Expected<std::unique_ptr<net::DatagramSocket>> broadcasts = net::OpenUdp({0, etherdream::DacBroadcast::kPort});
+    Expected<std::unique_ptr<net::DatagramSocket>> broadcasts =
+        net::OpenUdp({0, etherdream::DacBroadcast::kPort}, net::PortUse::Shared);
     if (!broadcasts) {
       return Unexpected{broadcasts.error()};
     }

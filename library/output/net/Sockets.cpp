@@ -211,7 +211,7 @@ class UdpSocket final : public DatagramSocket {
 };
 
 // A socket of `type` bound to `at`, non-blocking, and the port it got.
-Expected<NativeSocket> BoundSocket(int type, const Endpoint &at, std::uint16_t &port) noexcept {
+Expected<NativeSocket> BoundSocket(int type, const Endpoint &at, PortUse use, std::uint16_t &port) noexcept {
   if (!StartSockets()) {
     return Unexpected{Cause::Unreachable};
   }
@@ -224,7 +224,10 @@ Expected<NativeSocket> BoundSocket(int type, const Endpoint &at, std::uint16_t &
   const auto *option = reinterpret_cast<const char *>(&on);
   if (type == SOCK_DGRAM) {
     ::setsockopt(socket, SOL_SOCKET, SO_BROADCAST, option, sizeof on);
-  } else {
+  }
+  // A listening port is taken again at once after its last use; a shared
+  // one gets every broadcast beside the other listeners.
+  if (type == SOCK_STREAM || use == PortUse::Shared) {
     ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, option, sizeof on);
   }
   sockaddr_in address = AddressOf(at);
@@ -281,7 +284,7 @@ Expected<std::unique_ptr<Connection>> ConnectTcp(const Endpoint &to, Clock::Time
 
 Expected<std::unique_ptr<Listener>> ListenTcp(const Endpoint &at) noexcept {
   std::uint16_t port = 0;
-  const Expected<NativeSocket> socket = BoundSocket(SOCK_STREAM, at, port);
+  const Expected<NativeSocket> socket = BoundSocket(SOCK_STREAM, at, PortUse::Own, port);
   if (!socket) {
     return Unexpected{socket.error()};
   }
@@ -298,9 +301,9 @@ Expected<std::unique_ptr<Listener>> ListenTcp(const Endpoint &at) noexcept {
   return std::unique_ptr<Listener>(listener);
 }
 
-Expected<std::unique_ptr<DatagramSocket>> OpenUdp(const Endpoint &at) noexcept {
+Expected<std::unique_ptr<DatagramSocket>> OpenUdp(const Endpoint &at, PortUse use) noexcept {
   std::uint16_t port = 0;
-  const Expected<NativeSocket> socket = BoundSocket(SOCK_DGRAM, at, port);
+  const Expected<NativeSocket> socket = BoundSocket(SOCK_DGRAM, at, use, port);
   if (!socket) {
     return Unexpected{socket.error()};
   }

@@ -27,12 +27,16 @@ class Listener {
 };
 Expected<std::unique_ptr<Listener>> ListenTcp(const Endpoint &at) noexcept;
 
+// Whether other programs may listen on a UDP port beside this one, as
+// every program that looks for DACs listens for their broadcasts.
+enum class PortUse : std::uint8_t { Own, Shared };
+
 // UDP datagrams on `at` (port 0: one the system chooses), which may also be
 // sent to broadcast addresses.
 class DatagramSocket : public Datagrams {
  public:
   virtual std::uint16_t Port() const noexcept = 0;
 };
-Expected<std::unique_ptr<DatagramSocket>> OpenUdp(const Endpoint &at) noexcept;
+Expected<std::unique_ptr<DatagramSocket>> OpenUdp(const Endpoint &at, PortUse use = PortUse::Own) noexcept;
 
 }  // namespace qln::output::net
