@@ -140,6 +140,13 @@ QLN_API QLN_BOOL QLN_CALL QLN_RewindMovie(int32_t slot);
 QLN_API QLN_BOOL QLN_CALL QLN_JumpToFrame(int32_t slot, int32_t frame);
 /* Number of points of the frame (empty ILDA points counted), or -1. */
 QLN_API int32_t QLN_CALL QLN_GetPointsOfFrame(int32_t slot, int32_t frame);
+/* The records QLN_GetPoint gives for the frame's point positions from `first`
+ * on (an absent point as the no-point record), at most `capacity` of them, into
+ * the caller's `points`: the count written, 0 from the frame's end on; -1 where
+ * QLN_GetPointsOfFrame is -1, for a negative `first` or `capacity`, or a null
+ * `points` with a `capacity` above 0. All of them read at one moment of the movie. */
+QLN_API int32_t QLN_CALL QLN_GetFramePoints(int32_t slot, int32_t frame, int32_t first, MoviePoint *points,
+                                            int32_t capacity);
 /* 2 or 3 for an existing frame (always 3 for ZPM), or -1. */
 QLN_API int32_t QLN_CALL QLN_GetNumOfDimensions(int32_t slot, int32_t frame);
 /* Name of frame 0, or "Unknown". Valid until the slot is emptied. */
