@@ -119,6 +119,13 @@ QLN_API const char *QLN_CALL QLN_GetCompanyName(int32_t unused);
  * (case-sensitive), ILDA otherwise. Result: the slot 0..4, or QLN_FAILED (no
  * empty slot, nothing readable, no frame), QLN_NO_MEMORY or QLN_LOCKED. */
 QLN_API int32_t QLN_CALL QLN_Readmovie(const char *path);
+/* As QLN_Readmovie of a file holding the `size` bytes at `data`, ZPM when they
+ * begin as ZPM files do, ILDA otherwise: the same results, options, progress,
+ * stop and messages. The bytes are copied before it returns; `name` is the
+ * movie's name where a file's load keeps its path (QLN_GetMovieName of an ILDA
+ * movie, QLN_GetLoadStatus). QLN_FAILED also for a null name or data, or a
+ * negative size. */
+QLN_API int32_t QLN_CALL QLN_ReadmovieFromMemory(const void *data, int32_t size, const char *name);
 /* As QLN_Readmovie for ILDA files, reading the first frame only. A path
  * ending in "zpm" is refused with a message box and QLN_FAILED. */
 QLN_API int32_t QLN_CALL QLN_Previewmovie(const char *path);

@@ -59,6 +59,7 @@ QLN_API int32_t QLN_CALL QLN_DeleteMovie(int32_t) { return 0; }
 QLN_API int32_t QLN_CALL QLN_DeleteAllmovies(void) { return 0; }
 QLN_API int32_t QLN_CALL QLN_Readmovie(const char *) { return 2; }
 QLN_API int32_t QLN_CALL QLN_Previewmovie(const char *) { return 2; }
+QLN_API int32_t QLN_CALL QLN_ReadmovieFromMemory(const void *, int32_t, const char *) { return 2; }
 
 #ifndef QLN_FAKE_WITHOUT_QLN_SaveAsZPM
 QLN_API int32_t QLN_CALL QLN_SaveAsZPM(int32_t, const char *) { return 0; }

@@ -240,6 +240,14 @@ void ZpmMovieAndConversion(Quillon &q, const TempDir &folder) {
   CheckPoint(q.GetPoint(slot, 0, 0), {1, 2, 3, 255, 9, 8, 7, 0}, __LINE__);
   CheckPoint(q.FetchNextMoviePoint(slot), {-1, -2, -3, 0, 4, 5, 6, 0}, __LINE__);
 
+  // The same bytes from memory, told ZPM by their first bytes.
+  const std::int32_t fromMemory =
+      q.ReadmovieFromMemory(zpm.Image().data(), static_cast<std::int32_t>(zpm.Image().size()), "in memory");
+  QLN_CHECK_EQ(fromMemory, 3);
+  QLN_CHECK_TEXT(q.GetMovieName(fromMemory), "Zpm Name");
+  CheckPoint(q.GetPoint(fromMemory, 0, 1), {-1, -2, -3, 0, 4, 5, 6, 0}, __LINE__);
+  QLN_CHECK_EQ(q.DeleteMovie(fromMemory), QLN_OK);
+
   // The second conversion replaces the file the first one wrote.
   const std::string target = folder.File("copy.zpm");
   QLN_CHECK_EQ(q.SaveAsZPM(0, target.c_str()), QLN_OK);
