@@ -20,6 +20,10 @@ struct Session {
   // Movies whose files go on after their last section, with bytes no
   // section holds; fileBytes counts their sections only.
   std::vector<Movie> paddedMovies;
+  // Movies of long frames, for serving a frame in one call.
+  std::vector<Movie> frameMovies;
+  // The first seed of the movies' points; each movie takes the next.
+  std::uint32_t seed = 1;
   // One-frame movies a fresh process loads first, so that what it measures
   // afterwards is the movie and not the first touch of the library's code.
   std::string warmUpIlda;
@@ -45,6 +49,7 @@ class LoadedMovie {
 
 void RegisterLoadBenchmarks(Session &session);
 void RegisterPointBenchmarks(Session &session);
+void RegisterFramePointBenchmarks(Session &session);
 void RegisterThreadBenchmarks(Session &session);
 void RegisterConvertBenchmarks(Session &session);
 void RegisterMemoryBenchmarks(Session &session);

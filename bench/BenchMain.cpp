@@ -88,9 +88,9 @@ int main(int argc, char **argv) {
 
   Session session;
   session.folder = MakeFolder();
-  std::uint32_t seed = options.seed;
+  session.seed = options.seed;
   for (const MovieShape &shape : BenchmarkShapes(options.large)) {
-    session.movies.push_back(WriteMovie(shape, seed++, session.folder));
+    session.movies.push_back(WriteMovie(shape, session.seed++, session.folder));
   }
   session.warmUpIlda = WriteWarmUp(session.folder, MovieFormat::Ilda3D, "warm-up-ilda");
   session.warmUpZpm = WriteWarmUp(session.folder, MovieFormat::Zpm, "warm-up-zpm");
@@ -101,6 +101,7 @@ int main(int argc, char **argv) {
 
   RegisterLoadBenchmarks(session);
   RegisterPointBenchmarks(session);
+  RegisterFramePointBenchmarks(session);
   RegisterThreadBenchmarks(session);
   RegisterConvertBenchmarks(session);
   RegisterMemoryBenchmarks(session);

@@ -8,6 +8,7 @@
 #include "common/ByteImage.h"
 #include "common/Expected.h"
 #include "common/FrameLook.h"
+#include "common/ImageSource.h"
 #include "common/PointRecord.h"
 #include "common/ReadSettings.h"
 
@@ -52,9 +53,9 @@ class MovieView {
  public:
   virtual ~MovieView() = default;
 
-  // Reads the movie from the file at `path`. On failure the slot is emptied
-  // again; a movie that keeps what it read so far succeeds.
-  virtual Status Load(const char *path, const ReadSettings &settings, bool previewOnly) noexcept = 0;
+  // Reads the movie from its file or from bytes in memory. On failure the
+  // slot is emptied again; a movie that keeps what it read so far succeeds.
+  virtual Status Load(const ImageSource &source, const ReadSettings &settings, bool previewOnly) noexcept = 0;
   // The movie's progress in percent when it answers a question about the
   // load of `name` (which may be null), nothing otherwise.
   virtual std::optional<std::int32_t> LoadStatusFor(const char *name) const noexcept = 0;

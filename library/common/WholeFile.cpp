@@ -60,9 +60,8 @@ Expected<ByteImage> ReadWholeFile(const char *path, const FileStart &start, Imag
     return Unexpected{Cause::OutOfMemory};
   }
   const auto size = static_cast<std::size_t>(end);
-  // A file no longer than its head is read whole whatever it starts with.
   ByteImage head;
-  if (!start.magic.empty() && start.magic.size() <= start.headLength && size > start.headLength) {
+  if (start.JudgedByHead(size)) {
     Expected<ByteImage> opening = ByteImage::Allocate(start.headLength);
     if (!opening) {
       NoteFailure("out of memory");
@@ -71,9 +70,7 @@ Expected<ByteImage> ReadWholeFile(const char *path, const FileStart &start, Imag
     if (!ReadExactly(*file, 0, opening->Bytes())) {
       return Unexpected{Cause::NothingRead};
     }
-    const std::span<const std::uint8_t> opened = std::as_const(*opening).Bytes();
-    if (!std::equal(start.magic.begin(), start.magic.end(), opened.begin()) ||
-        (start.settles != nullptr && start.settles(opened))) {
+    if (start.HeadIsAll(std::as_const(*opening).Bytes())) {
       return opening;
     }
     head = std::move(*opening);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -29,6 +30,17 @@ struct FileStart {
   std::span<const std::uint8_t> magic;
   std::size_t headLength = 0;
   HeadSettles settles = nullptr;
+
+  // Whether a file of `size` bytes is judged by its head before the rest is
+  // taken in: a file no longer than its head is taken whole whatever it
+  // starts with.
+  bool JudgedByHead(std::size_t size) const noexcept {
+    return !magic.empty() && magic.size() <= headLength && size > headLength;
+  }
+  // Whether that head leaves the rest not worth taking in.
+  bool HeadIsAll(std::span<const std::uint8_t> head) const noexcept {
+    return !std::equal(magic.begin(), magic.end(), head.begin()) || (settles != nullptr && settles(head));
+  }
 };
 
 // Where the image of the whole file is made: on the heap, or in a block

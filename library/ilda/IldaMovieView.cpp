@@ -120,9 +120,9 @@ IldaMovieView::IldaMovieView(const char *path) noexcept {
   }
 }
 
-Status IldaMovieView::Load(const char *path, const ReadSettings &settings, bool previewOnly) noexcept {
+Status IldaMovieView::Load(const ImageSource &source, const ReadSettings &settings, bool previewOnly) noexcept {
   load_.SetReadingPriority(settings.readingPriority);
-  return IldaReader().ReadMovie(path, movie_, load_, previewOnly, settings);
+  return IldaReader().ReadMovie(source, movie_, load_, previewOnly, settings);
 }
 
 std::optional<std::int32_t> IldaMovieView::LoadStatusFor(const char *name) const noexcept {

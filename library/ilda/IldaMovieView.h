@@ -29,7 +29,7 @@ class IldaMovieView final : public MovieView {
   explicit IldaMovieView(const char *path) noexcept;
   IldaMovieView(const char *path, const ReadSettings &) noexcept : IldaMovieView(path) {}
 
-  Status Load(const char *path, const ReadSettings &settings, bool previewOnly) noexcept override;
+  Status Load(const ImageSource &source, const ReadSettings &settings, bool previewOnly) noexcept override;
   std::optional<std::int32_t> LoadStatusFor(const char *name) const noexcept override;
   bool Stop() noexcept override;
   bool StopGrantedOnceGone() const noexcept override { return false; }

@@ -416,13 +416,13 @@ bool NegativeFirstCount(std::span<const std::uint8_t> head) noexcept {
 
 }  // namespace
 
-Status ReadIlda::ReadMovie(const char *path, IldaMovie &movie, LoadSteering &steering, bool previewOnly,
+Status ReadIlda::ReadMovie(const ImageSource &source, IldaMovie &movie, LoadSteering &steering, bool previewOnly,
                            const ReadSettings &settings) noexcept {
-  return ReadMovieFile(path, "", movie, steering, previewOnly, settings);
+  return ReadMovieFile(source, "", movie, steering, previewOnly, settings);
 }
 
-Status ReadIlda::ReadMovieFile(const char *path, const char *paletteFile, IldaMovie &movie, LoadSteering &steering,
-                               bool previewOnly, const ReadSettings &settings) noexcept {
+Status ReadIlda::ReadMovieFile(const ImageSource &source, const char *paletteFile, IldaMovie &movie,
+                               LoadSteering &steering, bool previewOnly, const ReadSettings &settings) noexcept {
   const Expected<int> added = movie.AddColorTable();
   if (!added) {
     return Unexpected{added.error()};
@@ -440,7 +440,7 @@ Status ReadIlda::ReadMovieFile(const char *path, const char *paletteFile, IldaMo
   // first section start alone, and one whose first frame header the signed
   // counts refuse from that header, so the rest of it is not read.
   const FileStart start{ilda::kMagic, kFirstFrameHead, settings.fullCounts ? nullptr : &NegativeFirstCount};
-  Expected<ByteImage> image = ReadWholeFile(path, start, &LendImageBlock);
+  Expected<ByteImage> image = TakeImage(source, start, &LendImageBlock);
   if (!image) {
     return Unexpected{image.error()};
   }

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "common/Expected.h"
+#include "common/ImageSource.h"
 #include "common/LoadSteering.h"
 #include "common/ReadSettings.h"
 #include "ilda/IldaMovie.h"
@@ -24,11 +25,11 @@ class ReadIlda {
   // with OutOfMemory or TooManyColorTables when the movie cannot hold what
   // the file asks for.
   // The settings say which formats are read and how a file cut short ends.
-  Status ReadMovie(const char *path, IldaMovie &movie, LoadSteering &steering, bool previewOnly,
+  Status ReadMovie(const ImageSource &source, IldaMovie &movie, LoadSteering &steering, bool previewOnly,
                    const ReadSettings &settings = {}) noexcept;
 
   // An empty `paletteFile` gives colour table 0 the default palette.
-  Status ReadMovieFile(const char *path, const char *paletteFile, IldaMovie &movie, LoadSteering &steering,
+  Status ReadMovieFile(const ImageSource &source, const char *paletteFile, IldaMovie &movie, LoadSteering &steering,
                        bool previewOnly, const ReadSettings &settings = {}) noexcept;
 
   // The walk over the sections of a copy of a file image, which the movie

@@ -1,8 +1,12 @@
 // Loading movies into slots and emptying them again.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 
 #include "common/FailureText.h"
+#include "common/ImageSource.h"
 #include "common/MovieView.h"
 #include "interface/Guarded.h"
 #include "interface/MovieFormats.h"
@@ -27,14 +31,15 @@ ReadSettings CurrentReadSettings() {
   return table.Reading;
 }
 
-// Reserves a slot for a new movie of the format and counts the load as busy.
-Expected<Reservation> Reserve(const MovieFormat &format, const char *path, const ReadSettings &settings) {
+// Reserves a slot for a new movie of the format, named `name`, and counts
+// the load as busy.
+Expected<Reservation> Reserve(const MovieFormat &format, const char *name, const ReadSettings &settings) {
   MovieTable &table = Table();
   std::lock_guard guard(table.Lock());
   if (table.BusyCount < 0) {
     return Unexpected{Cause::Locked};
   }
-  const Expected<std::int32_t> slot = table.AllocateSlot([&] { return format.make(path, settings); });
+  const Expected<std::int32_t> slot = table.AllocateSlot([&] { return format.make(name, settings); });
   if (!slot) {
     return Unexpected{slot.error()};
   }
@@ -56,14 +61,17 @@ std::int32_t Finish(std::int32_t slot, const Status &loaded) noexcept {
   return loaded ? slot : FailWith(CodedExport::Load, loaded.error());
 }
 
-std::int32_t Load(const MovieFormat &format, const char *path, const ReadSettings &settings, bool previewOnly) {
-  const Expected<Reservation> reservation = Reserve(format, path, settings);
+// Every load, of a file or of bytes in memory: `name` is what the movie is
+// called and its load watched by, a file's path.
+std::int32_t Load(const MovieFormat &format, const ImageSource &source, const char *name, const ReadSettings &settings,
+                  bool previewOnly) {
+  const Expected<Reservation> reservation = Reserve(format, name, settings);
   if (!reservation) {
     return FailWith(CodedExport::Load, reservation.error());
   }
   // The movie is out of every other export's reach until Finish, so it is
   // read without the lock.
-  const Status loaded = reservation->movie->Load(path, settings, previewOnly);
+  const Status loaded = reservation->movie->Load(source, settings, previewOnly);
   return Finish(reservation->slot, loaded);
 }
 
@@ -80,7 +88,7 @@ QLN_API int32_t QLN_CALL QLN_Readmovie(const char *path) {
       return FailWith(CodedExport::Load, Cause::NothingRead);
     }
     const ReadSettings settings = CurrentReadSettings();
-    return Load(FormatOfPath(path, settings), path, settings, false);
+    return Load(FormatOfPath(path, settings), path, path, settings, false);
   });
 }
 
@@ -97,7 +105,24 @@ QLN_API int32_t QLN_CALL QLN_Previewmovie(const char *path) {
       platform::ShowMessage("ILDA/ZPM reader", "Action is not implemented in this version");
       return FailWith(CodedExport::Load, Cause::NotPreviewable);
     }
-    return Load(format, path, settings, true);
+    return Load(format, path, path, settings, true);
+  });
+}
+
+QLN_API int32_t QLN_CALL QLN_ReadmovieFromMemory(const void *data, int32_t size, const char *name) {
+  ClearFailureText();
+  return Guarded(int32_t{QLN_FAILED}, [&]() -> int32_t {
+    if (name == nullptr) {
+      NoteFailure("no movie name");
+      return FailWith(CodedExport::Load, Cause::NothingRead);
+    }
+    if (size < 0 || (data == nullptr && size > 0)) {
+      NoteFailure(size < 0 ? "a negative size (%d bytes)" : "no bytes (a null pointer for %d bytes)", size);
+      return FailWith(CodedExport::Load, Cause::NothingRead);
+    }
+    const std::span bytes(static_cast<const std::uint8_t *>(data), static_cast<std::size_t>(size));
+    const ReadSettings settings = CurrentReadSettings();
+    return Load(FormatOfImage(bytes), ImageSource::InMemory(bytes), name, settings, false);
   });
 }
 

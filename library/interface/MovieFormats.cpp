@@ -1,11 +1,14 @@
 // The one place that knows which movie formats there are.
 #include "interface/MovieFormats.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
+#include "ilda/IldaLayout.h"
 #include "ilda/IldaMovieView.h"
 #include "zpm/ZpmMovieView.h"
+#include "zpm/ZpmRecord.h"
 
 namespace qln {
 namespace {
@@ -15,8 +18,12 @@ std::unique_ptr<MovieView> Make(const char *path, const ReadSettings &settings) 
   return std::unique_ptr<MovieView>(new (std::nothrow) View(path, settings));
 }
 
-constexpr MovieFormat kIlda{&Make<IldaMovieView>, IldaMovieView::kPreviews};
-constexpr MovieFormat kZpm{&Make<ZpmMovieView>, ZpmMovieView::kPreviews};
+constexpr MovieFormat kIlda{&Make<IldaMovieView>, IldaMovieView::kPreviews, ilda::kMagic};
+constexpr MovieFormat kZpm{&Make<ZpmMovieView>, ZpmMovieView::kPreviews, zpm::kMovieMagic};
+
+bool BeginsWith(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> magic) noexcept {
+  return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
+}
 
 }  // namespace
 
@@ -40,6 +47,15 @@ bool HasZpmSuffix(const char *path, bool anyCase) noexcept {
 
 const MovieFormat &FormatOfPath(const char *path, const ReadSettings &settings) noexcept {
   return HasZpmSuffix(path, settings.zpmSuffixAnyCase) ? kZpm : kIlda;
+}
+
+const MovieFormat &FormatOfImage(std::span<const std::uint8_t> bytes) noexcept {
+  for (const MovieFormat *format : {&kIlda, &kZpm}) {
+    if (BeginsWith(bytes, format->magic)) {
+      return *format;
+    }
+  }
+  return kIlda;
 }
 
 std::unique_ptr<WritableMovie> MakeConversionCopy(const char *path) noexcept {

@@ -1,8 +1,14 @@
 // Handing out points, one at a time, and the per-frame questions a point
 // consumer asks.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
 #include <optional>
+#include <span>
 
 #include "common/MovieView.h"
+#include "common/PointRecord.h"
 #include "interface/AskMovie.h"
 #include "interface/MoviePointOf.h"
 #include "quillon.h"
@@ -11,6 +17,29 @@ namespace qln {
 namespace {
 
 constexpr const char *kUnknownFrameName = "Unknown";
+
+// Small enough to stay in the first-level cache beside the caller's array.
+constexpr std::size_t kBatchPoints = 256;
+
+// The movie writes its own records, which the caller's MoviePoints may not
+// be written through, so they are made in a batch and copied out. A run
+// ends at a position the movie does not serve; that one goes out as
+// QLN_GetPoint gives it, and the next run starts after it.
+void CopyFramePoints(const MovieView &movie, int32_t frame, int32_t first, MoviePoint *points,
+                     std::size_t count) noexcept {
+  std::array<PointRecord, kBatchPoints> batch;
+  for (std::size_t done = 0; done < count;) {
+    const int32_t at = first + static_cast<int32_t>(done);
+    const std::size_t wanted = std::min(kBatchPoints, count - done);
+    std::size_t run = movie.Points(frame, at, std::span(batch).first(wanted));
+    if (run < wanted) {
+      batch[run] = movie.Point(frame, at + static_cast<int32_t>(run));
+      ++run;
+    }
+    std::memcpy(points + done, batch.data(), run * sizeof(PointRecord));
+    done += run;
+  }
+}
 
 }  // namespace
 }  // namespace qln
@@ -47,6 +76,22 @@ QLN_API QLN_BOOL QLN_CALL QLN_JumpToFrame(int32_t slot, int32_t frame) {
 
 QLN_API int32_t QLN_CALL QLN_GetPointsOfFrame(int32_t slot, int32_t frame) {
   return AskMovie(slot, int32_t{-1}, [&](const MovieView &movie) noexcept { return movie.PointsOfFrame(frame); });
+}
+
+QLN_API int32_t QLN_CALL QLN_GetFramePoints(int32_t slot, int32_t frame, int32_t first, MoviePoint *points,
+                                            int32_t capacity) {
+  if (first < 0 || capacity < 0 || (points == nullptr && capacity > 0)) {
+    return -1;
+  }
+  return AskMovie(slot, int32_t{-1}, [&](const MovieView &movie) noexcept -> int32_t {
+    const int32_t stored = movie.PointsOfFrame(frame);
+    if (stored < 0) {
+      return -1;
+    }
+    const int32_t count = first < stored ? std::min(capacity, stored - first) : 0;
+    CopyFramePoints(movie, frame, first, points, static_cast<std::size_t>(count));
+    return count;
+  });
 }
 
 QLN_API int32_t QLN_CALL QLN_GetNumOfDimensions(int32_t slot, int32_t frame) {

@@ -119,6 +119,13 @@ QLN_API const char *QLN_CALL QLN_GetCompanyName(int32_t unused);
  * (case-sensitive), ILDA otherwise. Result: the slot 0..4, or QLN_FAILED (no
  * empty slot, nothing readable, no frame), QLN_NO_MEMORY or QLN_LOCKED. */
 QLN_API int32_t QLN_CALL QLN_Readmovie(const char *path);
+/* As QLN_Readmovie of a file holding the `size` bytes at `data`, ZPM when they
+ * begin as ZPM files do, ILDA otherwise: the same results, options, progress,
+ * stop and messages. The bytes are copied before it returns; `name` is the
+ * movie's name where a file's load keeps its path (QLN_GetMovieName of an ILDA
+ * movie, QLN_GetLoadStatus). QLN_FAILED also for a null name or data, or a
+ * negative size. */
+QLN_API int32_t QLN_CALL QLN_ReadmovieFromMemory(const void *data, int32_t size, const char *name);
 /* As QLN_Readmovie for ILDA files, reading the first frame only. A path
  * ending in "zpm" is refused with a message box and QLN_FAILED. */
 QLN_API int32_t QLN_CALL QLN_Previewmovie(const char *path);
@@ -140,6 +147,13 @@ QLN_API QLN_BOOL QLN_CALL QLN_RewindMovie(int32_t slot);
 QLN_API QLN_BOOL QLN_CALL QLN_JumpToFrame(int32_t slot, int32_t frame);
 /* Number of points of the frame (empty ILDA points counted), or -1. */
 QLN_API int32_t QLN_CALL QLN_GetPointsOfFrame(int32_t slot, int32_t frame);
+/* The records QLN_GetPoint gives for the frame's point positions from `first`
+ * on (an absent point as the no-point record), at most `capacity` of them, into
+ * the caller's `points`: the count written, 0 from the frame's end on; -1 where
+ * QLN_GetPointsOfFrame is -1, for a negative `first` or `capacity`, or a null
+ * `points` with a `capacity` above 0. All of them read at one moment of the movie. */
+QLN_API int32_t QLN_CALL QLN_GetFramePoints(int32_t slot, int32_t frame, int32_t first, MoviePoint *points,
+                                            int32_t capacity);
 /* 2 or 3 for an existing frame (always 3 for ZPM), or -1. */
 QLN_API int32_t QLN_CALL QLN_GetNumOfDimensions(int32_t slot, int32_t frame);
 /* Name of frame 0, or "Unknown". Valid until the slot is emptied. */

@@ -4,8 +4,8 @@
 
 #include "common/Cursor.h"
 #include "common/FailureText.h"
+#include "common/ImageSource.h"
 #include "common/SpareBlock.h"
-#include "common/WholeFile.h"
 #include "zpm/ZpmRecord.h"
 
 namespace qln {
@@ -31,10 +31,9 @@ Cursor &SharedCursor() noexcept {
 // A file that breaks off after its header keeps what was read, as an ILDA
 // read does; one rejected before it yields no movie, whatever stopped it.
 // The reading priority is not for ZPM loads.
-Status ZpmMovieView::Load(const char *path, const ReadSettings &, bool) noexcept {
+Status ZpmMovieView::Load(const ImageSource &source, const ReadSettings &, bool) noexcept {
   // A file without the movie magic is refused from its header alone.
-  static constexpr std::uint8_t kMovieMagic[] = {'M', 'C'};
-  Expected<ByteImage> image = ReadWholeFile(path, {kMovieMagic, ZpmMovie::kHeaderSize}, &LendImageBlock);
+  Expected<ByteImage> image = TakeImage(source, {zpm::kMovieMagic, ZpmMovie::kHeaderSize}, &LendImageBlock);
   if (!image) {
     return Unexpected{image.error()};
   }

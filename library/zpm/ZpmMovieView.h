@@ -30,7 +30,7 @@ class ZpmMovieView final : public WritableMovie {
   explicit ZpmMovieView(const char *) noexcept {}
   ZpmMovieView(const char *, const ReadSettings &) noexcept {}
 
-  Status Load(const char *path, const ReadSettings &settings, bool previewOnly) noexcept override;
+  Status Load(const ImageSource &source, const ReadSettings &settings, bool previewOnly) noexcept override;
   std::optional<std::int32_t> LoadStatusFor(const char *name) const noexcept override;
   // Granted at once, with or without a movie: there is nothing to stop.
   bool Stop() noexcept override { return true; }

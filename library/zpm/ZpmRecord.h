@@ -14,6 +14,8 @@
 namespace qln::zpm {
 
 inline constexpr std::size_t kMovieHeaderSize = 154;
+// What every ZPM file begins with.
+inline constexpr std::uint8_t kMovieMagic[] = {'M', 'C'};
 inline constexpr std::size_t kMovieCountOffset = 2;
 inline constexpr std::size_t kMovieNameOffset = 4;
 

@@ -4,6 +4,7 @@
 // from their arguments, so a test sees which call produced a field.
 // QLN_FAKE_WITHOUT_LASER_OUTPUT leaves out the DAC exports, as libraries
 // before laser output are.
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -58,6 +59,7 @@ QLN_API int32_t QLN_CALL QLN_DeleteMovie(int32_t) { return 0; }
 QLN_API int32_t QLN_CALL QLN_DeleteAllmovies(void) { return 0; }
 QLN_API int32_t QLN_CALL QLN_Readmovie(const char *) { return 2; }
 QLN_API int32_t QLN_CALL QLN_Previewmovie(const char *) { return 2; }
+QLN_API int32_t QLN_CALL QLN_ReadmovieFromMemory(const void *, int32_t, const char *) { return 2; }
 
 #ifndef QLN_FAKE_WITHOUT_QLN_SaveAsZPM
 QLN_API int32_t QLN_CALL QLN_SaveAsZPM(int32_t, const char *) { return 0; }
@@ -68,6 +70,21 @@ QLN_API const char *QLN_CALL QLN_GetMovieName(int32_t) { return nullptr; }
 QLN_API int32_t QLN_CALL QLN_GetNumOfMovieFrames(int32_t) { return 4; }
 QLN_API int32_t QLN_CALL QLN_GetNumOfColorTables(int32_t) { return 0; }
 QLN_API int32_t QLN_CALL QLN_GetPointsOfFrame(int32_t, int32_t frame) { return frame + 100; }
+// The points QLN_GetPoint gives there, up to the frame's count.
+QLN_API int32_t QLN_CALL QLN_GetFramePoints(int32_t slot, int32_t frame, int32_t first, MoviePoint *points,
+                                            int32_t capacity) {
+  if (first < 0 || capacity < 0 || (points == nullptr && capacity > 0)) {
+    return -1;
+  }
+  const int32_t stored = frame + 100;
+  const int32_t count = first < stored ? std::min(capacity, stored - first) : 0;
+  for (int32_t i = 0; i < count; ++i) {
+    points[i] = MoviePoint{
+        static_cast<int16_t>(slot), static_cast<int16_t>(frame), static_cast<int16_t>(first + i), 255, 1, 2, 3,
+        static_cast<int16_t>(frame)};
+  }
+  return count;
+}
 QLN_API int32_t QLN_CALL QLN_GetMovieNumOfScannerHeads(int32_t) { return 1; }
 QLN_API const char *QLN_CALL QLN_GetFrameName(int32_t) { return "Unknown"; }
 QLN_API const char *QLN_CALL QLN_GetCompanyName(int32_t) { return "Fake"; }

@@ -127,7 +127,7 @@ class StandIn final : public MovieView {
     }
   }
 
-  Status Load(const char *, const ReadSettings &, bool) noexcept override { return {}; }
+  Status Load(const ImageSource &, const ReadSettings &, bool) noexcept override { return {}; }
   std::optional<std::int32_t> LoadStatusFor(const char *) const noexcept override { return std::nullopt; }
   bool Stop() noexcept override { return false; }
   bool StopGrantedOnceGone() const noexcept override { return false; }

@@ -7,6 +7,7 @@
 
 #include "RunCommand.h"
 #include "fixtures/IldaBuilder.h"
+#include "fixtures/ZpmBuilder.h"
 #include "support/TempDir.h"
 
 namespace qln::test {
@@ -60,6 +61,45 @@ TEST_F(QuillonCommand, AFailureSaysItsCause) {
     EXPECT_NE(outcome.err.find("quillon: cannot load " + c.path + ": " + c.cause + "\n"), std::string::npos)
         << outcome.err;
   }
+}
+
+// "-" reads the movie from standard input: what every subcommand makes of
+// it is what it makes of the file, but for the name a file has.
+TEST_F(QuillonCommand, AMovieFromStandardInputIsReadAsItsFile) {
+  IldaBuilder ilda;
+  ilda.Frame3D({.totalFrames = 2}, Points(3))
+      .Frame2DTrueColour({.frameNumber = 1, .totalFrames = 2}, {{1, 2, 0, 0, 3, 4, 5}});
+  ilda.EndHeader();
+  ZpmBuilder zpm;
+  zpm.Movie(1, "from input").Frame(2).Point(1, 2, 3, 4, 5, 6, 1).Point(-1, -2, -3, 7, 8, 9, 0);
+  for (const std::string &file : {Write("movie.ild", ilda), dir.Write("movie.zpm", zpm.Image())}) {
+    SCOPED_TRACE(file);
+    for (const std::vector<std::string> &command : {std::vector<std::string>{"info"}, {"points"}, {"points", "1"}}) {
+      std::vector<std::string> fromFile{command.front(), file};
+      std::vector<std::string> fromInput{command.front(), "-"};
+      fromFile.insert(fromFile.end(), command.begin() + 1, command.end());
+      fromInput.insert(fromInput.end(), command.begin() + 1, command.end());
+      const Outcome expected = RunPiped(fromFile);
+      const Outcome read = RunPiped(fromInput, file);
+      std::string named = expected.out;
+      if (const std::size_t at = named.find(file); at != std::string::npos) {
+        named.replace(at, file.size(), "standard input");
+      }
+      EXPECT_EQ(read.status, expected.status) << command.front();
+      EXPECT_EQ(read.out, named) << command.front();
+    }
+    for (const char *suffix : {".zpm", ".ild"}) {
+      const std::string fromFile = dir.File(std::string("from-file") + suffix);
+      const std::string fromInput = dir.File(std::string("from-input") + suffix);
+      ASSERT_EQ(RunPiped({"convert", file, fromFile}).status, 0);
+      const Outcome converted = RunPiped({"convert", "-", fromInput}, file);
+      ASSERT_EQ(converted.status, 0) << converted.err;
+      EXPECT_EQ(ReadBytes(fromInput), ReadBytes(fromFile)) << suffix;
+    }
+  }
+  const Outcome empty = RunPiped({"info", "-"});
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_NE(empty.err.find("quillon: cannot load standard input: empty file\n"), std::string::npos) << empty.err;
 }
 
 TEST_F(QuillonCommand, ReadsTrueColourByDefault) {

@@ -49,7 +49,7 @@ int Status(pid_t child) {
 
 }  // namespace
 
-Outcome RunPiped(const std::vector<std::string> &args) {
+Outcome RunPiped(const std::vector<std::string> &args, const std::string &input) {
   int out[2];
   int err[2];
   if (::pipe(out) != 0 || ::pipe(err) != 0) {
@@ -62,7 +62,7 @@ Outcome RunPiped(const std::vector<std::string> &args) {
     ::dup2(err[1], STDERR_FILENO);
     ::close(out[0]);
     ::close(err[0]);
-    if (std::freopen("/dev/null", "r", stdin) == nullptr) {
+    if (std::freopen(input.c_str(), "r", stdin) == nullptr) {
       ::_exit(126);
     }
     Exec(args);

@@ -15,8 +15,8 @@ struct Outcome {
   std::string err;  // the terminal's whole output, when run on one
 };
 
-// Standard input from /dev/null, output and errors each through a pipe.
-Outcome RunPiped(const std::vector<std::string> &args);
+// Standard input from the file at `input`, output and errors each through a pipe.
+Outcome RunPiped(const std::vector<std::string> &args, const std::string &input = "/dev/null");
 
 // Input, output and errors all on a fresh terminal that nobody types into.
 Outcome RunOnTerminal(const std::vector<std::string> &args);

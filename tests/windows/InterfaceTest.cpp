@@ -180,6 +180,11 @@ void IldaMovie(Quillon &q, const TempDir &folder) {
   CheckPoint(q.GetPoint(slot, 1, 1), {6, 7, 32767, 255, 40, 50, 60, 1}, __LINE__);
   CheckPoint(q.GetPoint(slot, 0, 3), kNoPoint, __LINE__);
   CheckPoint(q.GetPoint(5, 0, 0), kNoPoint, __LINE__);
+  MoviePoint run[4] = {};
+  QLN_CHECK_EQ(q.GetFramePoints(slot, 0, 1, run, 4), 2);
+  CheckPoint(run[0], {1, 2, 3, 0, 255, 0, 0, 0}, __LINE__);
+  CheckPoint(run[1], {6, -8, 9, 0, 0, 0, 255, 0}, __LINE__);
+  QLN_CHECK_EQ(q.GetFramePoints(slot, 2, 0, run, 4), -1);
 
   CheckPoint(q.FetchNextMoviePoint(slot), {1, 2, 3, 0, 255, 0, 0, 0}, __LINE__);
   CheckPoint(q.FetchNextMoviePoint(slot), {6, -8, 9, 0, 0, 0, 255, 0}, __LINE__);
@@ -234,6 +239,14 @@ void ZpmMovieAndConversion(Quillon &q, const TempDir &folder) {
   QLN_CHECK_EQ(q.GetNumOfDimensions(slot, 1), 3);
   CheckPoint(q.GetPoint(slot, 0, 0), {1, 2, 3, 255, 9, 8, 7, 0}, __LINE__);
   CheckPoint(q.FetchNextMoviePoint(slot), {-1, -2, -3, 0, 4, 5, 6, 0}, __LINE__);
+
+  // The same bytes from memory, told ZPM by their first bytes.
+  const std::int32_t fromMemory =
+      q.ReadmovieFromMemory(zpm.Image().data(), static_cast<std::int32_t>(zpm.Image().size()), "in memory");
+  QLN_CHECK_EQ(fromMemory, 3);
+  QLN_CHECK_TEXT(q.GetMovieName(fromMemory), "Zpm Name");
+  CheckPoint(q.GetPoint(fromMemory, 0, 1), {-1, -2, -3, 0, 4, 5, 6, 0}, __LINE__);
+  QLN_CHECK_EQ(q.DeleteMovie(fromMemory), QLN_OK);
 
   // The second conversion replaces the file the first one wrote.
   const std::string target = folder.File("copy.zpm");

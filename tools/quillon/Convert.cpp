@@ -20,7 +20,8 @@ int Usage() {
       "usage: quillon convert FILE OUT.zpm\n"
       "       quillon convert FILE OUT.ild [--format 0|1|4|5]\n"
       "  OUT.ild is written in the format that keeps each frame whole unless --format names one:\n"
-      "  0 3D indexed, 1 2D indexed, 4 3D true colour, 5 2D true colour.\n",
+      "  0 3D indexed, 1 2D indexed, 4 3D true colour, 5 2D true colour.\n"
+      "  FILE - reads the movie from standard input.\n",
       stderr);
   return 2;
 }

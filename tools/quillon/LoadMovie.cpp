@@ -2,9 +2,12 @@
 
 #include <quillon.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "Questions.h"
+#include "StandardInput.h"
 
 namespace quillon {
 namespace {
@@ -22,6 +25,20 @@ const char *LoadFailure(std::int32_t code) {
   }
 }
 
+// The library takes sizes of up to 2 GB from memory.
+std::int32_t LoadStandardInput() {
+  std::vector<std::uint8_t> bytes;
+  if (!ReadStandardInput(bytes)) {
+    std::fprintf(stderr, "quillon: cannot read %s\n", kStandardInputName);
+    return QLN_FAILED;
+  }
+  if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+    std::fprintf(stderr, "quillon: %s holds more than 2 GB\n", kStandardInputName);
+    return QLN_FAILED;
+  }
+  return QLN_ReadmovieFromMemory(bytes.data(), static_cast<std::int32_t>(bytes.size()), kStandardInputName);
+}
+
 }  // namespace
 
 std::string LibraryWords(const std::string &fallback) {
@@ -30,7 +47,11 @@ std::string LibraryWords(const std::string &fallback) {
 }
 
 std::int32_t LoadMovie(const char *path, std::string &warning) {
-  const std::int32_t slot = QLN_Readmovie(path);
+  const bool fromInput = IsStandardInput(path);
+  if (fromInput) {
+    path = kStandardInputName;
+  }
+  const std::int32_t slot = fromInput ? LoadStandardInput() : QLN_Readmovie(path);
   ReportQuestions();
   if (slot < 0) {
     std::fprintf(stderr, "quillon: cannot load %s: %s\n", path, LibraryWords(LoadFailure(slot)).c_str());

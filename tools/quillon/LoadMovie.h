@@ -9,8 +9,8 @@
 namespace quillon {
 
 // The slot of the loaded movie, or a negative code after saying why there
-// is none. `warning` receives what a load that succeeded still had to say
-// (empty when it went cleanly).
+// is none. The path "-" reads the movie from standard input. `warning` receives what a load that succeeded still had to
+// say (empty when it went cleanly).
 std::int32_t LoadMovie(const char *path, std::string &warning);
 
 // The library's account of the calling thread's last failure, else `fallback`.

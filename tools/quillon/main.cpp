@@ -35,7 +35,8 @@ int Usage() {
       "       quillon [--classic] render FILE [FRAME|all] OUT.svg\n"
       "       quillon [--classic] play FILE etherdream://HOST|idn://HOST [options]\n"
       "       quillon dacs [--wait SECONDS]\n"
-      "       quillon dac-emulator etherdream|idn [--port N] [--broadcast ADDRESS] [--record OUT] [--log OUT.csv]\n",
+      "       quillon dac-emulator etherdream|idn [--port N] [--broadcast ADDRESS] [--record OUT] [--log OUT.csv]\n"
+      "  FILE - reads the movie from standard input.\n",
       stderr);
   return 2;
 }
