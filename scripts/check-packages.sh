@@ -58,7 +58,7 @@ lacks libquillon1 'include/' 'libQuillon\.so$' 'bin/'
 [[ $(dpkg-deb --info "$(package_file libquillon1)" shlibs) == "libQuillon 1 libquillon1 (>= $version)" ]] ||
   fail "libquillon1 has no shlibs file naming itself"
 
-holds libquillon-dev usr/include/quillon.h "$libdir/libQuillon.so" "$libdir/pkgconfig/quillon.pc" \
+holds libquillon-dev usr/include/quillon.h usr/include/quillon.hpp "$libdir/libQuillon.so" "$libdir/pkgconfig/quillon.pc" \
   "$libdir/cmake/Quillon/QuillonConfig.cmake" "$libdir/cmake/Quillon/QuillonConfigVersion.cmake"
 lacks libquillon-dev 'libQuillon\.so\.' 'bin/'
 [[ $(dpkg-deb --field "$(package_file libquillon-dev)" Depends) == "libquillon1 (= $version)" ]] ||
