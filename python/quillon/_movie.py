@@ -198,7 +198,7 @@ def from_bytes(data: bytes | bytearray | memoryview, name: str = "memory", *, tr
         path = os.path.join(folder, os.path.basename(name) or "memory")
         with builtins.open(path, "wb") as file:
             file.write(view)
-        movie = _load(loaded, path, options, lambda: loaded.Readmovie(os.fsencode(path)))
+        movie = _load(loaded, name, options, lambda: loaded.Readmovie(os.fsencode(path)))
     if movie.name == path:
         movie.name = name
     return movie
