@@ -15,7 +15,7 @@ if TYPE_CHECKING:
 __all__ = ["PlayStatus", "Dac", "find_dacs"]
 
 _POINTS_PER_SECOND, _FRAMES_PER_SECOND, _POWER = 1, 2, 12
-_POINTS_SENT, _FRAMES_SENT, _UNDERRUNS = 2, 3, 5
+_STATE, _POINTS_SENT, _FRAMES_SENT, _UNDERRUNS = 1, 2, 3, 5
 
 
 class PlayStatus(NamedTuple):
@@ -73,6 +73,11 @@ class Dac:
             self._library.CloseDac(self._number)
             self._number = None
 
+    @property
+    def playing(self) -> bool:
+        """Whether a play runs on the DAC now."""
+        return self._library.GetDacStatus(self._checked_number(), _STATE) == 1
+
     def stop(self) -> None:
         """Ends the running play, blanking the output at once; nothing happens when none runs."""
         if self._number is not None:
@@ -91,10 +96,11 @@ class Dac:
         stay on.
         """
         number = self._checked_number()
-        for setting, value in ((_POINTS_PER_SECOND, pps), (_FRAMES_PER_SECOND, fps), (_POWER, power)):
+        for name, setting, value in (("pps", _POINTS_PER_SECOND, pps), ("fps", _FRAMES_PER_SECOND, fps),
+                                     ("power", _POWER, power)):
             result = self._library.SetDacSetting(number, setting, value)
             if result < 0:
-                raise self._library.fail(f"cannot set {self.url}'s setting {setting} to {value}", result)
+                raise self._library.fail(f"cannot set {name} to {value} on {self.url}", result)
         if frames is None:
             first, last = 0, -1
         elif frames.step != 1 or len(frames) == 0:
@@ -102,21 +108,26 @@ class Dac:
         else:
             first, last = frames.start, frames.stop - 1
         outcome: list[Error | None] = []
+        # Thread.join() interrupted by Ctrl-C may take a running thread for
+        # ended afterwards, so the end of the play is an event of its own.
+        ended = threading.Event()
 
         def run() -> None:
-            # The words of a failure belong to the thread that played.
-            result = self._library.PlayOnDac(number, movie.slot, first, last, loops)
-            outcome.append(self._library.fail(f"cannot play on {self.url}", result) if result < 0 else None)
+            try:
+                # The words of a failure belong to the thread that played.
+                result = self._library.PlayOnDac(number, movie.slot, first, last, loops)
+                outcome.append(self._library.fail(f"cannot play on {self.url}", result) if result < 0 else None)
+            finally:
+                ended.set()
 
-        worker = threading.Thread(target=run, name=f"quillon play on {self.url}", daemon=True)
-        worker.start()
+        threading.Thread(target=run, name=f"quillon play on {self.url}", daemon=True).start()
         try:
             # A wait with a timeout, so that Ctrl-C reaches this thread on every platform.
-            while worker.is_alive():
-                worker.join(0.1)
+            while not ended.wait(0.1):
+                pass
         except BaseException:
             self.stop()
-            worker.join()
+            ended.wait()
             raise
         if outcome[0] is not None:
             raise outcome[0]
