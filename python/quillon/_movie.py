@@ -52,6 +52,9 @@ class Frame:
         library, slot = movie._library, movie._checked_slot()
         self.index = index
         self.positions: int = library.GetPointsOfFrame(slot, index)
+        if self.positions < 0:
+            # The movie was closed on another thread since the index was checked.
+            raise Error(f"frame {index} of {movie.name!r} cannot be read")
         self.dimensions: int = library.GetNumOfDimensions(slot, index)
         self.format = FrameFormat(library.GetFrameFormat(slot, index))
         # The library names frame 0 only.
@@ -172,7 +175,8 @@ def open(path: PathLike, *, true_color: bool = True, zpm_suffix_any_case: bool =
     under a lock of the package and restores them once the load is over:
     the package's loads run one at a time. Questions the library asks about
     a damaged file are answered Yes and issued as LibraryWarning.
-    ``library`` names the Quillon library to use (see quillon.load_library).
+    ``library`` names the Quillon library file; None takes the one
+    QUILLON_LIBRARY names, else the installed one.
     """
     loaded = load(library)
     target = os.fspath(path)
