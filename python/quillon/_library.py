@@ -12,7 +12,7 @@ from typing import Any, Callable
 from ._errors import Error
 from ._messages import MessageRoute
 
-__all__ = ["MoviePoint", "NO_POINT_FRAME", "Library", "load"]
+__all__ = ["MoviePoint", "NO_POINT_FRAME", "PathLike", "Library", "load"]
 
 _WINDOWS = sys.platform == "win32"
 # The header's QLN_CALL and QLN_BOOL: stdcall and a 4-byte BOOL on 32-bit
@@ -22,6 +22,8 @@ _FUNCTYPE = ctypes.WINFUNCTYPE if _WINDOWS else ctypes.CFUNCTYPE  # type: ignore
 _BOOL = ctypes.c_int32 if _WINDOWS and ctypes.sizeof(ctypes.c_void_p) == 4 else ctypes.c_bool
 
 NO_POINT_FRAME = -1
+
+PathLike = str | os.PathLike[str]
 
 
 class MoviePoint(ctypes.Structure):
@@ -122,7 +124,7 @@ _loaded: dict[str, Library] = {}
 _loading = threading.Lock()
 
 
-def _candidates(library: str | os.PathLike[str] | None) -> list[str]:
+def _candidates(library: PathLike | None) -> list[str]:
     if library is not None:
         return [os.fspath(library)]
     if os.environ.get("QUILLON_LIBRARY"):
@@ -132,7 +134,7 @@ def _candidates(library: str | os.PathLike[str] | None) -> list[str]:
     return [found, fallback] if found else [fallback]
 
 
-def load(library: str | os.PathLike[str] | None = None) -> Library:
+def load(library: PathLike | None = None) -> Library:
     """The library named by ``library``, else by ``QUILLON_LIBRARY``, else the installed one.
 
     Each library file is loaded and set up once; later calls return it again.

@@ -19,6 +19,9 @@ class MessageRoute:
     warning issued there would point into the package, and one turned into
     an exception by a filter could not leave the callback, so messages
     raised within collect() are kept and issued once the call has returned.
+    Any other message (of a call made on the library directly) is warned at
+    once; should a filter make that warning an error, Python reports it as
+    an exception it could not raise.
     """
 
     def __init__(self) -> None:

@@ -12,7 +12,7 @@ import weakref
 from typing import TYPE_CHECKING, Any, Iterator
 
 from ._errors import Error, LibraryWarning
-from ._library import Library, MoviePoint, load
+from ._library import Library, MoviePoint, PathLike, load
 from ._points import to_points
 
 if TYPE_CHECKING:
@@ -21,8 +21,6 @@ if TYPE_CHECKING:
 __all__ = ["FrameFormat", "Frame", "Movie", "open", "from_bytes"]
 
 _TRUE_COLOR, _ZPM_SUFFIX_ANY_CASE, _FULL_COUNTS = 1, 2, 8
-
-PathLike = str | os.PathLike[str]
 
 
 class FrameFormat(enum.IntEnum):
@@ -45,7 +43,9 @@ class Frame:
     NumPy a list of Point. A position where the frame has no point (an empty
     ILDA record, which QLN_GetPoint answers with its no-point record) is left
     out, so ``len(points)`` may be less than ``positions``, the positions the
-    frame counts.
+    frame counts. ``dimensions`` is 2 or 3, ``format`` what the frame was
+    read from, and ``name`` the frame's name for frame 0 and None for the
+    others, which the library does not name.
     """
 
     def __init__(self, movie: Movie, index: int) -> None:

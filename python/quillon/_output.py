@@ -2,12 +2,11 @@
 
 from __future__ import annotations
 
-import os
 import threading
 from typing import TYPE_CHECKING, NamedTuple
 
 from ._errors import Error
-from ._library import Library, load
+from ._library import Library, PathLike, load
 
 if TYPE_CHECKING:
     from ._movie import Movie
@@ -31,9 +30,6 @@ def _with_output(library: PathLike | None) -> Library:
     if not loaded.has_laser_output:
         raise Error("this Quillon library has no laser output")
     return loaded
-
-
-PathLike = str | os.PathLike[str]
 
 
 def find_dacs(seconds: float = 2.0, *, library: PathLike | None = None) -> list[str]:
