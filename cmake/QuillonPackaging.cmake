@@ -3,6 +3,7 @@
 #   libquillon1     runtime      the shared library, by its soname
 #   libquillon-dev  development  header, .so link, CMake package, pkg-config file
 #   quillon-tools   tools        the quillon command and Quillscope
+#   python3-quillon python       the Python package
 set(CPACK_PACKAGE_NAME quillon)
 set(CPACK_PACKAGE_VENDOR "Quillon developers")
 set(CPACK_PACKAGE_CONTACT "Quillon developers <quillon@localhost>")
@@ -40,5 +41,14 @@ if(QLN_BUILD_TOOLS OR QLN_BUILD_CLIENT)
   set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS ${qln_exact_runtime})
   set(CPACK_COMPONENT_TOOLS_DESCRIPTION "Reads ILDA and ZPM laser movies: the quillon command and Quillscope")
 endif()
+
+list(APPEND CPACK_COMPONENTS_ALL python)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-quillon)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
+# It loads the library by ctypes, which shlibdeps cannot see.
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3, ${qln_exact_runtime}")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SHLIBDEPS OFF)
+set(CPACK_COMPONENT_PYTHON_DESCRIPTION "Reads ILDA and ZPM laser movies: the Python package")
 
 include(CPack)

@@ -68,15 +68,26 @@ holds quillon-tools usr/bin/quillon usr/bin/Quillscope
 lacks quillon-tools 'libQuillon' 'include/'
 depends quillon-tools "libquillon1 (= $version)" libqt6widgets6 libc6
 
+python_dir=usr/lib/python3/dist-packages/quillon
+holds python3-quillon "$python_dir/__init__.py" "$python_dir/_library.py" "$python_dir/py.typed"
+lacks python3-quillon 'libQuillon' 'bin/' '__pycache__'
+depends python3-quillon python3 "libquillon1 (= $version)"
+[[ $(dpkg-deb --field "$(package_file python3-quillon)" Architecture) == all ]] ||
+  fail "python3-quillon is not for all architectures"
+
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
-for package in libquillon1 quillon-tools; do
+for package in libquillon1 quillon-tools python3-quillon; do
   dpkg-deb --extract "$(package_file "$package")" "$root"
 done
 env -i "$root/usr/bin/quillon" info "$build/sample-movies/star.zpm" | grep -q '^Movie frames' ||
   fail "the unpacked quillon command does not run"
+env -i QUILLON_LIBRARY="$root/$libdir/libQuillon.so.1" PYTHONPATH="$root/usr/lib/python3/dist-packages" \
+  PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c \
+  "import quillon, sys; sys.exit(0 if len(quillon.open('$build/sample-movies/star.zpm')) > 0 else 1)" ||
+  fail "the unpacked Python package does not load a movie"
 
 if [[ $failures -gt 0 ]]; then
   exit 1
 fi
-echo "check-packages: libquillon1, libquillon-dev and quillon-tools $version are sound"
+echo "check-packages: libquillon1, libquillon-dev, quillon-tools and python3-quillon $version are sound"
