@@ -37,7 +37,7 @@ std::uint16_t Widen(SampleLayout::Meaning meaning, std::uint16_t value, std::uin
     return value;
   }
   const bool position = meaning == SampleLayout::Meaning::X || meaning == SampleLayout::Meaning::Y;
-  return static_cast<std::uint16_t>(position ? value << 8 : value * 0x101u);
+  return static_cast<std::uint16_t>(position ? std::uint32_t{value} << 8 : std::uint32_t{value} * 0x101u);
 }
 
 }  // namespace
