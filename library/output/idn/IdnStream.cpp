@@ -56,15 +56,16 @@ class Player {
 
   Status Reach() noexcept;
   Status Play(FrameSource &source);
+  Status Close() noexcept;
 
  private:
   // The body of the unit's answer to `request`, left in reply_.
   Expected<std::span<const std::uint8_t>> Ask(Command request, Command answer, const char *what) noexcept;
+  Unexpected TimedOutAsking(const char *what) const noexcept;
   Status CheckService() noexcept;
   // False when `stop` came first.
   bool WaitUntil(Clock::TimePoint deadline) noexcept;
   Status SendFrame(const std::vector<OutputPoint> &frame, std::uint64_t pointsBefore);
-  Status Close() noexcept;
   std::uint32_t TimestampAt(std::uint64_t points) const noexcept {
     return static_cast<std::uint32_t>(startMicroseconds_ + MicrosecondsOf(points, pps_));
   }
@@ -100,14 +101,13 @@ Expected<std::span<const std::uint8_t>> Player::Ask(Command request, Command ans
   while (true) {
     const auto received = datagrams_.ReceiveFrom(reply_, deadline);
     if (!received) {
-      if (received.error() == Cause::TimedOut) {
-        NoteFailure("the IDN unit at %u.%u.%u.%u did not answer a %s request within %lld ms", unit_.address >> 24,
-                    unit_.address >> 16 & 0xFFu, unit_.address >> 8 & 0xFFu, unit_.address & 0xFFu, what,
-                    static_cast<long long>(settings_.replyTimeout.count()));
-      }
-      return Unexpected{received.error()};
+      return received.error() == Cause::TimedOut ? TimedOutAsking(what) : Unexpected{received.error()};
     }
+    // A peer that keeps talking must not hold the wait past its deadline.
     if (received->from.address != unit_.address) {
+      if (clock_.Now() >= deadline) {
+        return TimedOutAsking(what);
+      }
       continue;
     }
     ByteReader reader(std::span<const std::uint8_t>(reply_).first(received->length));
@@ -122,7 +122,17 @@ Expected<std::span<const std::uint8_t>> Player::Ask(Command request, Command ans
     if (header->command == answer && header->sequence == sequence) {
       return reader.Take(reader.Remaining());
     }
+    if (clock_.Now() >= deadline) {
+      return TimedOutAsking(what);
+    }
   }
+}
+
+Unexpected Player::TimedOutAsking(const char *what) const noexcept {
+  NoteFailure("the IDN unit at %u.%u.%u.%u did not answer a %s request within %lld ms", unit_.address >> 24,
+              unit_.address >> 16 & 0xFFu, unit_.address >> 8 & 0xFFu, unit_.address & 0xFFu, what,
+              static_cast<long long>(settings_.replyTimeout.count()));
+  return Unexpected{Cause::TimedOut};
 }
 
 Status Player::Reach() noexcept {
@@ -197,8 +207,8 @@ Status Player::Play(FrameSource &source) {
     // An empty frame holds the time of one point, so that a source of
     // nothing but empty frames is paced too.
     pointsBefore += std::max<std::size_t>(frame.size(), 1);
-    const auto shown = static_cast<std::int64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(clock_.Now() - start_).count() * pps_ / 1'000'000'000);
+    const auto shown =
+        std::chrono::duration_cast<std::chrono::microseconds>(clock_.Now() - start_).count() * pps_ / 1'000'000;
     status_.bufferFullness.store(static_cast<std::int32_t>(
         std::clamp<std::int64_t>(static_cast<std::int64_t>(pointsBefore) - shown, 0, INT32_MAX)));
   }
@@ -276,6 +286,9 @@ Status PlayIdn(FrameSource &source, Datagrams &datagrams, const Endpoint &unit, 
   try {
     return player.Play(source);
   } catch (const std::bad_alloc &) {
+    if (const Status closed = player.Close(); !closed) {
+      return closed;
+    }
     NoteFailure("no memory for a frame's samples");
     return Unexpected{Cause::OutOfMemory};
   }

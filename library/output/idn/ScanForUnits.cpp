@@ -30,12 +30,14 @@ Expected<std::vector<FoundUnit>> ScanForUnits(Datagrams &datagrams, const Endpoi
     }
     ByteReader reader(std::span<const std::uint8_t>(buffer).first(received->length));
     const auto header = ParsePacketHeader(reader);
-    if (!header || header->command != Command::ScanResponse) {
-      continue;
-    }
-    const auto unit = ParseScanResponse(reader);
+    const auto unit =
+        header && header->command == Command::ScanResponse ? ParseScanResponse(reader) : Unexpected{Cause::Malformed};
     const bool known = std::ranges::any_of(found, [&](const FoundUnit &f) { return f.from == received->from; });
     if (!unit || known) {
+      // Answers that keep coming must not hold the gathering past its time.
+      if (clock.Now() >= deadline) {
+        return found;
+      }
       continue;
     }
     try {

@@ -251,6 +251,35 @@ TEST_F(IdnStreamTest, MalformedAnswersAreBadReplies) {
   }
 }
 
+TEST_F(IdnStreamTest, AnswersOfOtherRequestsOrFromOtherAddressesAreNotTheAnswer) {
+  RecordingSink otherSink;
+  ServiceModel other(Unit(), Services(), otherSink);
+  const struct {
+    const char *why;
+    Endpoint from;
+    std::uint16_t sequenceShift;
+  } cases[] = {
+      {"an answer to an earlier request", kUnit, 1},
+      {"another unit answering", {.address = 0x0A000063, .port = kHelloPort}, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.why);
+    LoopbackDatagrams stale(clock);
+    stale.AddUnit(kUnit, [&](std::span<const std::uint8_t> in, std::span<std::uint8_t> out) {
+      std::vector<std::uint8_t> request(in.begin(), in.end());
+      request[3] = static_cast<std::uint8_t>(request[3] - c.sequenceShift);
+      return other.Receive(request, clock.Now(), out);
+    });
+    stale.ReplyFrom(kUnit, c.from);
+    ListSource source({Points(20)});
+    const Clock::TimePoint start = clock.Now();
+    const Status played = PlayIdn(source, stale, kUnit, clock, settings, options, stop, status);
+    ASSERT_FALSE(played);
+    EXPECT_EQ(played.error(), Cause::TimedOut);
+    EXPECT_EQ(clock.Now() - start, settings.replyTimeout);
+  }
+}
+
 TEST_F(IdnStreamTest, AUnitThatTakesNoStreamNowRefuses) {
   for (const std::uint8_t unitStatus :
        {std::uint8_t{scan_status::kRealtime | scan_status::kOccupied},

@@ -34,11 +34,20 @@ class LoopbackDatagrams final : public Datagrams {
 
   explicit LoopbackDatagrams(output::test::FakeClock &clock) : clock_(clock) {}
 
-  void AddUnit(const Endpoint &at, Answer answer) { units_.push_back({at, std::move(answer)}); }
+  void AddUnit(const Endpoint &at, Answer answer) { units_.push_back({at, at, std::move(answer)}); }
   void AddModel(const Endpoint &at, ServiceModel &model) {
     AddUnit(at, [this, &model](std::span<const std::uint8_t> in, std::span<std::uint8_t> out) {
       return model.Receive(in, clock_.Now(), out);
     });
+  }
+
+  // The unit at `unit` answers as if from `from`.
+  void ReplyFrom(const Endpoint &unit, const Endpoint &from) {
+    for (Unit &u : units_) {
+      if (u.at == unit) {
+        u.from = from;
+      }
+    }
   }
 
   Status SendTo(const Endpoint &to, std::span<const std::uint8_t> datagram) noexcept override {
@@ -48,7 +57,7 @@ class LoopbackDatagrams final : public Datagrams {
         std::array<std::uint8_t, kMaxDatagram> room{};
         const std::size_t length = unit.answer(datagram, room);
         if (length > 0) {
-          inbox_.push_back({unit.at, {room.begin(), room.begin() + static_cast<std::ptrdiff_t>(length)}});
+          inbox_.push_back({unit.from, {room.begin(), room.begin() + static_cast<std::ptrdiff_t>(length)}});
         }
       }
     }
@@ -73,6 +82,7 @@ class LoopbackDatagrams final : public Datagrams {
  private:
   struct Unit {
     Endpoint at;
+    Endpoint from;
     Answer answer;
   };
   struct Waiting {
