@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The benchmark suite: makes its movies in a fresh temporary folder, runs
 // the benchmarks and ends with the table of figures against their baselines.
 //

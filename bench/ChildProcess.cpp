@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/ChildProcess.h"
 
 #include <fcntl.h>

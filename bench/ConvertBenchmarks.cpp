@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversion to ZPM and to ILDA, beside the QLN_GetPoint calls a caller makes
 // to copy a movie: one look at each frame and one call for each point plus
 // the miss that ends the frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/DacEmulator.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Quillscope's frame drawing: a frame of 10 000 points painted into an
 // image the size of a large viewer, beside the floor of filling that image
 // black. Playing at 30 frames a second leaves 33 ms a frame; the drawing is

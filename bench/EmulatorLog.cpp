@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/EmulatorLog.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Serving a frame's points in one call, beside the calls it replaces (one
 // QLN_GetPoint a point) and beside what no copy of the records can beat: a
 // memcpy of the same bytes from an array of the whole movie's records.

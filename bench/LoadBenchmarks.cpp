@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading a whole movie, beside what the machine needs at least to do it:
 // read the file into memory, and touch every 16-bit field once; and, for
 // ILDA, beside what a reader that copies every point out of the file does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loads one movie in a fresh process and tells what the load cost in memory,
 // so that the peaks of different loads never mix.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a loaded movie costs in memory, and the most a load needs on its way:
 // each measurement in a process of its own (quillon-load-footprint).
 #include <unistd.h>

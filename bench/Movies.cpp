@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/Movies.h"
 
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A movie played into the project's DAC emulator over loopback, for each
 // protocol: the rate its log shows against the rate asked, underruns, the
 // Ether Dream's buffer, the player's processor time, and how soon a stop

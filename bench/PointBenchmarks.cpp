@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Serving single points, beside what one call cannot do without: take and
 // release an uncontended lock and read one array element.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/Summary.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Several threads served at once, each from a slot of its own or all from
 // one slot. The baseline shares one lock among the threads, as the library
 // once did for all its slots.

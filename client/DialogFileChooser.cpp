@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DialogFileChooser.h"
 
 namespace qln::client {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FileFilter.h"
 
 namespace qln::client {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "LibraryText.h"
 
 namespace qln::client {

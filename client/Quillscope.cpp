@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Quillscope [MOVIE]: Form1 and the viewer; a movie named on the command
 // line is loaded into the viewer and played.
 #include <QApplication>

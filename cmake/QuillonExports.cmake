@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The export table (library/interface/exports.table) is the one list of the
 # library's exports; this module reads it and makes from it every other list
 # of them. It serves the configure (qln_export_from_table) and scripts run

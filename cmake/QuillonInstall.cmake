@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Install rules: the library, its header, a CMake package and a pkg-config
 # file, so that other programs build against an installed Quillon.
 include(GNUInstallDirs)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Debian packages from the build (`cpack -G DEB` in the build folder), split
 # the way Debian splits a C library: one package per install component.
 #   libquillon1     runtime      the shared library, by its soname
@@ -50,5 +51,21 @@ set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3, ${qln_exact_runtime}")
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_COMPONENT_PYTHON_DESCRIPTION "Reads ILDA and ZPM laser movies: the Python package")
+
+# Every package carries the licence as its copyright file and the changelog
+# as Debian keeps it, compressed without a time stamp.
+set(qln_changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${qln_changelog}
+  COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/CHANGELOG.md > ${qln_changelog}
+  DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+  COMMENT "Compressing the changelog for the packages")
+add_custom_target(quillon_changelog ALL DEPENDS ${qln_changelog})
+foreach(component IN LISTS CPACK_COMPONENTS_ALL)
+  string(TOUPPER ${component} upper)
+  set(package ${CPACK_DEBIAN_${upper}_PACKAGE_NAME})
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}
+    RENAME copyright COMPONENT ${component})
+  install(FILES ${qln_changelog} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${component})
+endforeach()
 
 include(CPack)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Warnings and sanitizers are applied per target so that third-party code built
 # in the same tree is never held to our rules.
 function(qln_apply_warnings target)

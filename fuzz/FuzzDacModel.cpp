@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Ether Dream DAC model fed any command stream in any pieces, with time
 // passing between them. It must answer every command it takes with a reply
 // the protocol knows and never report more points than its buffer holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Ether Dream reply and broadcast parsers over any bytes. Whatever
 // parses must write back to the very bytes it was parsed from.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The IDN unit model and every IDN message parser over any datagrams. The
 // input is a run of datagrams, each a two-byte big-endian length (taken
 // modulo one more than the largest datagram) and its bytes. The model must

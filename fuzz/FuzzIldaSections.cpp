@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ILDA section walk over any bytes: a full read and a preview, with the
 // reading options off and all on, then every frame and point of what they
 // built.

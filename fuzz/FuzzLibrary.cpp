@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes through the library's exports, as a caller meets a file from
 // anywhere: loaded as ILDA, previewed, loaded as ZPM and as a palette; every
 // point walked by number and by the fetch cursor; converted to ZPM and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The palette text reader over any text: a known result, and on every
 // failure the default palette.
 #include <cstddef>

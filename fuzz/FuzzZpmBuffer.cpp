@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ZPM reader over any bytes. A copy of whatever it reads must write
 // out; what that writes must read back completely and its copy write out
 // byte for byte the same.

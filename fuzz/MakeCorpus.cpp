@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the seed inputs of the fuzz targets, made with the same builders
 // as the tests: small movies of every kind of section and record, so that
 // fuzzing starts from files that reach deep into the readers.

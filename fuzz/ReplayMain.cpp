@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stands in for libFuzzer where the compiler has none: runs the target once
 // on every file it is given, directly or inside a given folder, so that the
 // saved corpus and the found crashes replay as ordinary tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FrameReading.h"
 
 namespace qln::render {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FrameStrokes.h"
 
 namespace qln::render {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the sample movies that Quillscope and the quillon tool are tried
 // on: a 3D ILDA movie, a 2D ILDA movie with its own palette, a ZPM movie,
 // and the ZPM movie's star as a true-colour ILDA movie.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the benchmark suite in its own optimised build folder (build-bench)
 # and runs it; the table of figures against their baselines comes last.
 #

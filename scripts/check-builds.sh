@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the project the ways users and packagers do, each in a folder of
 # its own under build/checks/: every option at its default, with a
 # distribution's usual flags, and with each top-level option switched off in

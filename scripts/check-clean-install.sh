@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages of a build into a fresh, minimal Debian 12
 # made with debootstrap, as a user on a clean machine would install them
 # with apt, and runs the installed quillon and Quillscope there. Needs root

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks that C and C++ sources are laid out as .clang-format says.
 #
 #   scripts/check-format.sh            every tracked source

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes the Debian packages of a build and checks them as a packager would:
 # what each one holds, what it depends on, and that the runtime and tools
 # packages unpacked together give a quillon command that runs with an empty
@@ -74,6 +75,10 @@ lacks python3-quillon 'libQuillon' 'bin/' '__pycache__'
 depends python3-quillon python3 "libquillon1 (= $version)"
 [[ $(dpkg-deb --field "$(package_file python3-quillon)" Architecture) == all ]] ||
   fail "python3-quillon is not for all architectures"
+
+for package in libquillon1 libquillon-dev quillon-tools python3-quillon; do
+  holds "$package" "usr/share/doc/$package/copyright" "usr/share/doc/$package/changelog.gz"
+done
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT

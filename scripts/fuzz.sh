@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fuzzes every target for a bounded time, all targets at once, and fails on
 # any crash, leak, hang or oversized allocation.
 #

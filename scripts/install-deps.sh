@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages the project needs, and only those that are
 # missing. Safe to run again and again. Groups: base (always), cross (the
 # 32-bit Windows build and wine), fuzz (clang's libFuzzer).

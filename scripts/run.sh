@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds, and runs the main job: Quillscope with
 # the library beside it, playing a sample movie in its viewer, the Open
 # dialog on the sample movies; on a machine without a display, the quillon

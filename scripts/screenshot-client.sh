@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Takes pictures of Quillscope's windows on a virtual X display: Form1 after
 # it has opened a movie and fetched its first point, and the viewer playing
 # that movie.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Quillon.dll for 32-bit Windows with mingw-w64 and tests its exported
 # interface as Windows callers see it: the export table read with objdump,
 # and test programs that bind the DLL by name, by ordinal and at link time,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds, and runs every test: once in a plain
 # build, once under AddressSanitizer + UndefinedBehaviorSanitizer, and the
 # concurrent tests once more under ThreadSanitizer; then the builds users and

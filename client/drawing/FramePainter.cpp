@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FramePainter.h"
 
 #include <QLineF>

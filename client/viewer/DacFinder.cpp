@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DacFinder.h"
 
 #include "LaserOutput.h"

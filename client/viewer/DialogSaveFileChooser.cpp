@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DialogSaveFileChooser.h"
 
 #include <QFileDialog>

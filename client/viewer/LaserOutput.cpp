@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "LaserOutput.h"
 
 #include "LibraryText.h"

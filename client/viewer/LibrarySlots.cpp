@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "LibrarySlots.h"
 
 #include "LibraryText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "OutputPanel.h"
 
 #include <QFormLayout>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TimerClock.h"
 
 namespace qln::client {

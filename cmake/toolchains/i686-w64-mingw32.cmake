@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for 32-bit Windows with Debian's mingw-w64. The posix-threads
 # compilers are the ones whose C++ runtime has std::mutex and std::thread.
 set(CMAKE_SYSTEM_NAME Windows)

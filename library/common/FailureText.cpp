@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/FailureText.h"
 
 #include <cstdarg>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/LoadState.h"
 
 #include "platform/Pause.h"

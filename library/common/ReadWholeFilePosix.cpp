@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening and reading a file whole on POSIX systems: opened without
 // waiting, and refused unless it is a regular file. Opening a FIFO waits
 // for a writer for ever, and neither a FIFO nor a device has the size that

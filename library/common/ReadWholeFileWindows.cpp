@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening and reading a file whole on Windows, by the same wide paths in
 // their \\?\ form as writing, so that a file that could be written can be
 // read back however long its path. Anything but a file of a disk is refused

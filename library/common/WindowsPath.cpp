@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/WindowsPath.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replacing a file on POSIX systems: the bytes go to a new file beside the
 // target, reach the disk, and are renamed over it, so that the target is
 // either the old file or the whole new one, never a part of either.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replacing a file on Windows: the bytes go to a new file beside the target,
 // are flushed to the disk, and are moved over it with write-through, so that
 // the target is either the old file or the whole new one. Paths are taken in

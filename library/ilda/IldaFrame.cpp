@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ilda/IldaFrame.h"
 
 #include <algorithm>

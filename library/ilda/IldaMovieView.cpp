@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ilda/IldaMovieView.h"
 
 #include <algorithm>

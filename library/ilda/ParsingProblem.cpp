@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ilda/ParsingProblem.h"
 
 #include "platform/Messages.h"

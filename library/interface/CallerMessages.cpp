@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "interface/CallerMessages.h"
 
 #include "platform/InstalledHandler.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing any loaded movie out as a ZPM file. The movie is copied point by
 // point, as a caller would see it, into a temporary movie in a slot of its
 // own, whose writer then makes the file image.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Laser output: DACs found, opened, set, played on and stopped. A play runs
 // on its caller's thread; it reads the movie a frame at a time with short
 // shared looks at the table, so loads, deletes and other plays go on beside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "interface/DiscoveredDacs.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing any loaded movie out as an ILDA file. The movie is drafted frame
 // by frame through its view, each look at it shared, and the
 // draft's image written whole; the source and its cursor stay as they are.

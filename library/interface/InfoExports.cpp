@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the library says about itself and about its movies, and the exports
 // that steer or watch a load.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading movies into slots and emptying them again.
 #include <cstddef>
 #include <cstdint>

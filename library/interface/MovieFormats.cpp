@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one place that knows which movie formats there are.
 #include "interface/MovieFormats.h"
 

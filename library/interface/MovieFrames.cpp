@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "interface/MovieFrames.h"
 
 #include "common/FailureText.h"

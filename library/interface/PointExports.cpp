@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Handing out points, one at a time, and the per-frame questions a point
 // consumer asks.
 #include <algorithm>

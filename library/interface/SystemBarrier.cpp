@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "interface/SystemBarrier.h"
 
 #if defined(__linux__)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "interface/TableLock.h"
 
 #include "interface/SystemBarrier.h"

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * Quillon: reads ILDA (.ild) and ZPM (.zpm) laser movies into five numbered
  * slots and hands their points out one at a time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef QUILLON_HPP
 #define QUILLON_HPP
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/Pause.h"
 
 #include <chrono>

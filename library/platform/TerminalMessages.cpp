@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Message boxes where the platform has none. A library never asks at the
 // terminal by itself: the program that embeds it may be a script, a
 // notebook or a player with its terminal in use, and a question waiting

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zpm/ZpmMovie.h"
 
 #include <algorithm>

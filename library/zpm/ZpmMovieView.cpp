@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zpm/ZpmMovieView.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zpm/ZpmName.h"
 
 #include <cstring>

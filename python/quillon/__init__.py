@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Laser-show movies (ILDA ``.ild``, ZPM ``.zpm``) read, written and played through the Quillon library.
 
     >>> import quillon

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The package's exception and warning."""
 
 from __future__ import annotations

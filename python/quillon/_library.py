@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Finding the Quillon shared library and declaring the exports the package calls."""
 
 from __future__ import annotations

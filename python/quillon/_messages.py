@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The library's messages passed on as Python warnings."""
 
 from __future__ import annotations

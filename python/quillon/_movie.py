@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Movies loaded into the library's slots, and their frames."""
 
 from __future__ import annotations

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Laser output: DACs on the network and movies played on them."""
 
 from __future__ import annotations

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A frame's points as the library serves them, turned into Python values."""
 
 from __future__ import annotations

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Where the tests find what the build made: the library (QUILLON_LIBRARY), the sample movies and the tool."""
 
 from __future__ import annotations

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """ILDA files built byte by byte: sections of "ILDA", three zero bytes, a format code and a 24-byte header."""
 
 from __future__ import annotations

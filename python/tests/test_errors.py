@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Failures as quillon.Error, with the library's code and its words."""
 
 from __future__ import annotations

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The package installed as the README says: pip, no build isolation, into a fresh virtual environment."""
 
 from __future__ import annotations

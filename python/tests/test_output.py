@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Movies played into the build's DAC emulator, on both protocols."""
 
 from __future__ import annotations

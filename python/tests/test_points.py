@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Frames and their points: the same as the C interface gives, with NumPy and without."""
 
 from __future__ import annotations

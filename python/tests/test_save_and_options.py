@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Saving movies, and the reading options each load sets for itself."""
 
 from __future__ import annotations

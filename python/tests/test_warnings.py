@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The library's questions about damaged files, answered Yes and passed on as warnings."""
 
 from __future__ import annotations

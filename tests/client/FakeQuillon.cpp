@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stand-in for the Quillon library, built once per binding case. Each
 // QLN_FAKE_WITHOUT_<export> leaves that export out; QLN_FAKE_INCOMPATIBLE
 // makes it refuse every interface version. The points it gives are made

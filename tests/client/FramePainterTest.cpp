@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame drawing, by its pixels: frames of known lit and blanked moves
 // painted into images of several shapes.
 #include <QImage>

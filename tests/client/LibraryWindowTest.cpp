@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window driving the real library, found as the program finds it: by
 // its bare file name, beside the test program.
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loads on the viewer's worker thread, watched from the GUI thread: the
 // progress, Stop, loads waiting their turn, a failed load, a window closed
 // in the middle of a load, and the library's messages raised on the worker.

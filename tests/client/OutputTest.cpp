@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer's laser output on the fake library: finding DACs, the settings
 // a play makes, plays on the worker thread and their end by Stop, by the
 // DAC or by the viewer, the library's words for a failure, and the panel

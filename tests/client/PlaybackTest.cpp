@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Playback on a clock the test moves: the frame shown follows the time
 // played, the rate, looping and the steps.
 #include <QSignalSpy>

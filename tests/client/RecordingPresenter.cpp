@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "RecordingPresenter.h"
 
 namespace qln::client::test {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer beside Form1 on the real library: slots, Close, drops, recent
 // files, the playback controls and keys, the frame's information, the
 // point under the mouse, the pictures it saves, and the two windows living

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saves pictures of Quillscope's windows as a person sees them: Form1 after
 // opening a movie and fetching its first point, and the viewer playing it.
 //   quillscope_snapshot MOVIE FORM.png [VIEWER.png]

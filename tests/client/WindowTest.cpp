@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window against no library and against fake ones: start-up, the
 // checks each handler makes before it calls the library, bad number texts,
 // the library's null texts, and the window's layout.

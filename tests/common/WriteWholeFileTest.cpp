@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The safe writer against the real file system: what stands at the path
 // decides whether it is replaced, and no case leaves anything behind but
 // the file it was asked for.

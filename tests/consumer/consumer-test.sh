@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the built project into a scratch prefix, then uses it as other
 # people's programs do: a small C program built against it through the CMake
 # package and through pkg-config, and, when the quillon command was built,

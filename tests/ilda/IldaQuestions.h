@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The questions the ILDA reader and model ask, word for word, as the tests

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counts of points and frames at and past what a signed 16-bit number
 // holds, read signed as of old and unsigned as the standard writes them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quillon.hpp as a C++17 program includes it, compiled pedantic with every
 // warning an error: each member used once, so that each is compiled.
 #include "quillon.hpp"

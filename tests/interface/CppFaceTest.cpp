@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C++ face over the built library, compiled as C++17 as its users may:
 // a movie owns its slot, moves it, gives it back, and fails in words.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The DAC exports' own answers: what they take, what they refuse and in
 // which words. Plays on a DAC are tested against the emulator
 // (tests/tools/PlayTest.cpp).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // QLN_GetFramePoints against QLN_GetPoint: every run it gives must be the
 // records QLN_GetPoint gives one by one, absent points and all.
 #include <algorithm>

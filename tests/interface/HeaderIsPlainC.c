@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The public header must compile as plain, pedantic C: callers in C bind the
  * library too. The header's own static assertions check MoviePoint. */
 #include "quillon.h"

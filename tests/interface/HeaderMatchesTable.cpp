@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every export is declared in quillon.h with the result and parameter types
 // of its line in the export table, and with QLN_CALL, so that whatever binds
 // the exports from the table calls them as the header declares them. A

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "interface/LibraryTest.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "interface/LoadedLibrary.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // QLN_ReadmovieFromMemory against QLN_Readmovie of a file holding the same
 // bytes: everything an export says of the two loads must be the same.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A palette file is read before the table is locked: a path that does not
 // answer holds up the thread that asked for it, never the others.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The movie table's lock and its update, tested on the library's own
 // classes: what the exports build on, with a stand-in movie that tells when
 // it is asked and freed.

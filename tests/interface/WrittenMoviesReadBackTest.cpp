@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every kind of movie written in every output format and read back through
 // the exports: each point comes back as the source serves it, but for what
 // the writers say they change, and no point comes back lit where the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files whose headers promise far more than they hold. What the library
 // allocates for such a file stays within a small multiple of its size plus
 // the frame arrays that a first header sizes up front: 32767 ILDA frames or

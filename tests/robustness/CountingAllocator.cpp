@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replaces the global operator new and delete of the test program, so that
 // the bytes the library holds can be counted. Every block carries its size
 // in front of it, aligned blocks as well.

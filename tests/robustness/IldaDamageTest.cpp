@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ILDA files cut short at every byte and damaged in every header field,
 // loaded through the library as a caller would load them.
 #include <algorithm>

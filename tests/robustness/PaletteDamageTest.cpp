@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Palette files cut short at every byte and damaged at every byte, loaded
 // into a movie's colour table 0 through the library.
 #include <algorithm>

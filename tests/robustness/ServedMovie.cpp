@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "robustness/ServedMovie.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Another process may cut a movie file short while it is being loaded. The
 // library reads files into its own memory instead of mapping them, so a
 // file that shrinks under a load can only give a load that fails or one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Paths that name something other than a movie file.
 #include <filesystem>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/ScriptedMessages.h"
 
 #include "platform/Messages.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 cmake_minimum_required(VERSION 3.25)
 # quillon convert: the output's suffix (in any case) chooses ZPM or ILDA,
 # --format the ILDA format, and each failure of the file writer is told in

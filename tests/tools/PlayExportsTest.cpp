@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plays through the exports from threads of the test, on the DAC emulator:
 // a stop from another thread, and a movie deleted while it plays.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Movies played on an emulated Ether Dream over loopback, as users play
 // them: the emulator as its own process, the quillon command as another.
 #include <gtest/gtest.h>

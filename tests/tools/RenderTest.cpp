@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quillon render: a frame or all frames as SVG, drawn by the viewer's
 // rules, and what the command refuses.
 #include <gtest/gtest.h>

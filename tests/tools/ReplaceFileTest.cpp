@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replacing a file whole or not at all.
 #include <gtest/gtest.h>
 #include <sys/resource.h>

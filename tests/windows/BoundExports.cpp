@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "BoundExports.h"
 
 #include <algorithm>

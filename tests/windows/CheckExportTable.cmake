@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 cmake_minimum_required(VERSION 3.25)
 # Reads the export and import tables of the built DLL with objdump and fails
 # unless it exports exactly the export table's names at their ordinals, and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 cmake_minimum_required(VERSION 3.25)
 # Reads the PE header and the imports of a Windows binary with objdump and
 # fails unless the Windows version the header claims, as operating system

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Quillon.dll as a 32-bit Windows caller sees it: loaded by file name, every
 // export bound by name and by ordinal, every call made through a stdcall
 // pointer of the export's declared type and checked for the argument bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A caller that links Quillon.dll's import library and calls the exports as
 // the header declares them, so that the header and the import library serve
 // a Windows program that binds at link time instead of by name.

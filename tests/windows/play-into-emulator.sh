@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the host's DAC emulator, plays into it from the Windows program under
 # wine, and checks what the emulator showed: every point of both loops.
 #   play-into-emulator.sh QUILLON PROTOCOL WINE PLAY_TEST WORK

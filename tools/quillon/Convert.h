@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // quillon convert FILE OUT [--format 0|1|4|5]: the movie written as ZPM or

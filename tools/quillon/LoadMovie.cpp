@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "LoadMovie.h"
 
 #include <quillon.h>

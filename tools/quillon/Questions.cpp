@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Questions.h"
 
 #include <quillon.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "StandardInput.h"
 
 #include <cstdio>

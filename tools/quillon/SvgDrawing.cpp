@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SvgDrawing.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quillon: a look into laser movies through the Quillon library.
 //
 //   quillon info FILE             the movie's summary, frame by frame

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/etherdream/BeginCommand.h"
 
 #include "common/ByteOrder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/etherdream/CommandReader.h"
 
 #include <algorithm>

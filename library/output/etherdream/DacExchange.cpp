@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/etherdream/DacExchange.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/etherdream/DacPoint.h"
 
 #include "common/ByteOrder.h"

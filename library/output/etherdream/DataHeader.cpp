@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/etherdream/DataHeader.h"
 
 #include "common/ByteOrder.h"

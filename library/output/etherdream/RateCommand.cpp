@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/etherdream/RateCommand.h"
 
 #include "common/ByteOrder.h"

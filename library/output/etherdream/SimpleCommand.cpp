@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/etherdream/SimpleCommand.h"
 
 #include "output/etherdream/CommandBytes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/idn/Acknowledge.h"
 
 #include "output/idn/WireFields.h"

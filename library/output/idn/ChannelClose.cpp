@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/idn/ChannelClose.h"
 
 #include "output/idn/ChannelConfiguration.h"

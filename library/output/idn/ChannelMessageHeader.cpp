@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/idn/ChannelMessageHeader.h"
 
 #include "output/idn/WireFields.h"

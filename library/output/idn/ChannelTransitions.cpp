@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/idn/ChannelTransitions.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/idn/FrameFragments.h"
 
 #include <algorithm>

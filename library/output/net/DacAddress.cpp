@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/net/DacAddress.h"
 
 #include <cstdio>

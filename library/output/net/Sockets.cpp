@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/net/Sockets.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/pipeline/PowerLimit.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/pipeline/StaticBeamGuard.h"
 
 #include <algorithm>

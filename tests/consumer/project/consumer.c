@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 #include <quillon.h>
 #include <stdio.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A frame as its datagrams: whole when it fits, else first and sequels,
 // every one within the datagram limit, the samples whole when joined.
 #include <gtest/gtest.h>

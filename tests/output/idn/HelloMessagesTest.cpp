@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The IDN-Hello messages against byte arrays laid out as the protocol
 // documents them, read and written.
 #include <gtest/gtest.h>

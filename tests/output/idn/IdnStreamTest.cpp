@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The player against the service model over in-process datagrams, all on
 // one fake clock: seconds of show in simulated time, every deadline exact.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The unit the emulator plays: its answers, the frames it rebuilds, and
 // what it does with what it cannot take.
 #include <gtest/gtest.h>

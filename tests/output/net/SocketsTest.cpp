@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sockets over loopback: every wait ends by its deadline, and every
 // failure says what it was.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "emulator/DacEmulatorCommand.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "emulator/EtherDreamEmulator.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "emulator/IdnEmulator.h"
 
 #include <array>
