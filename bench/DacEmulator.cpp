@@ -41,10 +41,10 @@ DacEmulator::DacEmulator(Protocol protocol, std::string logPath) : protocol_(pro
     return;
   }
   // Its discovery broadcasts stay on this machine.
-  process_.emplace(
-      std::vector<std::string>{QLN_EMULATOR_PROGRAM, "dac-emulator", ProtocolName(protocol), "--port",
-                               std::to_string(port), "--broadcast", "127.0.0.1", "--once", "--log", std::move(logPath)},
-      STDERR_FILENO);
+  process_.emplace(std::vector<std::string>{QLN_EMULATOR_PROGRAM, "dac-emulator", ProtocolName(protocol), "--port",
+                                            std::to_string(port), "--bind", "127.0.0.1", "--broadcast", "127.0.0.1",
+                                            "--once", "--log", std::move(logPath)},
+                   STDERR_FILENO);
   if (!process_->Started()) {
     return;
   }

@@ -29,7 +29,7 @@ class Emulator(NamedTuple):
 def emulator(request: pytest.FixtureRequest, tool: pathlib.Path, tmp_path: pathlib.Path) -> Iterator[Emulator]:
     """The emulator on a port of the system's choosing, ending after its first stream."""
     recording = tmp_path / "shown.zpm"
-    process = subprocess.Popen([tool, "dac-emulator", request.param, "--port", "0", "--once", "--record", recording,
+    process = subprocess.Popen([tool, "dac-emulator", request.param, "--port", "0", "--bind", "127.0.0.1", "--once", "--record", recording,
                                 "--broadcast", "127.0.0.1"], stdin=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                text=True)
     try:

@@ -18,7 +18,7 @@ std::string Contents(const std::string &path) {
 EmulatorProcess::EmulatorProcess(const std::string &protocol, const std::vector<std::string> &arguments,
                                  const std::string &log)
     : protocol_(protocol), log_(log) {
-  std::vector<std::string> command{"dac-emulator", protocol, "--port", "0"};
+  std::vector<std::string> command{"dac-emulator", protocol, "--port", "0", "--bind", "127.0.0.1"};
   command.insert(command.end(), arguments.begin(), arguments.end());
   process_ = std::make_unique<Background>(command, log);
   // "quillon: an Ether Dream on TCP port N" or "... an IDN unit on UDP port N".

@@ -9,7 +9,7 @@ mkdir -p "$work"
 log="$work/$protocol-emulator.txt"
 record="$work/$protocol-shown.zpm"
 rm -f "$log" "$record"
-"$quillon" dac-emulator "$protocol" --port 0 --once --record "$record" >"$log" 2>&1 &
+"$quillon" dac-emulator "$protocol" --port 0 --bind 127.0.0.1 --once --record "$record" >"$log" 2>&1 &
 emulator=$!
 trap 'kill "$emulator" 2>/dev/null || true' EXIT
 port=

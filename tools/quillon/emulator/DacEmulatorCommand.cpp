@@ -17,7 +17,7 @@ namespace {
 
 int Usage() {
   std::fputs(
-      "usage: quillon dac-emulator etherdream|idn [--port N] [--broadcast ADDRESS]\n"
+      "usage: quillon dac-emulator etherdream|idn [--port N] [--bind ADDRESS] [--broadcast ADDRESS]\n"
       "                            [--record OUT.ild|OUT.zpm] [--log OUT.csv] [--once]\n"
       "  plays a DAC's part on this machine and records what it was sent to show;\n"
       "  Ctrl-C (or, with --once, the end of its first stream) ends it and writes the recording\n",
@@ -27,6 +27,16 @@ int Usage() {
 
 std::atomic<bool> stopped{false};
 extern "C" void Stop(int) { stopped = true; }
+
+// A dotted IPv4 address, in host order.
+bool ParseAddress(const std::string &text, std::uint32_t &address) {
+  in_addr parsed{};
+  if (::inet_pton(AF_INET, text.c_str(), &parsed) != 1) {
+    return false;
+  }
+  address = ntohl(parsed.s_addr);
+  return true;
+}
 
 bool ParseOptions(int count, char **arguments, EmulatorOptions &options) {
   for (int i = 1; i < count; ++i) {
@@ -47,11 +57,13 @@ bool ParseOptions(int count, char **arguments, EmulatorOptions &options) {
       }
       options.port = static_cast<std::uint16_t>(port);
     } else if (option == "--broadcast") {
-      in_addr address{};
-      if (::inet_pton(AF_INET, value.c_str(), &address) != 1) {
+      if (!ParseAddress(value, options.broadcast)) {
         return false;
       }
-      options.broadcast = ntohl(address.s_addr);
+    } else if (option == "--bind") {
+      if (!ParseAddress(value, options.bind)) {
+        return false;
+      }
     } else if (option == "--record") {
       options.record = value;
     } else if (option == "--log") {

@@ -12,6 +12,9 @@ struct EmulatorOptions {
   // The port it takes its stream on: the protocol's own unless told; 0 lets
   // the system choose one, which the emulator says when it starts.
   std::optional<std::uint16_t> port;
+  // The address it listens on: every one of the machine's unless told
+  // (127.0.0.1 keeps it to this machine, as the tests do).
+  std::uint32_t bind = 0;
   // Where its discovery answers go: the network's broadcast address unless
   // told (127.0.0.1 tests discovery over loopback).
   std::uint32_t broadcast = 0xFFFFFFFF;

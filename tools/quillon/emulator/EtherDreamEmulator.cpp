@@ -100,8 +100,8 @@ void Serve(output::Connection &host, etherdream::DacModel &model, net::DatagramS
 int RunEtherDreamEmulator(const EmulatorOptions &options, const std::atomic<bool> &stop) {
   output::SteadyClock clock;
   const std::uint16_t port = options.port.value_or(net::kEtherDreamPort);
-  Expected<std::unique_ptr<net::Listener>> listener = net::ListenTcp({0, port});
-  Expected<std::unique_ptr<net::DatagramSocket>> broadcasts = net::OpenUdp({0, 0});
+  Expected<std::unique_ptr<net::Listener>> listener = net::ListenTcp({options.bind, port});
+  Expected<std::unique_ptr<net::DatagramSocket>> broadcasts = net::OpenUdp({options.bind, 0});
   TimingLog log;
   if (!listener || !broadcasts || !log.Open(options.log)) {
     std::fprintf(stderr, "quillon: the emulator cannot start: %s\n", HasFailureText() ? FailureText() : "no log file");

@@ -72,7 +72,7 @@ idn::ServiceMapResponse Services() {
 int RunIdnEmulator(const EmulatorOptions &options, const std::atomic<bool> &stop) {
   output::SteadyClock clock;
   const std::uint16_t port = options.port.value_or(idn::kHelloPort);
-  Expected<std::unique_ptr<net::DatagramSocket>> socket = net::OpenUdp({0, port});
+  Expected<std::unique_ptr<net::DatagramSocket>> socket = net::OpenUdp({options.bind, port});
   TimingLog log;
   if (!socket || !log.Open(options.log)) {
     std::fprintf(stderr, "quillon: the emulator cannot start: %s\n", HasFailureText() ? FailureText() : "no log file");
