@@ -83,11 +83,13 @@ constexpr Bytes EachRecord(auto mark) noexcept {
 }
 
 template <RecordShuffle Shuffle>
-inline constexpr Bytes kBlankingBits =
-    EachRecord<Shuffle>([](std::span<std::uint8_t> record) { record[Shuffle.blankingByte] = Shuffle.blankingBit; });
+inline constexpr Bytes kBlankingBits = EachRecord<Shuffle>([](std::span<std::uint8_t> record) {
+  record[Shuffle.blankingByte] = Shuffle.blankingBit;
+});
 template <RecordShuffle Shuffle>
-inline constexpr Bytes kBlankingBytes =
-    EachRecord<Shuffle>([](std::span<std::uint8_t> record) { record[Shuffle.blankingByte] = 0xFF; });
+inline constexpr Bytes kBlankingBytes = EachRecord<Shuffle>([](std::span<std::uint8_t> record) {
+  record[Shuffle.blankingByte] = 0xFF;
+});
 template <RecordShuffle Shuffle>
 inline constexpr Bytes kPresence = EachRecord<Shuffle>([](std::span<std::uint8_t> record) {
   for (std::size_t byte = 0; byte < Shuffle.length; ++byte) {

@@ -82,13 +82,13 @@ template <IldaRecordFormat Format>
 constexpr std::optional<RecordShuffle> kShuffle = std::nullopt;
 
 template <>
-constexpr std::optional<RecordShuffle> kShuffle<k3DIndexedRecords> = RecordShuffle{
-    .length = ilda::k3DPointLength,
-    .from = {1, 0, 3, 2, 5, 4, kZero, kZero, kZero, kZero, kZero, kZero},
-    .blankingByte = 6,
-    .blankingBit = ilda::kBlankedBit,
-    .presence = {kAny, kAny, kAny, kAny, kAny, kAny, ilda::kBlankedBit, kAny},
-    .colourIndexByte = 7};
+constexpr std::optional<RecordShuffle> kShuffle<k3DIndexedRecords> =
+    RecordShuffle{.length = ilda::k3DPointLength,
+                  .from = {1, 0, 3, 2, 5, 4, kZero, kZero, kZero, kZero, kZero, kZero},
+                  .blankingByte = 6,
+                  .blankingBit = ilda::kBlankedBit,
+                  .presence = {kAny, kAny, kAny, kAny, kAny, kAny, ilda::kBlankedBit, kAny},
+                  .colourIndexByte = 7};
 
 template <>
 constexpr std::optional<RecordShuffle> kShuffle<k2DIndexedRecords> =
@@ -100,12 +100,12 @@ constexpr std::optional<RecordShuffle> kShuffle<k2DIndexedRecords> =
                   .colourIndexByte = 5};
 
 template <>
-constexpr std::optional<RecordShuffle> kShuffle<k3DTrueColourRecords> = RecordShuffle{
-    .length = ilda::k3DTrueColourPointLength,
-    .from = {1, 0, 3, 2, 5, 4, kZero, 9, 8, 7, kZero, kZero},
-    .blankingByte = 6,
-    .blankingBit = ilda::kBlankedBit,
-    .presence = {kAny, kAny, kAny, kAny, kAny, kAny, ilda::kBlankedBit, kAny, kAny, kAny}};
+constexpr std::optional<RecordShuffle> kShuffle<k3DTrueColourRecords> =
+    RecordShuffle{.length = ilda::k3DTrueColourPointLength,
+                  .from = {1, 0, 3, 2, 5, 4, kZero, 9, 8, 7, kZero, kZero},
+                  .blankingByte = 6,
+                  .blankingBit = ilda::kBlankedBit,
+                  .presence = {kAny, kAny, kAny, kAny, kAny, kAny, ilda::kBlankedBit, kAny, kAny, kAny}};
 
 template <>
 constexpr std::optional<RecordShuffle> kShuffle<k2DTrueColourRecords> =
@@ -124,7 +124,8 @@ std::size_t ServeRun(const IldaFrame &frame, std::size_t from, std::size_t to, s
                      RecordSink records) noexcept {
   std::size_t count = 0;
   if constexpr (kShuffle<Format>.has_value()) {
-    const std::span<const std::uint8_t> run = frame.Records().subspan(from * Format.length, (to - from) * Format.length);
+    const std::span<const std::uint8_t> run =
+        frame.Records().subspan(from * Format.length, (to - from) * Format.length);
     count = ShuffleRecords<*kShuffle<Format>>(run, frameNr, frame.Colours().EntryBytes(), records);
   }
   for (std::size_t index = from + count; index < to; ++index) {
@@ -261,8 +262,7 @@ PointRecord IldaMovieView::Point(std::int32_t frame, std::int32_t point) const n
   return RecordOf(Find(movie_, frame, point));
 }
 
-std::size_t IldaMovieView::Points(std::int32_t frame, std::int32_t first,
-                                  RecordSink records) const noexcept {
+std::size_t IldaMovieView::Points(std::int32_t frame, std::int32_t first, RecordSink records) const noexcept {
   const IldaFrame *found = FrameWithPoints(movie_, frame);
   if (found == nullptr || first < 0 || first >= found->GetNumOfPoints()) {
     return 0;

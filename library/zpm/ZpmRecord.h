@@ -50,7 +50,7 @@ inline std::int16_t Low16(std::int32_t index) noexcept { return static_cast<std:
 // of the record: on little-endian machines the file's X, Y and Z already
 // lie where the served record has them.
 [[gnu::always_inline]] inline record::Words PointWords(const std::uint8_t *record, std::int16_t frame) noexcept {
-  const std::uint64_t head = LoadLE64({record, kPointSize}, 0);  // X, Y, Z, R, G
+  const std::uint64_t head = LoadLE64({record, kPointSize}, 0);          // X, Y, Z, R, G
   const std::uint32_t tail = record[8] | std::uint32_t{record[9]} << 8;  // B, flags
   const auto blanking = static_cast<std::uint8_t>(0u - (tail >> 8 & kBlankedFlag));
   if constexpr (std::endian::native == std::endian::little) {
