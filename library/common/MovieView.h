@@ -12,6 +12,7 @@
 #include "common/ImageSource.h"
 #include "common/PointRecord.h"
 #include "common/ReadSettings.h"
+#include "common/RecordSink.h"
 
 namespace qln {
 
@@ -90,9 +91,9 @@ class MovieView {
   virtual const char *FrameName(std::int32_t frame) const noexcept = 0;
   // The record of a point that exists, or the no-point record.
   virtual PointRecord Point(std::int32_t frame, std::int32_t point) const noexcept = 0;
-  // The records of the points that exist from `first` on, up to the span's
+  // The records of the points that exist from `first` on, up to the sink's
   // size: fewer mean that the frame ends there. The count written.
-  virtual std::size_t Points(std::int32_t frame, std::int32_t first, std::span<PointRecord> records) const noexcept = 0;
+  virtual std::size_t Points(std::int32_t frame, std::int32_t first, RecordSink records) const noexcept = 0;
 
   // What a file that heads its frames keeps of the frame, also of one
   // without points; empty texts for a frame number outside the movie.

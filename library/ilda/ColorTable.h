@@ -25,6 +25,11 @@ class ColorEntry {
   std::uint8_t R = 0;
   std::uint8_t G = 0;
   std::uint8_t B = 0;
+
+ private:
+  // Always 0: an entry is one 32-bit word (red, green, blue, 0), which a
+  // point served many at a time takes in one load.
+  [[maybe_unused]] std::uint8_t zero_ = 0;
 };
 
 // The 256 colours an ILDA point's colour index selects from.
@@ -42,6 +47,9 @@ class ColorTable {
   // The 64 colours of the ILDA standard's default palette; 64..255 repeat entry 63.
   void SetDefaultPalette() noexcept;
 
+  // The entries as 4 bytes each: red, green, blue, 0.
+  const std::uint8_t *EntryBytes() const noexcept { return reinterpret_cast<const std::uint8_t *>(entries_.data()); }
+
   // Reads a palette text file (one "index red green blue" line per entry),
   // as far as its first 64 KB. PaletteCannotOpen, PaletteOutOfSequence or PaletteTooManyEntries leave
   // the table with the default palette.
@@ -51,6 +59,7 @@ class ColorTable {
   Status ReadPaletteText(std::string_view text) noexcept;
 
  private:
+  static_assert(sizeof(ColorEntry) == 4);
   std::array<ColorEntry, kEntries> entries_{};
 };
 

@@ -159,6 +159,11 @@ class alignas(64) IldaFrame {
     return {table[red], table[red + 1], table[red + 2]};
   }
 
+  // The frame's records as the file has them.
+  std::span<const std::uint8_t> Records() const noexcept {
+    return {records_, std::size_t{numberOfPoints_} * format_.length};
+  }
+
   // How the frame's records lay out its points.
   IldaRecordFormat RecordFormat() const noexcept { return format_; }
   // The colour table its colour indexes select from: the movie's table in

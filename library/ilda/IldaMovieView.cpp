@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "common/RecordShuffle.h"
 #include "ilda/ReadIlda.h"
 
 namespace qln {
@@ -67,19 +68,72 @@ template <IldaRecordFormat Format>
   }
 }
 
+// How each kind of record with colours of its own or from its colour
+// table is served many at a time: big-endian coordinates swapped in place,
+// the status's blanking bit, and for the flat ones the depth of every
+// two-dimensional point. Those coloured by a true-colour table are served
+// one by one.
+constexpr std::int8_t kZero = RecordShuffle::kZero;
+constexpr std::uint8_t kAny = 0xFF;
+constexpr std::uint8_t kDepthLow = static_cast<std::uint8_t>(IldaFrame::k2DPointDepth & 0xFF);
+constexpr std::uint8_t kDepthHigh = static_cast<std::uint8_t>(IldaFrame::k2DPointDepth >> 8);
+
+template <IldaRecordFormat Format>
+constexpr std::optional<RecordShuffle> kShuffle = std::nullopt;
+
+template <>
+constexpr std::optional<RecordShuffle> kShuffle<k3DIndexedRecords> =
+    RecordShuffle{.length = ilda::k3DPointLength,
+                  .from = {1, 0, 3, 2, 5, 4, kZero, kZero, kZero, kZero, kZero, kZero},
+                  .blankingByte = 6,
+                  .blankingBit = ilda::kBlankedBit,
+                  .presence = {kAny, kAny, kAny, kAny, kAny, kAny, ilda::kBlankedBit, kAny},
+                  .colourIndexByte = 7};
+
+template <>
+constexpr std::optional<RecordShuffle> kShuffle<k2DIndexedRecords> =
+    RecordShuffle{.length = ilda::k2DPointLength,
+                  .from = {1, 0, 3, 2, kZero, kZero, kZero, kZero, kZero, kZero, kZero, kZero},
+                  .constant = {0, 0, 0, 0, kDepthLow, kDepthHigh},
+                  .blankingByte = 4,
+                  .blankingBit = ilda::kBlankedBit,
+                  .colourIndexByte = 5};
+
+template <>
+constexpr std::optional<RecordShuffle> kShuffle<k3DTrueColourRecords> =
+    RecordShuffle{.length = ilda::k3DTrueColourPointLength,
+                  .from = {1, 0, 3, 2, 5, 4, kZero, 9, 8, 7, kZero, kZero},
+                  .blankingByte = 6,
+                  .blankingBit = ilda::kBlankedBit,
+                  .presence = {kAny, kAny, kAny, kAny, kAny, kAny, ilda::kBlankedBit, kAny, kAny, kAny}};
+
+template <>
+constexpr std::optional<RecordShuffle> kShuffle<k2DTrueColourRecords> =
+    RecordShuffle{.length = ilda::k2DTrueColourPointLength,
+                  .from = {1, 0, 3, 2, kZero, kZero, kZero, 7, 6, 5, kZero, kZero},
+                  .constant = {0, 0, 0, 0, kDepthLow, kDepthHigh},
+                  .blankingByte = 4,
+                  .blankingBit = ilda::kBlankedBit};
+
 // The points from `from` on that exist, up to `to` (at most the frame's
 // count, the records' size from `from`): the count written. The kind of
-// record chosen once for them all.
+// record chosen once for them all; as many as can be taken many at a time
+// first, the rest one by one.
 template <IldaRecordFormat Format>
 std::size_t ServeRun(const IldaFrame &frame, std::size_t from, std::size_t to, std::int16_t frameNr,
-                     std::span<PointRecord> records) noexcept {
+                     RecordSink records) noexcept {
   std::size_t count = 0;
-  for (std::size_t index = from; index < to; ++index) {
+  if constexpr (kShuffle<Format>.has_value()) {
+    const std::span<const std::uint8_t> run =
+        frame.Records().subspan(from * Format.length, (to - from) * Format.length);
+    count = ShuffleRecords<*kShuffle<Format>>(run, frameNr, frame.Colours().EntryBytes(), records);
+  }
+  for (std::size_t index = from + count; index < to; ++index) {
     const Found found = Serve<Format>(frame, index, frameNr);
     if (!found) {
       break;
     }
-    records[count++] = record::FromWords(found.record);
+    records.Put(count++, found.record);
   }
   return count;
 }
@@ -208,8 +262,7 @@ PointRecord IldaMovieView::Point(std::int32_t frame, std::int32_t point) const n
   return RecordOf(Find(movie_, frame, point));
 }
 
-std::size_t IldaMovieView::Points(std::int32_t frame, std::int32_t first,
-                                  std::span<PointRecord> records) const noexcept {
+std::size_t IldaMovieView::Points(std::int32_t frame, std::int32_t first, RecordSink records) const noexcept {
   const IldaFrame *found = FrameWithPoints(movie_, frame);
   if (found == nullptr || first < 0 || first >= found->GetNumOfPoints()) {
     return 0;

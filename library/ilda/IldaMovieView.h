@@ -48,7 +48,7 @@ class IldaMovieView final : public MovieView {
   std::optional<FrameFormat> FormatOfFrame(std::int32_t frame) const noexcept override;
   const char *FrameName(std::int32_t frame) const noexcept override;
   PointRecord Point(std::int32_t frame, std::int32_t point) const noexcept override;
-  std::size_t Points(std::int32_t frame, std::int32_t first, std::span<PointRecord> records) const noexcept override;
+  std::size_t Points(std::int32_t frame, std::int32_t first, RecordSink records) const noexcept override;
 
   FrameHeading Heading(std::int32_t frame) const noexcept override;
   bool FramePalette(std::int32_t frame, RgbTable &palette) const noexcept override;

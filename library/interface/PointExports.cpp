@@ -2,7 +2,6 @@
 // Handing out points, one at a time, and the per-frame questions a point
 // consumer asks.
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstring>
 #include <optional>
@@ -19,25 +18,21 @@ namespace {
 
 constexpr const char *kUnknownFrameName = "Unknown";
 
-// Small enough to stay in the first-level cache beside the caller's array.
-constexpr std::size_t kBatchPoints = 256;
-
-// The movie writes its own records, which the caller's MoviePoints may not
-// be written through, so they are made in a batch and copied out. A run
-// ends at a position the movie does not serve; that one goes out as
-// QLN_GetPoint gives it, and the next run starts after it.
+// The movie writes the records straight into the caller's array, a run at
+// a time. A run ends at a position the movie does not serve; that one goes
+// out as QLN_GetPoint gives it, and the next run starts after it.
 void CopyFramePoints(const MovieView &movie, int32_t frame, int32_t first, MoviePoint *points,
                      std::size_t count) noexcept {
-  std::array<PointRecord, kBatchPoints> batch;
+  const std::span<std::byte> bytes{reinterpret_cast<std::byte *>(points), count * sizeof(MoviePoint)};
   for (std::size_t done = 0; done < count;) {
     const int32_t at = first + static_cast<int32_t>(done);
-    const std::size_t wanted = std::min(kBatchPoints, count - done);
-    std::size_t run = movie.Points(frame, at, std::span(batch).first(wanted));
-    if (run < wanted) {
-      batch[run] = movie.Point(frame, at + static_cast<int32_t>(run));
+    const std::span<std::byte> rest = bytes.subspan(done * sizeof(MoviePoint));
+    std::size_t run = movie.Points(frame, at, RecordSink(rest));
+    if (done + run < count) {
+      const PointRecord absent = movie.Point(frame, at + static_cast<int32_t>(run));
+      std::memcpy(rest.data() + run * sizeof(MoviePoint), &absent, sizeof absent);
       ++run;
     }
-    std::memcpy(points + done, batch.data(), run * sizeof(PointRecord));
     done += run;
   }
 }

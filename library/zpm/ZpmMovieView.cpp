@@ -6,6 +6,7 @@
 #include "common/Cursor.h"
 #include "common/FailureText.h"
 #include "common/ImageSource.h"
+#include "common/RecordShuffle.h"
 #include "common/SpareBlock.h"
 #include "zpm/ZpmRecord.h"
 
@@ -22,6 +23,13 @@ Cursor &SharedCursor() noexcept {
   static Cursor cursor;
   return cursor;
 }
+
+// X, Y, Z where they are served; red, green, blue after the blanking.
+constexpr RecordShuffle kZpmShuffle{
+    .length = zpm::kPointSize,
+    .from = {0, 1, 2, 3, 4, 5, RecordShuffle::kZero, 6, 7, 8, RecordShuffle::kZero, RecordShuffle::kZero},
+    .blankingByte = 9,
+    .blankingBit = zpm::kBlankedFlag};
 
 [[gnu::always_inline]] inline PointRecord RecordOf(const std::uint8_t *record, std::int32_t frame) noexcept {
   return record != nullptr ? zpm::PointOf(record, static_cast<std::int16_t>(frame)) : record::None();
@@ -75,12 +83,16 @@ PointRecord ZpmMovieView::Point(std::int32_t frame, std::int32_t point) const no
   return RecordOf(movie_.Record(frame, point), frame);
 }
 
-std::size_t ZpmMovieView::Points(std::int32_t frame, std::int32_t first,
-                                 std::span<PointRecord> records) const noexcept {
+std::size_t ZpmMovieView::Points(std::int32_t frame, std::int32_t first, RecordSink records) const noexcept {
   const std::size_t count = movie_.WholeRecordsFrom(frame, first, records.size());
   const std::uint8_t *record = movie_.Record(frame, first);
-  for (std::size_t i = 0; i < count; ++i) {
-    records[i] = zpm::PointOf(record + zpm::kPointSize * i, static_cast<std::int16_t>(frame));
+  if (count == 0) {
+    return 0;
+  }
+  const std::size_t shuffled = ShuffleRecords<kZpmShuffle>({record, count * zpm::kPointSize},
+                                                           static_cast<std::int16_t>(frame), nullptr, records);
+  for (std::size_t i = shuffled; i < count; ++i) {
+    records.Put(i, zpm::PointWords(record + zpm::kPointSize * i, static_cast<std::int16_t>(frame)));
   }
   return count;
 }

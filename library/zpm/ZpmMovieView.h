@@ -57,7 +57,7 @@ class ZpmMovieView final : public WritableMovie {
   }
   const char *FrameName(std::int32_t frame) const noexcept override;
   PointRecord Point(std::int32_t frame, std::int32_t point) const noexcept override;
-  std::size_t Points(std::int32_t frame, std::int32_t first, std::span<PointRecord> records) const noexcept override;
+  std::size_t Points(std::int32_t frame, std::int32_t first, RecordSink records) const noexcept override;
 
   // A ZPM frame has a name of its own and nothing else of a heading.
   FrameHeading Heading(std::int32_t frame) const noexcept override;

@@ -45,14 +45,27 @@ inline void PutMagic(std::span<std::uint8_t> record, char first, char second) no
 // the file; a negative result names no element.
 inline std::int16_t Low16(std::int32_t index) noexcept { return static_cast<std::int16_t>(index); }
 
-// The point one whole record holds, as the library hands it out. Every
-// point served is made here, from two loads of the record.
+// The point one whole record holds, as the library hands it out, in the
+// two words it travels in. Every point served is made here, from two loads
+// of the record: on little-endian machines the file's X, Y and Z already
+// lie where the served record has them.
+[[gnu::always_inline]] inline record::Words PointWords(const std::uint8_t *record, std::int16_t frame) noexcept {
+  const std::uint64_t head = LoadLE64({record, kPointSize}, 0);          // X, Y, Z, R, G
+  const std::uint32_t tail = record[8] | std::uint32_t{record[9]} << 8;  // B, flags
+  const auto blanking = static_cast<std::uint8_t>(0u - (tail >> 8 & kBlankedFlag));
+  if constexpr (std::endian::native == std::endian::little) {
+    return {(head & 0xFFFF'FFFF'FFFFu) | std::uint64_t{blanking} << 48 | (head << 8 & 0xFF00'0000'0000'0000u),
+            static_cast<std::uint32_t>(head >> 56) | (tail & 0xFFu) << 8 |
+                std::uint32_t{static_cast<std::uint16_t>(frame)} << 16};
+  } else {
+    return record::MakeWords(static_cast<std::int16_t>(head), static_cast<std::int16_t>(head >> 16),
+                             static_cast<std::int16_t>(head >> 32), blanking, static_cast<std::uint8_t>(head >> 48),
+                             static_cast<std::uint8_t>(head >> 56), record[8], frame);
+  }
+}
+
 inline PointRecord PointOf(const std::uint8_t *record, std::int16_t frame) noexcept {
-  const std::uint64_t head = LoadLE64({record, kPointSize}, 0);  // X, Y, Z, R, G
-  const std::uint8_t blanking = (record[9] & kBlankedFlag) != 0 ? record::kBlanked : std::uint8_t{0};
-  return record::Make(static_cast<std::int16_t>(head), static_cast<std::int16_t>(head >> 16),
-                      static_cast<std::int16_t>(head >> 32), blanking, static_cast<std::uint8_t>(head >> 48),
-                      static_cast<std::uint8_t>(head >> 56), record[8], frame);
+  return record::FromWords(PointWords(record, frame));
 }
 
 // The record of a point; only bit 0 of the flags is written.

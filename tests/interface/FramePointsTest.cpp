@@ -68,6 +68,37 @@ Bytes ShortColourTable() {
   return BytesOf(movie.Bytes());
 }
 
+// Frames of every record kind, long enough to be served many records at a
+// time: coordinates with both bytes set, the blanking bit beside the other
+// status bits, colour indexes across the table, and points that are absent
+// where a kind has them.
+Bytes EveryRecordKind() {
+  constexpr int kPoints = 41;
+  std::vector<IldaBuilder::Point> indexed;
+  std::vector<IldaBuilder::ColourPoint> coloured;
+  for (int p = 0; p < kPoints; ++p) {
+    const auto x = static_cast<std::int16_t>(p * 1531 - 30000);
+    const auto y = static_cast<std::int16_t>(29000 - p * 1277);
+    const auto z = static_cast<std::int16_t>(p * 257 - 5000);
+    const auto status = static_cast<std::uint8_t>((p % 3 == 0 ? 0x40 : 0) | (p % 5 == 0 ? 0x80 : 0) | 0x01);
+    const auto index = static_cast<std::uint8_t>(p * 37);
+    indexed.push_back({x, y, z, status, index});
+    coloured.push_back({x, y, z, status, static_cast<std::uint8_t>(p * 5), static_cast<std::uint8_t>(p * 11),
+                        static_cast<std::uint8_t>(255 - p)});
+  }
+  for (const int hole : {9, 22, 23}) {
+    indexed[static_cast<std::size_t>(hole)] = kAbsent;
+    coloured[static_cast<std::size_t>(hole)] = {};
+  }
+  IldaBuilder movie;
+  movie.Frame3D({.totalFrames = 4}, indexed)
+      .Frame2D({.frameNumber = 1, .totalFrames = 4}, indexed)
+      .Frame3DTrueColour({.frameNumber = 2, .totalFrames = 4}, coloured)
+      .Frame2DTrueColour({.frameNumber = 3, .totalFrames = 4}, coloured)
+      .EndHeader();
+  return BytesOf(movie.Bytes());
+}
+
 Bytes Zpm() { return BytesOf(ZpmMovieOf({3, 0, 300, 1}).Image()); }
 
 // The last frame cut inside its records: its last points are absent.
@@ -136,6 +167,7 @@ const Movie kMovies[] = {
     {"LongFrameAcrossBatches", "long.ild", LongFrameWithHoles, 0},
     {"TrueColour", "true.ild", TrueColourWithHoles, QLN_READ_TRUE_COLOR},
     {"ShortColourTable", "table.ild", ShortColourTable, QLN_READ_TRUE_COLOR},
+    {"EveryRecordKind", "kinds.ild", EveryRecordKind, QLN_READ_TRUE_COLOR},
     {"Zpm", "movie.zpm", Zpm, 0},
     {"ZpmCutShort", "cut.zpm", ZpmCutShort, 0},
 };

@@ -144,7 +144,7 @@ class StandIn final : public MovieView {
   std::optional<FrameFormat> FormatOfFrame(std::int32_t) const noexcept override { return std::nullopt; }
   const char *FrameName(std::int32_t) const noexcept override { return nullptr; }
   PointRecord Point(std::int32_t, std::int32_t) const noexcept override { return record::None(); }
-  std::size_t Points(std::int32_t, std::int32_t, std::span<PointRecord>) const noexcept override { return 0; }
+  std::size_t Points(std::int32_t, std::int32_t, RecordSink) const noexcept override { return 0; }
   FrameHeading Heading(std::int32_t) const noexcept override { return {}; }
   bool FramePalette(std::int32_t, RgbTable &) const noexcept override { return false; }
   std::size_t ColourIndexes(std::int32_t, std::int32_t, std::span<std::uint8_t>) const noexcept override { return 0; }

@@ -69,16 +69,16 @@ TEST_F(ZpmMovieViewTest, PointsAreServedUpToTheLastWholeRecord) {
   EXPECT_EQ(view.PointsOfFrame(1), 5);
 
   std::vector<PointRecord> batch(10);
-  ASSERT_EQ(view.Points(1, 0, batch), 3u);
+  ASSERT_EQ(view.Points(1, 0, std::span(batch)), 3u);
   for (std::int16_t point = 0; point < 3; ++point) {
     EXPECT_EQ(batch[static_cast<std::size_t>(point)].x, point);
     EXPECT_EQ(batch[static_cast<std::size_t>(point)].frameNr, 1);
     EXPECT_EQ(batch[static_cast<std::size_t>(point)].blanking, point == 1 ? 255 : 0);
   }
   EXPECT_EQ(view.Points(1, 1, std::span(batch).first(1)), 1u) << "no more than the span holds";
-  EXPECT_EQ(view.Points(1, 3, batch), 0u);
-  EXPECT_EQ(view.Points(1, -1, batch), 0u);
-  EXPECT_EQ(view.Points(2, 0, batch), 0u);
+  EXPECT_EQ(view.Points(1, 3, std::span(batch)), 0u);
+  EXPECT_EQ(view.Points(1, -1, std::span(batch)), 0u);
+  EXPECT_EQ(view.Points(2, 0, std::span(batch)), 0u);
   EXPECT_EQ(view.Point(1, 2).x, 2);
   EXPECT_EQ(view.Point(1, 3).frameNr, -1) << "counted, but its record is cut off";
 
