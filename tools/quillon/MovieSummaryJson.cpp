@@ -8,6 +8,30 @@
 namespace qln::tool {
 namespace {
 
+constexpr const char *kInfoSchema = "quillon-info/1";
+
+// A frame's QLN_FRAME_ value as the schema names it.
+const char *FrameFormatToken(std::int32_t format) {
+  switch (format) {
+    case QLN_FRAME_ILDA_3D:
+      return "ilda-0";
+    case QLN_FRAME_ILDA_2D:
+      return "ilda-1";
+    case QLN_FRAME_ILDA_3D_TRUE_COLOR:
+      return "ilda-4";
+    case QLN_FRAME_ILDA_2D_TRUE_COLOR:
+      return "ilda-5";
+    case QLN_FRAME_ILDA_3D_COLOR_TABLE:
+      return "ilda-0+3";
+    case QLN_FRAME_ILDA_2D_COLOR_TABLE:
+      return "ilda-1+3";
+    case QLN_FRAME_ZPM:
+      return "zpm";
+    default:
+      return "unknown";
+  }
+}
+
 std::string CountsJson(const PointCounts &points) {
   return JsonObject()
       .Number("total", points.total)
@@ -52,27 +76,6 @@ std::string FormatsJson(const MovieSummary &movie) {
 }
 
 }  // namespace
-
-const char *FrameFormatToken(std::int32_t format) {
-  switch (format) {
-    case QLN_FRAME_ILDA_3D:
-      return "ilda-0";
-    case QLN_FRAME_ILDA_2D:
-      return "ilda-1";
-    case QLN_FRAME_ILDA_3D_TRUE_COLOR:
-      return "ilda-4";
-    case QLN_FRAME_ILDA_2D_TRUE_COLOR:
-      return "ilda-5";
-    case QLN_FRAME_ILDA_3D_COLOR_TABLE:
-      return "ilda-0+3";
-    case QLN_FRAME_ILDA_2D_COLOR_TABLE:
-      return "ilda-1+3";
-    case QLN_FRAME_ZPM:
-      return "zpm";
-    default:
-      return "unknown";
-  }
-}
 
 std::string SummaryJson(const std::string &file, const MovieSummary &movie, const std::string &warning) {
   std::vector<std::string> frames;

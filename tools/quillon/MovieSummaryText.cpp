@@ -6,6 +6,28 @@
 namespace qln::tool {
 namespace {
 
+// What a frame was read from, in the words of its file format.
+const char *FrameFormatWords(std::int32_t format) {
+  switch (format) {
+    case QLN_FRAME_ILDA_3D:
+      return "ILDA format 0";
+    case QLN_FRAME_ILDA_2D:
+      return "ILDA format 1";
+    case QLN_FRAME_ILDA_3D_TRUE_COLOR:
+      return "ILDA format 4";
+    case QLN_FRAME_ILDA_2D_TRUE_COLOR:
+      return "ILDA format 5";
+    case QLN_FRAME_ILDA_3D_COLOR_TABLE:
+      return "ILDA format 0 coloured by format 3";
+    case QLN_FRAME_ILDA_2D_COLOR_TABLE:
+      return "ILDA format 1 coloured by format 3";
+    case QLN_FRAME_ZPM:
+      return "ZPM";
+    default:
+      return "unknown format";
+  }
+}
+
 std::string Line(const char *label, const std::string &value) { return std::string(label) + ": " + value + "\n"; }
 
 std::string FileFormat(const MovieSummary &movie) {
@@ -61,27 +83,6 @@ std::string FrameLine(std::size_t number, const FrameSummary &frame) {
 }
 
 }  // namespace
-
-const char *FrameFormatWords(std::int32_t format) {
-  switch (format) {
-    case QLN_FRAME_ILDA_3D:
-      return "ILDA format 0";
-    case QLN_FRAME_ILDA_2D:
-      return "ILDA format 1";
-    case QLN_FRAME_ILDA_3D_TRUE_COLOR:
-      return "ILDA format 4";
-    case QLN_FRAME_ILDA_2D_TRUE_COLOR:
-      return "ILDA format 5";
-    case QLN_FRAME_ILDA_3D_COLOR_TABLE:
-      return "ILDA format 0 coloured by format 3";
-    case QLN_FRAME_ILDA_2D_COLOR_TABLE:
-      return "ILDA format 1 coloured by format 3";
-    case QLN_FRAME_ZPM:
-      return "ZPM";
-    default:
-      return "unknown format";
-  }
-}
 
 std::string SummaryText(const std::string &file, const MovieSummary &movie, const std::string &warning) {
   std::string text = Line("File        ", file);

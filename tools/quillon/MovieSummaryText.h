@@ -12,7 +12,4 @@ namespace qln::tool {
 // load still had to say, or empty.
 std::string SummaryText(const std::string &file, const MovieSummary &movie, const std::string &warning);
 
-// What a frame was read from, in the words of its file format.
-const char *FrameFormatWords(std::int32_t format);
-
 }  // namespace qln::tool
