@@ -68,6 +68,16 @@ TEST(QuillonUsage, MistakesAreRefusedOnStandardError) {
   }
 }
 
+TEST(QuillonUsage, AnImageOfNoKnownSuffixIsRefusedInWords) {
+  TempDir dir;
+  IldaBuilder file;
+  file.Frame2D({.totalFrames = 1}, {{.x = 1, .colorIndex = 1}}).EndHeader();
+  const std::string movie = dir.Write("movie.ild", file.Bytes());
+  const Outcome outcome = RunPiped({"render", movie, "x.jpg"});
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.err, "quillon: cannot tell the image format of x.jpg: use .svg or .png\n");
+}
+
 TEST(QuillonUsage, VersionNamesTheToolAndTheLibrary) {
   const Outcome outcome = RunPiped({"--version"});
   EXPECT_EQ(outcome.status, 0);
