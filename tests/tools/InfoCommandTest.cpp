@@ -137,13 +137,15 @@ TEST_F(QuillonInfo, NamesAZpmMovieByTheNameItStores) {
 
 TEST_F(QuillonInfo, ShowsEveryFileThatLoadsAndFailsForAnyThatDoesNot) {
   const std::string missing = dir_.File("missing.ild");
-  const Outcome outcome = RunPiped({"info", mixed_, missing, mixed_});
+  const Outcome outcome = RunPiped({"info", missing, mixed_, missing, mixed_});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(Occurrences(outcome.out, "File        : " + mixed_ + "\n"), 2u) << outcome.out;
+  EXPECT_TRUE(outcome.out.starts_with("File        : " + mixed_ + "\n")) << "nothing before the first shown";
   EXPECT_NE(outcome.out.find("frame 2: 1 points (1 lit, 0 blanked), 2D, ILDA format 5, x 1..1, y 2..2\n\nFile  "),
             std::string::npos)
       << "a blank line between files: " << outcome.out;
-  EXPECT_EQ(outcome.err, "quillon: cannot load " + missing + ": no such file\n");
+  const std::string cannot = "quillon: cannot load " + missing + ": no such file\n";
+  EXPECT_EQ(outcome.err, cannot + cannot);
 }
 
 TEST_F(QuillonInfo, JsonHoldsTheSummaryAndEachFailure) {

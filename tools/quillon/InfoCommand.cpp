@@ -27,8 +27,9 @@ extern const char kInfoUsage[] =
 
 namespace {
 
-// One file's summary on standard output; false when it did not load.
-bool ShowFile(const char *path, bool json, bool first) {
+// One file's summary on standard output, after a blank line when another
+// came before it; false when it did not load.
+bool ShowFile(const char *path, bool json, bool after) {
   std::string words;
   const std::int32_t slot = quillon::LoadMovie(path, words);
   if (slot < 0) {
@@ -42,7 +43,7 @@ bool ShowFile(const char *path, bool json, bool first) {
   if (json) {
     quillon::Write(SummaryJson(path, summary, words) + "\n");
   } else {
-    if (!first) {
+    if (after) {
       quillon::Write("\n");
     }
     const std::string shown = quillon::IsStandardInput(path) ? quillon::kStandardInputName : path;
@@ -69,8 +70,11 @@ int InfoCommand(int count, char **arguments) {
     return UsageError(kInfoUsage);
   }
   int status = 0;
+  bool shown = false;
   for (const char *file : files) {
-    if (!ShowFile(file, json, file == files.front())) {
+    if (ShowFile(file, json, shown)) {
+      shown = true;
+    } else {
       status = 1;
     }
     if (!quillon::OutputWorks()) {
