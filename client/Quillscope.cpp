@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: MIT
 // Quillscope [MOVIE]: Form1 and the viewer; a movie named on the command
-// line is loaded into the viewer and played.
+// line is loaded into the viewer and played. --help and --version are
+// answered without a window (CommandLine.cpp).
 #include <QApplication>
 #include <QSettings>
 #include <exception>
 
 #include "ClientWindows.h"
+#include "CommandLine.h"
 #include "DialogFileChooser.h"
 #include "QtMessagePresenter.h"
 #include "viewer/DialogSaveFileChooser.h"
 #include "viewer/TimerClock.h"
 
 int main(int argc, char *argv[]) {
+  if (const std::optional<int> answered = qln::client::AnswerCommandLine(argc, argv)) {
+    return *answered;
+  }
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quillscope"));
   QApplication::setOrganizationName(QStringLiteral("Quillon"));

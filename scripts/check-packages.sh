@@ -67,7 +67,7 @@ lacks libquillon-dev 'libQuillon\.so\.' 'bin/'
 
 holds quillon-tools usr/bin/quillon usr/bin/Quillscope
 lacks quillon-tools 'libQuillon' 'include/'
-depends quillon-tools "libquillon1 (= $version)" libqt6widgets6 libc6
+depends quillon-tools "libquillon1 (= $version)" libqt6widgets6 libpng16-16 libc6
 
 python_dir=usr/lib/python3/dist-packages/quillon
 holds python3-quillon "$python_dir/__init__.py" "$python_dir/_library.py" "$python_dir/py.typed"

@@ -83,7 +83,7 @@ TEST_F(QuillonCommand, AMovieFromStandardInputIsReadAsItsFile) {
       const Outcome expected = RunPiped(fromFile);
       const Outcome read = RunPiped(fromInput, file);
       std::string named = expected.out;
-      if (const std::size_t at = named.find(file); at != std::string::npos) {
+      for (std::size_t at = named.find(file); at != std::string::npos; at = named.find(file, at)) {
         named.replace(at, file.size(), "standard input");
       }
       EXPECT_EQ(read.status, expected.status) << command.front();
@@ -119,9 +119,10 @@ TEST_F(QuillonCommand, InfoNamesTheFormatOfEachFrame) {
   file.TrueColourTable({{1, 2, 3}}).Frame2D({.frameNumber = 2, .totalFrames = 4}, Points(1)).EndHeader();
   const Outcome outcome = RunPiped({"info", Write("mixed.ild", file)});
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_NE(outcome.out.find("frame 0: 1 points, 2D, ILDA format 1\n"
-                             "frame 1: 1 points, 3D, ILDA format 4\n"
-                             "frame 2: 1 points, 2D, ILDA format 1 coloured by format 3\n"
+  EXPECT_NE(outcome.out.find("frame 0: 1 points (1 lit, 0 blanked), 2D, ILDA format 1, x 1..1, y 2..2\n"
+                             "frame 1: 1 points (1 lit, 0 blanked), 3D, ILDA format 4, x 1..1, y 2..2, z 3..3\n"
+                             "frame 2: 1 points (1 lit, 0 blanked), 2D, ILDA format 1 coloured by format 3, x 1..1, "
+                             "y 2..2\n"
                              "frame 3: 0 points, no points served\n"),
             std::string::npos)
       << outcome.out;
@@ -135,17 +136,22 @@ TEST_F(QuillonCommand, AMovieCutShortIsAWarningAndInTheSummary) {
   const Outcome outcome = RunPiped({"info", path});
   EXPECT_EQ(outcome.status, 0);
   const std::string words = "the file ends inside frame 1 of 3; 1 of 3 frames are empty";
-  EXPECT_NE(outcome.err.find("quillon: warning: " + path + ": " + words + "\n"), std::string::npos) << outcome.err;
+  EXPECT_EQ(outcome.err, "quillon: warning: " + path + ": " + words + "\n") << "said once";
   EXPECT_NE(outcome.out.find("Warning     : " + words + "\n"), std::string::npos) << outcome.out;
-  EXPECT_NE(outcome.out.find("frame 1: 1 points, 3D, ILDA format 0\n"), std::string::npos) << "the whole point is kept";
+  EXPECT_NE(outcome.out.find("frame 1: 1 points (1 lit, 0 blanked), 3D, ILDA format 0, x 1..1, y 2..2, z 3..3\n"),
+            std::string::npos)
+      << "the whole point is kept";
 }
 
 // A frame number beyond the total asks once for the header and once for
-// each point: printed once, with its count, and never waited for.
+// each point: printed once, with its count, and never waited for. The
+// file then ends inside a frame, the fault the load's warning names, so
+// that the questions are all that say the first one.
 IldaBuilder ManyQuestions() {
   IldaBuilder file;
   file.Frame3D({.frameNumber = 0, .totalFrames = 1}, Points(1));
-  file.Frame3D({.frameNumber = 7, .totalFrames = 1}, Points(5)).EndHeader();
+  file.Frame3D({.frameNumber = 7, .totalFrames = 1}, Points(5));
+  file.Frame3D({.frameNumber = 0, .totalFrames = 1}, Points(2));
   return file;
 }
 
@@ -154,14 +160,14 @@ constexpr const char *kCountedQuestion =
     "fileformat. (6 times)";
 
 TEST_F(QuillonCommand, TheSameQuestionIsPrintedOnceWithItsCount) {
-  const Outcome outcome = RunPiped({"info", Write("many.ild", ManyQuestions())});
+  const Outcome outcome = RunPiped({"info", dir.Write("many.ild", ManyQuestions().BytesWithout(3))});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(Occurrences(outcome.err, "Requested frame number"), 1u) << outcome.err;
   EXPECT_NE(outcome.err.find(kCountedQuestion), std::string::npos) << outcome.err;
 }
 
 TEST_F(QuillonCommand, AtATerminalItFinishesWithoutInput) {
-  const Outcome outcome = RunOnTerminal({"info", Write("many.ild", ManyQuestions())});
+  const Outcome outcome = RunOnTerminal({"info", dir.Write("many.ild", ManyQuestions().BytesWithout(3))});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_NE(outcome.err.find(kCountedQuestion), std::string::npos) << outcome.err;
   EXPECT_NE(outcome.err.find("Movie frames: 1"), std::string::npos) << outcome.err;

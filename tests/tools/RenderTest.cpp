@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <quillon.h>
 
+#include <png.h>
+
+#include <array>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -136,6 +139,92 @@ TEST_F(RenderTest, RefusalsLeaveTheTargetAlone) {
     EXPECT_EQ(ReadBytes(target), "old") << c.name;
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(files_.Path()), {}), 2) << "no files left behind";
+}
+
+struct Picture {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> rgba;
+  std::array<std::uint8_t, 4> At(std::uint32_t x, std::uint32_t y) const {
+    const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 4;
+    return {rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
+  }
+};
+
+// The PNG file read back by libpng, as 8-bit RGBA.
+Picture ReadPng(const std::string &path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  Picture picture;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+    ADD_FAILURE() << path << ": " << image.message;
+    return picture;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  picture.rgba.resize(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr) == 0) {
+    ADD_FAILURE() << path << ": " << image.message;
+    return picture;
+  }
+  picture.width = image.width;
+  picture.height = image.height;
+  return picture;
+}
+
+std::array<std::uint8_t, 4> Opaque(const MoviePoint &point) { return {point.R, point.G, point.B, 255}; }
+
+TEST_F(RenderTest, FrameIsPaintedAsPngByItsSuffix) {
+  const std::string target = files_.File("frame.PNG");
+  ASSERT_EQ(Render({movie_, "0", target}), 0);
+  const Picture picture = ReadPng(target);
+  ASSERT_EQ(picture.width, 1024u);
+  ASSERT_EQ(picture.height, 1024u);
+  const std::int32_t slot = QLN_Readmovie(movie_.c_str());
+  const auto lower = Opaque(QLN_GetPoint(slot, 0, 1));
+  const auto right = Opaque(QLN_GetPoint(slot, 0, 2));
+  QLN_DeleteMovie(slot);
+  ASSERT_NE(lower, right);
+  // +-20000 lands on pixel 199 or 824 of 1024, Y up: the lower side runs
+  // along row 824, the right side up column 824; the blanked moves and the
+  // rest stay black.
+  const std::array<std::uint8_t, 4> black{0, 0, 0, 255};
+  const struct {
+    std::uint32_t x;
+    std::uint32_t y;
+    std::array<std::uint8_t, 4> colour;
+  } pixels[] = {
+      {199, 824, lower}, {500, 824, lower},   {823, 824, lower}, {500, 823, black}, {500, 825, black},
+      {824, 199, right}, {824, 500, right},   {823, 500, black}, {825, 500, black}, {512, 512, black},
+      {0, 0, black},     {1023, 1023, black}, {199, 199, black}, {198, 824, black},
+  };
+  for (const auto &pixel : pixels) {
+    EXPECT_EQ(picture.At(pixel.x, pixel.y), pixel.colour) << pixel.x << "," << pixel.y;
+  }
+}
+
+TEST_F(RenderTest, AllFramesMakeAPngGrid) {
+  const std::string target = files_.File("all.png");
+  ASSERT_EQ(Render({movie_, "all", target}), 0);
+  const Picture picture = ReadPng(target);
+  EXPECT_EQ(picture.width, 320u);
+  EXPECT_EQ(picture.height, 320u);
+  // Frame 1 (top right cell) shows its single point as a spot at the cell's middle.
+  const std::int32_t slot = QLN_Readmovie(movie_.c_str());
+  const auto spot = Opaque(QLN_GetPoint(slot, 1, 0));
+  QLN_DeleteMovie(slot);
+  EXPECT_EQ(picture.At(160 + 80, 79), spot);
+  EXPECT_EQ(picture.At(80, 80), (std::array<std::uint8_t, 4>{0, 0, 0, 255}));
+}
+
+TEST_F(RenderTest, OnlySvgAndPngSuffixesAreTaken) {
+  for (const char *name : {"x.jpg", "x", "x.svg.txt", "png"}) {
+    const std::string target = files_.File(name);
+    EXPECT_EQ(Render({movie_, target}), 2) << name;
+    EXPECT_FALSE(std::filesystem::exists(target)) << name;
+  }
+  for (const char *name : {"x.Svg", "x.pNg"}) {
+    EXPECT_EQ(Render({movie_, files_.File(name)}), 0) << name;
+  }
 }
 
 }  // namespace

@@ -31,11 +31,18 @@ std::string Drain(int fd) {
   }
 }
 
-int Status(pid_t child) {
+void Collect(pid_t child, Outcome &outcome) {
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+int Status(pid_t child) {
+  Outcome outcome;
+  Collect(child, outcome);
+  return outcome.status;
 }
 
 [[noreturn]] void Exec(const std::vector<std::string> &args) {
@@ -48,36 +55,68 @@ int Status(pid_t child) {
   ::_exit(127);
 }
 
-}  // namespace
-
-Outcome RunPiped(const std::vector<std::string> &args, const std::string &input) {
-  int out[2];
+// Standard output to `output` (closed here once the command has it), read
+// back through `reader` unless that is -1.
+Outcome Run(const std::vector<std::string> &args, const std::string &input, int output, int reader,
+            bool ignoreSigpipe) {
   int err[2];
-  if (::pipe(out) != 0 || ::pipe(err) != 0) {
+  if (output < 0 || ::pipe(err) != 0) {
     ADD_FAILURE() << "no pipes";
     return {};
   }
   const pid_t child = ::fork();
   if (child == 0) {
-    ::dup2(out[1], STDOUT_FILENO);
+    ::dup2(output, STDOUT_FILENO);
     ::dup2(err[1], STDERR_FILENO);
-    ::close(out[0]);
+    if (reader >= 0) {
+      ::close(reader);
+    }
     ::close(err[0]);
+    if (ignoreSigpipe) {
+      ::signal(SIGPIPE, SIG_IGN);
+    }
     if (std::freopen(input.c_str(), "r", stdin) == nullptr) {
       ::_exit(126);
     }
     Exec(args);
   }
-  ::close(out[1]);
+  ::close(output);
   ::close(err[1]);
   Outcome outcome;
   // Errors are few; output is read first and the pipes cannot both fill.
-  outcome.out = Drain(out[0]);
+  if (reader >= 0) {
+    outcome.out = Drain(reader);
+    ::close(reader);
+  }
   outcome.err = Drain(err[0]);
-  ::close(out[0]);
   ::close(err[0]);
-  outcome.status = Status(child);
+  Collect(child, outcome);
   return outcome;
+}
+
+}  // namespace
+
+Outcome RunPiped(const std::vector<std::string> &args, const std::string &input) {
+  int out[2];
+  if (::pipe(out) != 0) {
+    ADD_FAILURE() << "no pipes";
+    return {};
+  }
+  return Run(args, input, out[1], out[0], false);
+}
+
+Outcome RunWritingTo(const std::vector<std::string> &args, const std::string &output) {
+  return Run(args, "/dev/null", ::open(output.c_str(), O_WRONLY), -1, false);
+}
+
+Outcome RunIntoClosedPipe(const std::vector<std::string> &args, bool ignoreSigpipe) {
+  int out[2];
+  if (::pipe(out) != 0) {
+    ADD_FAILURE() << "no pipes";
+    return {};
+  }
+  ::close(out[0]);
+  return Run(args, "/dev/null", out[1], -1, ignoreSigpipe);
 }
 
 Outcome RunOnTerminal(const std::vector<std::string> &args) {
@@ -93,7 +132,7 @@ Outcome RunOnTerminal(const std::vector<std::string> &args) {
   Outcome outcome;
   outcome.err = Drain(terminal);
   ::close(terminal);
-  outcome.status = Status(child);
+  Collect(child, outcome);
   return outcome;
 }
 

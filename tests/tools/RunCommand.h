@@ -11,13 +11,23 @@
 namespace qln::test {
 
 struct Outcome {
-  int status = -1;
+  int status = -1;  // -1 when ended by a signal
+  int signal = 0;   // the signal that ended it, else 0
   std::string out;
   std::string err;  // the terminal's whole output, when run on one
 };
 
 // Standard input from the file at `input`, output and errors each through a pipe.
 Outcome RunPiped(const std::vector<std::string> &args, const std::string &input = "/dev/null");
+
+// Output to the file at `output` (/dev/full, say), errors through a pipe.
+Outcome RunWritingTo(const std::vector<std::string> &args, const std::string &output);
+
+// Output into a pipe whose reader is gone before the command starts, as a
+// `head` that has read enough leaves it; errors through a pipe. With
+// `ignoreSigpipe` the command starts with SIGPIPE ignored, as Python's
+// subprocess starts it.
+Outcome RunIntoClosedPipe(const std::vector<std::string> &args, bool ignoreSigpipe);
 
 // Input, output and errors all on a fresh terminal that nobody types into.
 Outcome RunOnTerminal(const std::vector<std::string> &args);

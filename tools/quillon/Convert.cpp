@@ -3,35 +3,29 @@
 
 #include <quillon.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "CommandUsage.h"
+#include "FileSuffix.h"
 #include "LoadMovie.h"
+#include "StandardOutput.h"
+
+namespace qln::tool {
+
+extern const char kConvertUsage[] =
+    "usage: quillon [--classic] convert FILE OUT.zpm\n"
+    "       quillon [--classic] convert FILE OUT.ild [--format 0|1|4|5]\n"
+    "  the movie written as ZPM or ILDA, as the suffix of OUT says (in any case).\n"
+    "  OUT.ild is written in the format that keeps each frame whole unless --format names one:\n"
+    "  0 3D indexed, 1 2D indexed, 4 3D true colour, 5 2D true colour.\n"
+    "  FILE - reads the movie from standard input.\n";
 
 namespace {
 
 constexpr int32_t kKeepingFormat = -1;
-
-int Usage() {
-  std::fputs(
-      "usage: quillon convert FILE OUT.zpm\n"
-      "       quillon convert FILE OUT.ild [--format 0|1|4|5]\n"
-      "  OUT.ild is written in the format that keeps each frame whole unless --format names one:\n"
-      "  0 3D indexed, 1 2D indexed, 4 3D true colour, 5 2D true colour.\n"
-      "  FILE - reads the movie from standard input.\n",
-      stderr);
-  return 2;
-}
-
-bool EndsWith(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() &&
-         std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                    [](char wanted, char given) { return std::tolower(static_cast<unsigned char>(given)) == wanted; });
-}
 
 bool ParseFormat(const char *text, int32_t &format) {
   const std::string_view value = text;
@@ -44,7 +38,7 @@ bool ParseFormat(const char *text, int32_t &format) {
 
 }  // namespace
 
-int Convert(int count, char **arguments) {
+int ConvertCommand(int count, char **arguments) {
   const char *paths[2] = {nullptr, nullptr};
   int given = 0;
   int32_t format = kKeepingFormat;
@@ -53,25 +47,25 @@ int Convert(int count, char **arguments) {
     const std::string_view argument = arguments[i];
     if (argument == "--format") {
       if (formatGiven || i + 1 == count || !ParseFormat(arguments[i + 1], format)) {
-        return Usage();
+        return UsageError(kConvertUsage);
       }
       formatGiven = true;
       ++i;
     } else if (given < 2) {
       paths[given++] = arguments[i];
     } else {
-      return Usage();
+      return UsageError(kConvertUsage);
     }
   }
   if (given != 2) {
-    return Usage();
+    return UsageError(kConvertUsage);
   }
   const char *source = paths[0];
   const char *target = paths[1];
-  const bool toZpm = EndsWith(target, ".zpm");
-  const bool toIlda = EndsWith(target, ".ild") || EndsWith(target, ".ilda");
+  const bool toZpm = HasSuffix(target, ".zpm");
+  const bool toIlda = HasSuffix(target, ".ild") || HasSuffix(target, ".ilda");
   if ((!toZpm && !toIlda) || (toZpm && formatGiven)) {
-    return Usage();
+    return UsageError(kConvertUsage);
   }
 
   std::string warning;
@@ -85,6 +79,8 @@ int Convert(int count, char **arguments) {
                  quillon::LibraryWords("the library refused it (" + std::to_string(result) + ")").c_str());
     return 1;
   }
-  std::printf("%s written\n", target);
+  quillon::Print("%s written\n", target);
   return 0;
 }
+
+}  // namespace qln::tool

@@ -47,27 +47,29 @@ std::string LibraryWords(const std::string &fallback) {
   return words != nullptr && *words != '\0' ? words : fallback;
 }
 
-std::int32_t LoadMovie(const char *path, std::string &warning) {
+std::int32_t LoadMovie(const char *path, std::string &words) {
   const bool fromInput = IsStandardInput(path);
   if (fromInput) {
     path = kStandardInputName;
   }
   const std::int32_t slot = fromInput ? LoadStandardInput() : QLN_Readmovie(path);
-  ReportQuestions();
   if (slot < 0) {
-    std::fprintf(stderr, "quillon: cannot load %s: %s\n", path, LibraryWords(LoadFailure(slot)).c_str());
+    words = LibraryWords(LoadFailure(slot));
+    ReportQuestions(words);
+    std::fprintf(stderr, "quillon: cannot load %s: %s\n", path, words.c_str());
     return slot;
   }
   // Taken before any other call can clear it.
-  warning = QLN_GetLastError();
-  if (!warning.empty()) {
+  words = QLN_GetLastError();
+  ReportQuestions(words);
+  if (!words.empty()) {
     std::int32_t empty = 0;
     const std::int32_t frames = QLN_GetNumOfMovieFrames(slot);
     for (std::int32_t frame = 0; frame < frames; ++frame) {
       empty += QLN_GetPointsOfFrame(slot, frame) == 0 ? 1 : 0;
     }
-    warning += "; " + std::to_string(empty) + " of " + std::to_string(frames) + " frames are empty";
-    std::fprintf(stderr, "quillon: warning: %s: %s\n", path, warning.c_str());
+    words += "; " + std::to_string(empty) + " of " + std::to_string(frames) + " frames are empty";
+    std::fprintf(stderr, "quillon: warning: %s: %s\n", path, words.c_str());
   }
   return slot;
 }

@@ -14,28 +14,31 @@
 #include <thread>
 #include <vector>
 
+#include "CommandUsage.h"
 #include "LoadMovie.h"
+#include "StandardOutput.h"
 
 namespace qln::tool {
-namespace {
 
-int PlayUsage() {
-  std::fputs(
-      "usage: quillon play MOVIE etherdream://HOST[:PORT]|idn://HOST[:PORT] [options]\n"
-      "  --pps N            points a second (default 30000)\n"
-      "  --fps N            movie frames a second, repeated or left out to keep it\n"
-      "                     (default: each frame once, for as long as its points take)\n"
-      "  --frames A-B|N     the frames to play, from 0 (default all)\n"
-      "  --loop N|forever   times through the frames (default 1)\n"
-      "  --area SX,SY,OX,OY the scan area: size per axis in per mille of the range\n"
-      "                     (-1000..1000, default 1000) and shift in DAC units (default 0)\n"
-      "  --power P          the most power, in percent of the movie's colours (default 100)\n"
-      "  --no-blanking      no dark points added between frames and across jumps\n"
-      "  --no-guard         a still lit beam is not blanked\n"
-      "Ctrl-C blanks the output and stops the DAC.\n",
-      stderr);
-  return 2;
-}
+extern const char kPlayUsage[] =
+    "usage: quillon [--classic] play MOVIE etherdream://HOST[:PORT]|idn://HOST[:PORT] [options]\n"
+    "  --pps N            points a second (default 30000)\n"
+    "  --fps N            movie frames a second, repeated or left out to keep it\n"
+    "                     (default: each frame once, for as long as its points take)\n"
+    "  --frames A-B|N     the frames to play, from 0 (default all)\n"
+    "  --loop N|forever   times through the frames (default 1)\n"
+    "  --area SX,SY,OX,OY the scan area: size per axis in per mille of the range\n"
+    "                     (-1000..1000, default 1000) and shift in DAC units (default 0)\n"
+    "  --power P          the most power, in percent of the movie's colours (default 100)\n"
+    "  --no-blanking      no dark points added between frames and across jumps\n"
+    "  --no-guard         a still lit beam is not blanked\n"
+    "Ctrl-C blanks the output and stops the DAC.\n";
+
+extern const char kDacsUsage[] =
+    "usage: quillon dacs [--wait SECONDS]\n"
+    "  the DACs that answer on the network within SECONDS (1..60, default 2), one address a line\n";
+
+namespace {
 
 bool ParseNumber(const char *text, long low, long high, std::int32_t &value) {
   char *end = nullptr;
@@ -166,7 +169,7 @@ void ShowStatus(std::int32_t dac, const std::atomic<bool> &done) {
 int PlayCommand(int count, char **arguments) {
   PlayRequest request;
   if (!ParsePlay(count, arguments, request)) {
-    return PlayUsage();
+    return UsageError(kPlayUsage);
   }
   std::string warning;
   const std::int32_t slot = quillon::LoadMovie(request.movie, warning);
@@ -196,7 +199,7 @@ int PlayCommand(int count, char **arguments) {
     std::fprintf(stderr, "quillon: %s: %s\n", request.url, words.c_str());
     return 1;
   }
-  std::printf("%d points played, %d underruns\n", points, underruns);
+  quillon::Print("%d points played, %d underruns\n", points, underruns);
   return 0;
 }
 
@@ -204,12 +207,10 @@ int DacsCommand(int count, char **arguments) {
   std::int32_t seconds = 2;
   if (count == 2 && std::strcmp(arguments[0], "--wait") == 0) {
     if (!ParseNumber(arguments[1], 1, 60, seconds)) {
-      std::fputs("usage: quillon dacs [--wait SECONDS]\n", stderr);
-      return 2;
+      return UsageError(kDacsUsage);
     }
   } else if (count != 0) {
-    std::fputs("usage: quillon dacs [--wait SECONDS]\n", stderr);
-    return 2;
+    return UsageError(kDacsUsage);
   }
   const std::int32_t found = QLN_FindDacs(seconds * 1000);
   if (found < 0) {
@@ -217,7 +218,7 @@ int DacsCommand(int count, char **arguments) {
     return 1;
   }
   for (std::int32_t i = 0; i < found; ++i) {
-    std::printf("%s\n", QLN_GetFoundDac(i));
+    quillon::Print("%s\n", QLN_GetFoundDac(i));
   }
   if (found == 0) {
     std::fprintf(stderr, "quillon: no DAC answered within %d s\n", seconds);

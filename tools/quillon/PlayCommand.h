@@ -3,6 +3,9 @@
 
 namespace qln::tool {
 
+extern const char kPlayUsage[];
+extern const char kDacsUsage[];
+
 // quillon play MOVIE URL [options]: the movie on a laser, with a live status.
 int PlayCommand(int count, char **arguments);
 

@@ -5,11 +5,38 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace quillon {
 namespace {
+
+// The library's questions, by a part of their text, and the library's
+// words for the same fault, by a part of theirs.
+struct SameFault {
+  std::string_view question;
+  std::string_view cause;
+};
+constexpr SameFault kSameFaults[] = {
+    {"Reading a unknown Format code", "not an ILDA file"},
+    {"Reading a unknown Format code", "no ILDA section at byte"},
+    {"Reading a unknown Format code", "a section of format"},
+    {"The file ends inside", "the file ends inside"},
+    {"Requested frame number is higher", "frame numbers beyond"},
+    {"Requested frame number is higher", "frame numbers below"},
+    {"Color table is full", "colour tables already"},
+    {"Memory failure", "out of memory"},
+};
+
+bool SaysTheSame(std::string_view finding, std::string_view cause) {
+  for (const SameFault &pair : kSameFaults) {
+    if (finding.find(pair.question) != std::string_view::npos && cause.find(pair.cause) != std::string_view::npos) {
+      return true;
+    }
+  }
+  return false;
+}
 
 // In the order first asked, each with its count.
 std::vector<std::pair<std::string, long>> asked;
@@ -54,8 +81,11 @@ int32_t QLN_CALL Answer(const char *caption, const char *text, int32_t, void *) 
 
 void AnswerQuestionsUnasked() { QLN_SetMessageHandler(&Answer, nullptr); }
 
-void ReportQuestions() {
+void ReportQuestions(std::string_view cause) {
   for (const auto &[finding, count] : asked) {
+    if (SaysTheSame(finding, cause)) {
+      continue;
+    }
     if (count == 1) {
       std::fprintf(stderr, "quillon: warning: %s\n", finding.c_str());
     } else {

@@ -4,50 +4,83 @@
 #include <quillon.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <string_view>
 
+#include "CommandUsage.h"
+#include "FileSuffix.h"
+#include "FrameNumber.h"
 #include "FrameReading.h"
 #include "LoadMovie.h"
+#include "PngDrawing.h"
+#include "PngFile.h"
 #include "ReplaceFile.h"
+#include "StandardOutput.h"
 #include "SvgDrawing.h"
 
 namespace qln::tool {
+
+extern const char kRenderUsage[] =
+    "usage: quillon [--classic] render MOVIE [FRAME|all] OUT.svg|OUT.png\n"
+    "  FRAME (from 0, default 0) drawn as one picture 1024 pixels square, or all\n"
+    "  frames in a grid of numbered cells; the suffix of OUT, in any case, chooses\n"
+    "  SVG or PNG (a PNG grid has no numbers, and its cells shrink to keep it\n"
+    "  within 4096 pixels)\n"
+    "  MOVIE - reads the movie from standard input.\n";
+
 namespace {
 
 constexpr double kFrameSide = 1024;
 constexpr double kSheetCell = 160;
+constexpr std::int32_t kLargestPngSide = 4096;
 constexpr std::int32_t kAllFrames = -1;
 
-int Usage() {
-  std::fputs(
-      "usage: quillon render MOVIE [FRAME|all] OUT.svg\n"
-      "  FRAME (from 0, default 0) as one picture, or all frames in a grid\n",
-      stderr);
-  return 2;
+enum class ImageFormat { Unknown, Svg, Png };
+
+ImageFormat FormatOf(std::string_view target) {
+  if (HasSuffix(target, ".svg")) {
+    return ImageFormat::Svg;
+  }
+  if (HasSuffix(target, ".png")) {
+    return ImageFormat::Png;
+  }
+  return ImageFormat::Unknown;
 }
 
 bool ParseFrame(const char *text, std::int32_t &frame) {
-  if (std::string(text) == "all") {
+  if (std::string_view(text) == "all") {
     frame = kAllFrames;
     return true;
   }
-  char *end = nullptr;
-  const long value = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || value < 0 || value > INT32_MAX) {
-    return false;
-  }
-  frame = static_cast<std::int32_t>(value);
-  return true;
+  return ParseFrameNumber(text, frame);
 }
 
 const render::FrameCalls kLinkedCalls{&QLN_GetPoint, &QLN_GetPointsOfFrame, &QLN_GetNumOfDimensions};
+
+// The file's bytes, or false after saying why there are none.
+bool Draw(ImageFormat format, std::int32_t slot, std::int32_t frame, std::string &bytes) {
+  const auto frameAt = [slot](std::int32_t f) { return render::ReadFrame(kLinkedCalls, slot, f); };
+  if (format == ImageFormat::Svg) {
+    bytes = frame == kAllFrames ? SheetSvg(QLN_GetNumOfMovieFrames(slot), frameAt, kSheetCell)
+                                : FrameSvg(frameAt(frame), kFrameSide);
+    return true;
+  }
+  const RasterImage image = frame == kAllFrames
+                                ? SheetPicture(QLN_GetNumOfMovieFrames(slot), frameAt, kSheetCell, kLargestPngSide)
+                                : FramePicture(frameAt(frame), static_cast<std::int32_t>(kFrameSide));
+  std::string error;
+  if (!EncodePng(image, bytes, error)) {
+    std::fprintf(stderr, "quillon: %s\n", error.c_str());
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
 int RenderCommand(int count, char **arguments) {
   if (count != 2 && count != 3) {
-    return Usage();
+    return UsageError(kRenderUsage);
   }
   const char *movie = arguments[0];
   const char *target = arguments[count - 1];
@@ -56,8 +89,13 @@ int RenderCommand(int count, char **arguments) {
     std::fprintf(stderr, "quillon: '%s' is neither a frame number nor 'all'\n", arguments[1]);
     return 2;
   }
-  std::string warning;
-  const std::int32_t slot = quillon::LoadMovie(movie, warning);
+  const ImageFormat format = FormatOf(target);
+  if (format == ImageFormat::Unknown) {
+    std::fprintf(stderr, "quillon: cannot tell the image format of %s: use .svg or .png\n", target);
+    return 2;
+  }
+  std::string words;
+  const std::int32_t slot = quillon::LoadMovie(movie, words);
   if (slot < 0) {
     return 1;
   }
@@ -67,18 +105,18 @@ int RenderCommand(int count, char **arguments) {
     QLN_DeleteMovie(slot);
     return 1;
   }
-  const std::string svg =
-      frame == kAllFrames
-          ? SheetSvg(
-                frames, [slot](std::int32_t f) { return render::ReadFrame(kLinkedCalls, slot, f); }, kSheetCell)
-          : FrameSvg(render::ReadFrame(kLinkedCalls, slot, frame), kFrameSide);
+  std::string bytes;
+  const bool drawn = Draw(format, slot, frame, bytes);
   QLN_DeleteMovie(slot);
+  if (!drawn) {
+    return 1;
+  }
   std::string error;
-  if (!ReplaceFile(target, svg, error)) {
+  if (!ReplaceFile(target, bytes, error)) {
     std::fprintf(stderr, "quillon: %s\n", error.c_str());
     return 1;
   }
-  std::printf("%s written\n", target);
+  quillon::Print("%s written\n", target);
   return 0;
 }
 

@@ -1,185 +1,109 @@
 // SPDX-License-Identifier: MIT
-// quillon: a look into laser movies through the Quillon library.
-//
-//   quillon info FILE             the movie's summary, frame by frame
-//   quillon points FILE [FRAME]   the points as the library hands them out
-//   quillon convert FILE OUT      the movie written as ZPM or ILDA (Convert.cpp)
-//   quillon render FILE [FRAME|all] OUT.svg   a frame, or all, drawn as SVG
-//   quillon play FILE URL [options]   the movie on a laser (PlayCommand.cpp)
-//   quillon dacs [--wait S]       the DACs on the network
-//   quillon dac-emulator etherdream|idn ...   a DAC's part, recorded (emulator/)
+// quillon: a look into laser movies through the Quillon library. One file
+// a subcommand, each with its own usage text; this file only dispatches.
 //
 // True colour, ZPM suffixes in any case and unsigned ILDA counts are on
 // unless --classic comes first, which reads as the library always read.
 #include <quillon.h>
+#include <quillon_version.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
+#include <span>
+#include <string_view>
 
+#include "CommandUsage.h"
 #include "Convert.h"
-#include "LoadMovie.h"
+#include "InfoCommand.h"
 #include "PlayCommand.h"
+#include "PointsCommand.h"
 #include "Questions.h"
 #include "RenderCommand.h"
+#include "StandardOutput.h"
 #include "emulator/DacEmulatorCommand.h"
 
 namespace {
 
 constexpr int32_t kOwnReadOptions = QLN_READ_TRUE_COLOR | QLN_READ_ZPM_SUFFIX_ANY_CASE | QLN_READ_FULL_COUNTS;
 
-int Usage() {
-  std::fputs(
-      "usage: quillon [--classic] info FILE\n"
-      "       quillon [--classic] points FILE [FRAME]\n"
-      "       quillon [--classic] convert FILE OUT.zpm|OUT.ild [--format 0|1|4|5]\n"
-      "       quillon [--classic] render FILE [FRAME|all] OUT.svg\n"
-      "       quillon [--classic] play FILE etherdream://HOST|idn://HOST [options]\n"
-      "       quillon dacs [--wait SECONDS]\n"
-      "       quillon dac-emulator etherdream|idn [--port N] [--broadcast ADDRESS] [--record OUT] [--log OUT.csv]\n"
-      "  FILE - reads the movie from standard input.\n",
-      stderr);
-  return 2;
-}
+constexpr const char *kUsage =
+    "usage: quillon [--classic] COMMAND [ARGUMENTS]\n"
+    "       quillon --help | --version\n"
+    "commands:\n"
+    "  info [--json] FILE...           each movie's summary, frame by frame\n"
+    "  points [--json] FILE [FRAME]    the points as the library hands them out\n"
+    "  convert FILE OUT.zpm|OUT.ild [--format 0|1|4|5]   the movie written as ZPM or ILDA\n"
+    "  render FILE [FRAME|all] OUT.svg|OUT.png   a frame, or all in a grid, drawn\n"
+    "  play FILE etherdream://HOST|idn://HOST [options]   the movie on a laser\n"
+    "  dacs [--wait SECONDS]           the DACs on the network\n"
+    "  dac-emulator etherdream|idn [options]   a DAC's part, recorded\n"
+    "options:\n"
+    "  --classic   read as the library always read: no true colour, ZPM files only\n"
+    "              as \".zpm\", ILDA counts signed\n"
+    "  --help      this text; quillon COMMAND --help: that command's own\n"
+    "  --version   the versions of the tool and of the library it runs with\n"
+    "A FILE of - reads the movie from standard input.\n";
 
-// What the last load that succeeded still had to say, for info's summary.
-std::string loadWarning;
+struct Command {
+  std::string_view name;
+  int (*run)(int count, char **arguments);
+  const char *usage;
+};
 
-int32_t Load(const char *path) { return quillon::LoadMovie(path, loadWarning); }
+constexpr Command kCommands[] = {
+    {"info", &qln::tool::InfoCommand, qln::tool::kInfoUsage},
+    {"points", &qln::tool::PointsCommand, qln::tool::kPointsUsage},
+    {"convert", &qln::tool::ConvertCommand, qln::tool::kConvertUsage},
+    {"render", &qln::tool::RenderCommand, qln::tool::kRenderUsage},
+    {"play", &qln::tool::PlayCommand, qln::tool::kPlayUsage},
+    {"dacs", &qln::tool::DacsCommand, qln::tool::kDacsUsage},
+    {"dac-emulator", &qln::tool::DacEmulatorCommand, qln::tool::kDacEmulatorUsage},
+};
 
-bool ParseFrame(const char *text, int32_t &frame) {
-  char *end = nullptr;
-  const long value = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || value < 0 || value > INT32_MAX) {
-    return false;
-  }
-  frame = static_cast<int32_t>(value);
-  return true;
-}
-
-// What a frame was read from, in the words of its file format.
-const char *FrameFormatName(int32_t format) {
-  switch (format) {
-    case QLN_FRAME_ILDA_3D:
-      return "ILDA format 0";
-    case QLN_FRAME_ILDA_2D:
-      return "ILDA format 1";
-    case QLN_FRAME_ILDA_3D_TRUE_COLOR:
-      return "ILDA format 4";
-    case QLN_FRAME_ILDA_2D_TRUE_COLOR:
-      return "ILDA format 5";
-    case QLN_FRAME_ILDA_3D_COLOR_TABLE:
-      return "ILDA format 0 coloured by format 3";
-    case QLN_FRAME_ILDA_2D_COLOR_TABLE:
-      return "ILDA format 1 coloured by format 3";
-    case QLN_FRAME_ZPM:
-      return "ZPM";
-    default:
-      return "unknown format";
-  }
-}
-
-int Info(const char *path) {
-  const int32_t slot = Load(path);
-  if (slot < 0) {
-    return 1;
-  }
-  const int32_t frames = QLN_GetNumOfMovieFrames(slot);
-  std::printf("Movie name  : %s\n", QLN_GetMovieName(slot));
-  std::printf("Movie frames: %d\n", frames);
-  std::printf("ColorTables : %d\n", QLN_GetNumOfColorTables(slot));
-  std::printf("Scanheads   : %d\n", QLN_GetMovieNumOfScannerHeads(slot));
-  std::printf("Frame 0 name: %s\n", QLN_GetFrameName(slot));
-  if (!loadWarning.empty()) {
-    std::printf("Warning     : %s\n", loadWarning.c_str());
-  }
-  for (int32_t frame = 0; frame < frames; ++frame) {
-    const int32_t dimensions = QLN_GetNumOfDimensions(slot, frame);
-    if (dimensions < 0) {
-      std::printf("frame %d: %d points, no points served\n", frame, QLN_GetPointsOfFrame(slot, frame));
-    } else {
-      std::printf("frame %d: %d points, %dD, %s\n", frame, QLN_GetPointsOfFrame(slot, frame), dimensions,
-                  FrameFormatName(QLN_GetFrameFormat(slot, frame)));
-    }
-  }
+int Version() {
+  quillon::Print("quillon %s\nQuillon library interface %d\n", QLN_PROJECT_VERSION, QLN_GetDLLVersion());
   return 0;
 }
 
-void PrintFrame(int32_t slot, int32_t frame) {
-  const int32_t points = QLN_GetPointsOfFrame(slot, frame);
-  for (int32_t point = 0; point < points; ++point) {
-    const MoviePoint p = QLN_GetPoint(slot, frame, point);
-    if (p.FrameNr == QLN_NO_POINT_FRAME) {
-      std::printf("%d %d absent\n", frame, point);
-    } else {
-      std::printf("%d %d x=%d y=%d z=%d rgb=%u,%u,%u %s\n", frame, point, p.X, p.Y, p.Z, p.R, p.G, p.B,
-                  p.Blanking != 0 ? "blanked" : "lit");
+int Run(std::span<char *> arguments) {
+  bool classic = false;
+  while (!arguments.empty()) {
+    const std::string_view option = arguments.front();
+    if (option == "--help") {
+      return qln::tool::ShowUsage(kUsage);
     }
-  }
-}
-
-int Points(const char *path, const char *frameText) {
-  int32_t onlyFrame = 0;
-  if (frameText != nullptr && !ParseFrame(frameText, onlyFrame)) {
-    std::fprintf(stderr, "quillon: '%s' is not a frame number\n", frameText);
-    return 2;
-  }
-  const int32_t slot = Load(path);
-  if (slot < 0) {
-    return 1;
-  }
-  const int32_t frames = QLN_GetNumOfMovieFrames(slot);
-  if (frameText != nullptr) {
-    if (onlyFrame >= frames) {
-      std::fprintf(stderr, "quillon: the movie has %d frames\n", frames);
-      return 1;
+    if (option == "--version") {
+      return Version();
     }
-    PrintFrame(slot, onlyFrame);
-    return 0;
+    if (option != "--classic" || classic) {
+      break;
+    }
+    classic = true;
+    arguments = arguments.subspan(1);
   }
-  for (int32_t frame = 0; frame < frames; ++frame) {
-    PrintFrame(slot, frame);
-  }
-  return 0;
-}
-
-int Run(int argc, char **argv) {
-  const bool classic = argc > 1 && std::string(argv[1]) == "--classic";
-  if (classic) {
-    --argc;
-    ++argv;
+  if (arguments.empty()) {
+    return qln::tool::UsageError(kUsage);
   }
   QLN_SetReadOptions(classic ? 0 : kOwnReadOptions);
-  const std::string command = argc > 1 ? argv[1] : "";
-  if (command == "info" && argc == 3) {
-    return Info(argv[2]);
+  const auto rest = arguments.subspan(1);
+  const int count = static_cast<int>(rest.size());
+  for (const Command &command : kCommands) {
+    if (command.name == arguments.front()) {
+      if (qln::tool::AsksForHelp(count, rest.data())) {
+        return qln::tool::ShowUsage(command.usage);
+      }
+      return command.run(count, rest.data());
+    }
   }
-  if (command == "points" && (argc == 3 || argc == 4)) {
-    return Points(argv[2], argc == 4 ? argv[3] : nullptr);
-  }
-  if (command == "convert") {
-    return Convert(argc - 2, argv + 2);
-  }
-  if (command == "render") {
-    return qln::tool::RenderCommand(argc - 2, argv + 2);
-  }
-  if (command == "play") {
-    return qln::tool::PlayCommand(argc - 2, argv + 2);
-  }
-  if (command == "dacs") {
-    return qln::tool::DacsCommand(argc - 2, argv + 2);
-  }
-  if (command == "dac-emulator") {
-    return qln::tool::DacEmulatorCommand(argc - 2, argv + 2);
-  }
-  return Usage();
+  return qln::tool::UsageError(kUsage);
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
   quillon::AnswerQuestionsUnasked();
-  const int status = Run(argc, argv);
+  int status = Run(std::span(argv, static_cast<std::size_t>(argc)).subspan(argc > 0 ? 1 : 0));
   quillon::ReportQuestions();
+  if (!quillon::FinishOutput()) {
+    status = 1;
+  }
   return status;
 }

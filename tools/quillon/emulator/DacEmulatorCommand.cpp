@@ -9,21 +9,19 @@
 #include <cstdlib>
 #include <string>
 
+#include "CommandUsage.h"
 #include "emulator/EtherDreamEmulator.h"
 #include "emulator/IdnEmulator.h"
 
 namespace qln::tool {
-namespace {
 
-int Usage() {
-  std::fputs(
-      "usage: quillon dac-emulator etherdream|idn [--port N] [--bind ADDRESS] [--broadcast ADDRESS]\n"
-      "                            [--record OUT.ild|OUT.zpm] [--log OUT.csv] [--once]\n"
-      "  plays a DAC's part on this machine and records what it was sent to show;\n"
-      "  Ctrl-C (or, with --once, the end of its first stream) ends it and writes the recording\n",
-      stderr);
-  return 2;
-}
+extern const char kDacEmulatorUsage[] =
+    "usage: quillon dac-emulator etherdream|idn [--port N] [--bind ADDRESS] [--broadcast ADDRESS]\n"
+    "                            [--record OUT.ild|OUT.zpm] [--log OUT.csv] [--once]\n"
+    "  plays a DAC's part on this machine and records what it was sent to show;\n"
+    "  Ctrl-C (or, with --once, the end of its first stream) ends it and writes the recording\n";
+
+namespace {
 
 std::atomic<bool> stopped{false};
 extern "C" void Stop(int) { stopped = true; }
@@ -80,11 +78,11 @@ bool ParseOptions(int count, char **arguments, EmulatorOptions &options) {
 int DacEmulatorCommand(int count, char **arguments) {
   EmulatorOptions options;
   if (count < 1 || !ParseOptions(count, arguments, options)) {
-    return Usage();
+    return UsageError(kDacEmulatorUsage);
   }
   const std::string protocol = arguments[0];
   if (protocol != "etherdream" && protocol != "idn") {
-    return Usage();
+    return UsageError(kDacEmulatorUsage);
   }
   std::signal(SIGINT, &Stop);
   std::signal(SIGTERM, &Stop);

@@ -3,6 +3,8 @@
 
 namespace qln::tool {
 
+extern const char kDacEmulatorUsage[];
+
 // quillon dac-emulator etherdream|idn [--port N] [--broadcast ADDR]
 //   [--record OUT.ild|OUT.zpm] [--log OUT.csv] [--once]
 int DacEmulatorCommand(int count, char **arguments);

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+
+#include "RasterImage.h"
+
+namespace qln::tool {
+
+// The image as the bytes of a PNG file (8-bit RGBA, by libpng). False,
+// with `error` in words, when libpng could not make it.
+bool EncodePng(const RasterImage &image, std::string &bytes, std::string &error);
+
+}  // namespace qln::tool
