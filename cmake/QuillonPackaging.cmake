@@ -34,7 +34,6 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE ${QLN_PACKAGE_RELEASE})
 set(CPACK_DEBIAN_PACKAGE_SOURCE quillon)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${QLN_PACKAGE_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SECTION libs)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The programs and the library go stripped; what a debugger needs goes into
@@ -68,8 +67,8 @@ set(qln_debian_dir ${PROJECT_BINARY_DIR}/debian)
 file(WRITE ${qln_debian_dir}/triggers "activate-noawait ldconfig\n")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${qln_debian_dir}/triggers)
 # CPack adds maintainer scripts that call ldconfig to every package with a
-# library in /usr/lib, whatever else it is given; they are taken out again
-# once the packages are made.
+# library in /usr/lib, whatever else it is given: they are taken out again
+# once the packages are made, and the -dbgsym packages are mended then too.
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/QuillonDebianPostBuild.cmake)
 set(CPACK_QLN_LDCONFIG_TRIGGERED_PACKAGE ${qln_runtime_package})
 
