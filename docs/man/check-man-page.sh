@@ -27,7 +27,7 @@ text=$(MANWIDTH=200 man -l "$page" 2>/dev/null)
 # usage_of ARGUMENT...: what the program prints when its arguments are wrong.
 usage_of() { "$program" "$@" 2>&1 || true; }
 usage=$(usage_of)
-subcommands=$(grep -oE '^ *(usage:)? *quillon( \[--classic\])? [a-z][a-z-]*' <<<"$usage" | awk '{print $NF}' | sort -u)
+subcommands=$(grep -oiE '^ *(usage:)? *quillon( \[--classic\])? [a-z][a-z-]*' <<<"$usage" | awk '{print $NF}' | sort -u)
 if [[ -z "$subcommands" ]]; then
   echo "$program names no subcommand in its usage:" >&2
   echo "$usage" >&2
@@ -43,8 +43,9 @@ for subcommand in $subcommands; do
   [[ $subcommand == dacs ]] && continue
   options+=$'\n'$(usage_of "$subcommand" | grep -oE -- '--[a-z][a-z-]*' || true)
 done
-for option in $(sort -u <<<"$options"); do
+while read -r option; do
+  [[ -z "$option" ]] && continue
   grep -qE -- "(^|[^a-z-])$option([^a-z-]|$)" <<<"$text" ||
     { echo "$page does not describe the option $option" >&2; failures=$((failures + 1)); }
-done
+done < <(sort -u <<<"$options")
 [[ $failures -eq 0 ]]
