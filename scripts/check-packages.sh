@@ -1,16 +1,34 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Makes the Debian packages of a build and checks them as a packager would:
-# what each one holds, what it depends on, and that the runtime and tools
-# packages unpacked together give a quillon command that runs with an empty
-# environment.
+# Builds the project as a Debian maintainer would (QLN_DEBIAN_PACKAGES,
+# Debian's build flags), makes its Debian packages and checks them as a
+# packager would: what each one holds, what it depends on, that lintian
+# finds nothing to say, that the runtime and tools packages unpacked
+# together give a quillon command that runs with an empty environment; then
+# installs them all with apt, uses them and purges them again
+# (check-clean-install.sh).
 #
-#   scripts/check-packages.sh [BUILD_DIR]    (default build/release, built)
+#   scripts/check-packages.sh [BUILD_DIR]    (default build/package, configured and built here)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=$(realpath "${1:-build/release}")
+bash scripts/install-deps.sh package
+build=$(realpath -m "${1:-build/package}")
 
-rm -f "$build"/*.deb
+# Debian's own flags, hardened in full as a maintainer's package would be;
+# given on the command line, as the environment's reach only a new folder.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+compile_flags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+link_flags=$(dpkg-buildflags --get LDFLAGS)
+if ! log=$(cmake -S . -B "$build" -G Ninja -DQLN_DEBIAN_PACKAGES=ON -DCMAKE_BUILD_TYPE=None -DQLN_WERROR=ON \
+             "-DCMAKE_C_FLAGS=$compile_flags" "-DCMAKE_CXX_FLAGS=$compile_flags" \
+             "-DCMAKE_EXE_LINKER_FLAGS=$link_flags" "-DCMAKE_SHARED_LINKER_FLAGS=$link_flags" \
+             -DQLN_BUILD_TESTS=OFF -DQLN_BUILD_BENCHMARKS=OFF -DQLN_BUILD_FUZZERS=OFF 2>&1 &&
+           cmake --build "$build" 2>&1); then
+  echo "$log" | tail -n 40 >&2
+  echo "check-packages: the packaging build in $build failed" >&2
+  exit 1
+fi
+rm -f "$build"/*.deb "$build"/*.ddeb
 if ! log=$(cd "$build" && cpack -G DEB 2>&1); then
   echo "$log" >&2
   exit 1
@@ -22,22 +40,24 @@ fail() {
   failures=$((failures + 1))
 }
 package_file() { ls "$build"/"$1"_*.deb; }
+debug_package_file() { ls "$build"/"$1"-dbgsym_*.ddeb; }
+listing() { dpkg-deb --contents "$1" | awk '{print $6}'; }
 # holds PACKAGE PATH...: each path is in the package.
 holds() {
-  local package=$1 listing
+  local package=$1 contents
   shift
-  listing=$(dpkg-deb --contents "$(package_file "$package")" | awk '{print $6}')
+  contents=$(listing "$(package_file "$package")")
   for path in "$@"; do
-    grep -qx "./$path" <<<"$listing" || fail "$package lacks $path"
+    grep -qx "./$path" <<<"$contents" || fail "$package lacks $path"
   done
 }
 # lacks PACKAGE PATTERN...: no path of the package matches the pattern.
 lacks() {
-  local package=$1 listing
+  local package=$1 contents
   shift
-  listing=$(dpkg-deb --contents "$(package_file "$package")" | awk '{print $6}')
+  contents=$(listing "$(package_file "$package")")
   for pattern in "$@"; do
-    ! grep -q -- "$pattern" <<<"$listing" || fail "$package holds $pattern, which belongs elsewhere"
+    ! grep -q -- "$pattern" <<<"$contents" || fail "$package holds $pattern, which belongs elsewhere"
   done
 }
 # depends PACKAGE DEPENDENCY...: each one is among the package's Depends.
@@ -49,42 +69,82 @@ depends() {
     grep -qF -- "$dependency" <<<"$field" || fail "$package does not depend on $dependency (Depends: $field)"
   done
 }
+# build_id FILE: the GNU build id an ELF file carries.
+build_id() { readelf -n "$1" | awk '/Build ID:/ {print $3}'; }
 
 version=$(dpkg-deb --field "$(package_file libquillon1)" Version)
-libdir=$(dpkg-deb --contents "$(package_file libquillon1)" | awk '{print $6}' |
-         grep -m1 'libQuillon\.so\.1$' | sed 's|^\./||; s|/libQuillon\.so\.1$||')
+upstream_version=${version%-*}
+libdir=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+packages=(libquillon1 libquillon-dev quillon-tools quillscope python3-quillon)
+programs=(libquillon1:"$libdir/libQuillon.so.$upstream_version" quillon-tools:usr/bin/quillon
+          quillscope:usr/bin/Quillscope)
 
-holds libquillon1 "$libdir/libQuillon.so.1" "$libdir/libQuillon.so.$version"
+holds libquillon1 "$libdir/libQuillon.so.1" "$libdir/libQuillon.so.$upstream_version"
 lacks libquillon1 'include/' 'libQuillon\.so$' 'bin/'
 [[ $(dpkg-deb --info "$(package_file libquillon1)" shlibs) == "libQuillon 1 libquillon1 (>= $version)" ]] ||
   fail "libquillon1 has no shlibs file naming itself"
+[[ $(dpkg-deb --info "$(package_file libquillon1)" triggers) == "activate-noawait ldconfig" ]] ||
+  fail "libquillon1 does not leave the loader's cache to the ldconfig trigger"
+for script in preinst postinst prerm postrm; do
+  ! dpkg-deb --info "$(package_file libquillon1)" "$script" >/dev/null 2>&1 || fail "libquillon1 has a $script"
+done
 
+# pkg-config and CMake look in the multiarch folder, for cross builds too.
 holds libquillon-dev usr/include/quillon.h usr/include/quillon.hpp "$libdir/libQuillon.so" "$libdir/pkgconfig/quillon.pc" \
   "$libdir/cmake/Quillon/QuillonConfig.cmake" "$libdir/cmake/Quillon/QuillonConfigVersion.cmake"
-lacks libquillon-dev 'libQuillon\.so\.' 'bin/'
+lacks libquillon-dev 'libQuillon\.so\.' 'bin/' '^\./usr/lib/[^/][^/]*$'
 [[ $(dpkg-deb --field "$(package_file libquillon-dev)" Depends) == "libquillon1 (= $version)" ]] ||
   fail "libquillon-dev must depend on libquillon1 (= $version) alone"
 
-holds quillon-tools usr/bin/quillon usr/bin/Quillscope
-lacks quillon-tools 'libQuillon' 'include/'
-depends quillon-tools "libquillon1 (= $version)" libqt6widgets6 libpng16-16 libc6
+holds quillon-tools usr/bin/quillon usr/share/man/man1/quillon.1.gz
+lacks quillon-tools 'libQuillon' 'include/' 'Quillscope' 'applications/'
+depends quillon-tools "libquillon1 (= $version)" libpng16-16 libc6
+# The command line must install on a machine without a desktop.
+! dpkg-deb --field "$(package_file quillon-tools)" Depends | grep -qi 'qt' ||
+  fail "quillon-tools depends on Qt: $(dpkg-deb --field "$(package_file quillon-tools)" Depends)"
+
+holds quillscope usr/bin/Quillscope usr/share/man/man1/Quillscope.1.gz usr/share/applications/quillscope.desktop \
+  usr/share/icons/hicolor/scalable/apps/quillscope.svg
+lacks quillscope 'libQuillon' 'include/' 'bin/quillon$'
+depends quillscope "libquillon1 (= $version)" libqt6widgets6 libqt6svg6 libc6
 
 python_dir=usr/lib/python3/dist-packages/quillon
 holds python3-quillon "$python_dir/__init__.py" "$python_dir/_library.py" "$python_dir/py.typed"
 lacks python3-quillon 'libQuillon' 'bin/' '__pycache__'
-depends python3-quillon python3 "libquillon1 (= $version)"
+depends python3-quillon python3 "libquillon1 (>= $version)"
 [[ $(dpkg-deb --field "$(package_file python3-quillon)" Architecture) == all ]] ||
   fail "python3-quillon is not for all architectures"
 
-for package in libquillon1 libquillon-dev quillon-tools python3-quillon; do
-  holds "$package" "usr/share/doc/$package/copyright" "usr/share/doc/$package/changelog.gz"
+for package in "${packages[@]}"; do
+  holds "$package" "usr/share/doc/$package/copyright" "usr/share/doc/$package/changelog.gz" \
+    "usr/share/doc/$package/changelog.Debian.gz"
+  [[ $(dpkg-deb --field "$(package_file "$package")" Description | wc -l) -ge 3 ]] ||
+    fail "$package has no long description"
 done
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
-for package in libquillon1 quillon-tools python3-quillon; do
+for package in "${packages[@]}"; do
   dpkg-deb --extract "$(package_file "$package")" "$root"
 done
+
+# Stripped programs, each with its debug information in its -dbgsym
+# package under the build id the program carries.
+for entry in "${programs[@]}"; do
+  package=${entry%%:*}
+  path=${entry#*:}
+  file -L "$root/$path" | grep -q ', stripped' || fail "$package: $path is not stripped"
+  id=$(build_id "$root/$path")
+  debug_file=usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
+  listing "$(debug_package_file "$package")" | grep -qx "./$debug_file" ||
+    fail "$package-dbgsym lacks $debug_file, the debug information of $path"
+done
+
+desktop-file-validate "$root/usr/share/applications/quillscope.desktop" || fail "quillscope.desktop is not valid"
+for page in quillon Quillscope; do
+  bash docs/man/check-man-page.sh "$root/usr/share/man/man1/$page.1.gz" || fail "the manual page $page(1) is not sound"
+done
+
 env -i "$root/usr/bin/quillon" info "$build/sample-movies/star.zpm" | grep -q '^Movie frames' ||
   fail "the unpacked quillon command does not run"
 env -i QUILLON_LIBRARY="$root/$libdir/libQuillon.so.1" PYTHONPATH="$root/usr/lib/python3/dist-packages" \
@@ -92,7 +152,22 @@ env -i QUILLON_LIBRARY="$root/$libdir/libQuillon.so.1" PYTHONPATH="$root/usr/lib
   "import quillon, sys; sys.exit(0 if len(quillon.open('$build/sample-movies/star.zpm')) > 0 else 1)" ||
   fail "the unpacked Python package does not load a movie"
 
+# lintian, Debian's own checker: no error and no warning, but those that
+# only an upload to the Debian archive can answer (README, Installing).
+archive_only_tags='initial-upload-closes-no-bugs'
+if ! lintian_output=$(lintian --fail-on none "$build"/*.deb "$build"/*.ddeb 2>&1); then
+  echo "$lintian_output" >&2
+  fail "lintian could not check the packages"
+elif complaints=$(grep -E '^[EW]: ' <<<"$lintian_output" | grep -vwE "$archive_only_tags"); then
+  echo "$complaints" >&2
+  fail "lintian finds fault with the packages"
+fi
+
 if [[ $failures -gt 0 ]]; then
   exit 1
 fi
-echo "check-packages: libquillon1, libquillon-dev, quillon-tools and python3-quillon $version are sound"
+echo "check-packages: ${packages[*]} $version and their -dbgsym packages are sound"
+
+as_root=()
+[[ $(id -u) -eq 0 ]] || as_root=(sudo)
+"${as_root[@]}" bash scripts/check-clean-install.sh "$build"

@@ -2,11 +2,12 @@
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages the project needs, and only those that are
 # missing. Safe to run again and again. Groups: base (always), cross (the
-# 32-bit Windows build and wine), fuzz (clang's libFuzzer).
+# 32-bit Windows build and wine), fuzz (clang's libFuzzer), package (the
+# checkers of the Debian packages: lintian, desktop-file-validate).
 set -euo pipefail
 
 needs_i386=0
-packages=(g++ cmake ninja-build pkg-config dpkg-dev file clang-format libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
+packages=(g++ cmake ninja-build pkg-config dpkg-dev file man-db clang-format libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
           qt6-base-dev qt6-svg-dev xvfb xauth
           python3 python3-pytest python3-numpy python3-venv python3-pip python3-setuptools python3-wheel)
 for group in "$@"; do
@@ -14,6 +15,7 @@ for group in "$@"; do
     base) ;;
     cross) packages+=(g++-mingw-w64-i686-posix wine wine32:i386); needs_i386=1 ;;
     fuzz) packages+=(clang libclang-rt-dev) ;;
+    package) packages+=(lintian desktop-file-utils) ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
   esac
 done

@@ -29,8 +29,8 @@ ctest --preset tsan -j "$jobs"
 echo "== builds as users and packagers make them (defaults, distribution flags, each option off)"
 bash scripts/check-builds.sh
 
-echo "== Debian packages of the release build"
-bash scripts/check-packages.sh build/release
+echo "== Debian packages: a packaging build, lintian, and an install with apt that is purged again"
+bash scripts/check-packages.sh
 
 echo "== 32-bit Windows build (mingw-w64, interface tested under wine)"
 bash scripts/test-windows.sh

@@ -1,0 +1,51 @@
+# SPDX-License-Identifier: MIT
+# Run by cpack once the packages are made (CPACK_POST_BUILD_SCRIPTS), to
+# mend what CPack writes other than Debian does; each package that needs it
+# is unpacked, mended and built again.
+#  - The library's package leaves the loader's cache to dpkg's ldconfig
+#    trigger: the postinst and postrm that CPack adds to call ldconfig
+#    themselves are taken out.
+#  - A -dbgsym package gets an md5sums file of its own paths (CPack lists
+#    the build machine's), debug files that are not executable, and its
+#    documentation folder as a link to that of the package it serves.
+
+function(leave_ldconfig_to_the_trigger package_file tree)
+  file(REMOVE ${tree}/DEBIAN/postinst ${tree}/DEBIAN/postrm)
+  if(NOT EXISTS ${tree}/DEBIAN/triggers)
+    get_filename_component(name ${package_file} NAME)
+    message(FATAL_ERROR "${name} has no ldconfig trigger, so the loader would never learn of its library")
+  endif()
+endfunction()
+
+function(mend_debug_symbols tree served_package)
+  file(GLOB_RECURSE debug_files LIST_DIRECTORIES false RELATIVE ${tree} ${tree}/usr/*)
+  set(sums "")
+  foreach(path IN LISTS debug_files)
+    file(CHMOD ${tree}/${path} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+    file(MD5 ${tree}/${path} sum)
+    string(APPEND sums "${sum}  ${path}\n")
+  endforeach()
+  file(WRITE ${tree}/DEBIAN/md5sums "${sums}")
+  file(MAKE_DIRECTORY ${tree}/usr/share/doc)
+  file(CREATE_LINK ${served_package} ${tree}/usr/share/doc/${served_package}-dbgsym SYMBOLIC)
+endfunction()
+
+foreach(package_file IN LISTS CPACK_PACKAGE_FILES)
+  get_filename_component(name ${package_file} NAME)
+  set(library_package_pattern "^${CPACK_QLN_LDCONFIG_TRIGGERED_PACKAGE}_.*\\.deb$")
+  set(debug_package_pattern "^(.+)-dbgsym_.*\\.ddeb$")
+  if(NOT name MATCHES "${library_package_pattern}" AND NOT name MATCHES "${debug_package_pattern}")
+    continue()
+  endif()
+  set(tree ${CPACK_TOPLEVEL_DIRECTORY}/mended-${name})
+  file(REMOVE_RECURSE ${tree})
+  execute_process(COMMAND dpkg-deb --raw-extract ${package_file} ${tree} COMMAND_ERROR_IS_FATAL ANY)
+  if(name MATCHES "${debug_package_pattern}")
+    mend_debug_symbols(${tree} ${CMAKE_MATCH_1})
+  else()
+    leave_ldconfig_to_the_trigger(${package_file} ${tree})
+  endif()
+  execute_process(COMMAND dpkg-deb --root-owner-group --build ${tree} ${package_file}
+    OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+  file(REMOVE_RECURSE ${tree})
+endforeach()
