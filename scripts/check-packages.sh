@@ -96,7 +96,7 @@ lacks libquillon-dev 'libQuillon\.so\.' 'bin/' '^\./usr/lib/[^/][^/]*$'
 [[ $(dpkg-deb --field "$(package_file libquillon-dev)" Depends) == "libquillon1 (= $version)" ]] ||
   fail "libquillon-dev must depend on libquillon1 (= $version) alone"
 
-holds quillon-tools usr/bin/quillon usr/share/man/man1/quillon.1.gz
+holds quillon-tools usr/bin/quillon usr/share/man/man1/quillon.1.gz usr/share/doc/quillon-tools/json.md
 lacks quillon-tools 'libQuillon' 'include/' 'Quillscope' 'applications/'
 depends quillon-tools "libquillon1 (= $version)" libpng16-16 libc6
 # The command line must install on a machine without a desktop.

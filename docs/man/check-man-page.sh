@@ -27,7 +27,8 @@ text=$(MANWIDTH=200 man -l "$page" 2>/dev/null)
 # usage_of ARGUMENT...: what the program prints when its arguments are wrong.
 usage_of() { "$program" "$@" 2>&1 || true; }
 usage=$(usage_of)
-subcommands=$(grep -oE '^ *([Uu]sage:)? *quillon( \[--classic\])? [a-z][a-z-]*' <<<"$usage" | awk '{print $NF}' | sort -u)
+# The usage lists the subcommands one a line under "commands:".
+subcommands=$(awk '/^commands:/ { listed = 1; next } /^[a-z]/ { listed = 0 } listed { print $1 }' <<<"$usage" | sort -u)
 if [[ -z "$subcommands" ]]; then
   echo "$program names no subcommand in its usage:" >&2
   echo "$usage" >&2
