@@ -2,11 +2,8 @@
 #include "ViewerWindow.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QFileInfo>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -15,8 +12,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
-#include <QSlider>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <cmath>
@@ -24,9 +19,13 @@
 
 #include "FrameExport.h"
 #include "FrameWidget.h"
+#include "InformationPanel.h"
 #include "LibrarySlots.h"
 #include "LibraryText.h"
 #include "OutputPanel.h"
+#include "PanelButton.h"
+#include "PlaybackBar.h"
+#include "SlotBar.h"
 
 namespace qln::client {
 namespace {
@@ -42,22 +41,6 @@ constexpr QSize kExportSize(1024, 1024);
 constexpr int kSheetCell = 160;
 
 const QString kMovieFilter = QStringLiteral("Laser movies (*.ild *.zpm)");
-
-QLabel *InfoLabel(const char *name) {
-  auto *label = new QLabel(QStringLiteral("–"));
-  label->setObjectName(QLatin1String(name));
-  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  return label;
-}
-
-QPushButton *ToolButton(const QString &text, const char *name, const QString &tip) {
-  auto *button = new QPushButton(text);
-  button->setObjectName(QLatin1String(name));
-  button->setToolTip(tip);
-  // Keys belong to the window's shortcuts, not to the last button pressed.
-  button->setFocusPolicy(Qt::NoFocus);
-  return button;
-}
 
 QString PointText(int index, const MoviePoint &point) {
   return QStringLiteral("Point %1: X %2  Y %3  Z %4  R %5  G %6  B %7  %8")
@@ -89,8 +72,11 @@ ViewerWindow::ViewerWindow(const DLLFunctions &dll, FileChooser &openChooser, Sa
 
   view_ = new FrameWidget;
   output_ = new OutputPanel(dll_);
+  slotBar_ = new SlotBar;
+  playbackBar_ = new PlaybackBar(playback_);
+  information_ = new InformationPanel;
   auto *side = new QVBoxLayout;
-  side->addWidget(CreateInformation());
+  side->addWidget(information_);
   side->addStretch(1);
   side->addWidget(output_);
   auto *middle = new QHBoxLayout;
@@ -98,16 +84,17 @@ ViewerWindow::ViewerWindow(const DLLFunctions &dll, FileChooser &openChooser, Sa
   middle->addLayout(side);
   auto *central = new QWidget;
   auto *layout = new QVBoxLayout(central);
-  layout->addWidget(CreateSlotBar());
+  layout->addWidget(slotBar_);
   layout->addLayout(middle, 1);
-  layout->addWidget(CreatePlaybackBar());
+  layout->addWidget(playbackBar_);
   setCentralWidget(central);
   CreateMenus();
   CreateStatusBar();
 
+  connect(slotBar_, &SlotBar::slotChosen, this, &ViewerWindow::SelectSlot);
+  connect(slotBar_, &SlotBar::closeClicked, this, &ViewerWindow::CloseMovie);
+  connect(slotBar_, &SlotBar::openClicked, this, &ViewerWindow::ChooseAndOpen);
   connect(&playback_, &Playback::frameChanged, this, &ViewerWindow::ShowFrame);
-  connect(&playback_, &Playback::playingChanged, this,
-          [this](bool playing) { playButton_->setText(playing ? tr("Pause") : tr("Play")); });
   connect(view_, &FrameWidget::pointHovered, this, &ViewerWindow::ShowPointInfo);
   connect(&loader_, &MovieLoader::progressed, this, &ViewerWindow::LoadProgressed);
   connect(&loader_, &MovieLoader::finished, this, &ViewerWindow::LoadFinished);
@@ -162,98 +149,6 @@ void ViewerWindow::CreateMenus() {
   key(tr("Last frame"), Qt::Key_End, &Playback::Last);
 }
 
-QWidget *ViewerWindow::CreateSlotBar() {
-  auto *bar = new QWidget;
-  auto *layout = new QHBoxLayout(bar);
-  layout->setContentsMargins(0, 0, 0, 0);
-  slotChooser_ = new QComboBox;
-  slotChooser_->setObjectName(QStringLiteral("slotChooser"));
-  slotChooser_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  slotChooser_->setMinimumContentsLength(32);
-  slotChooser_->setFocusPolicy(Qt::NoFocus);
-  connect(slotChooser_, &QComboBox::activated, this, [this](int index) { SelectSlot(index); });
-  closeButton_ = ToolButton(tr("Close"), "closeMovie", tr("Delete the movie from its slot"));
-  connect(closeButton_, &QPushButton::clicked, this, &ViewerWindow::CloseMovie);
-  auto *open = ToolButton(tr("Open..."), "openMovie", tr("Load a movie into the next free slot"));
-  connect(open, &QPushButton::clicked, this, &ViewerWindow::ChooseAndOpen);
-  readingPriority_ = new QSpinBox;
-  readingPriority_->setObjectName(QStringLiteral("readingPriority"));
-  readingPriority_->setRange(0, 1000);
-  readingPriority_->setToolTip(tr("Loads pause 100 ms every this many sections; 0 never pauses"));
-  layout->addWidget(new QLabel(tr("Slot")));
-  layout->addWidget(slotChooser_, 1);
-  layout->addWidget(closeButton_);
-  layout->addWidget(open);
-  layout->addWidget(new QLabel(tr("Reading priority")));
-  layout->addWidget(readingPriority_);
-  return bar;
-}
-
-QWidget *ViewerWindow::CreatePlaybackBar() {
-  auto *bar = new QWidget;
-  auto *layout = new QHBoxLayout(bar);
-  layout->setContentsMargins(0, 0, 0, 0);
-  const auto add = [&](const QString &text, const char *name, const QString &tip, auto slot) {
-    QPushButton *button = ToolButton(text, name, tip);
-    connect(button, &QPushButton::clicked, &playback_, slot);
-    layout->addWidget(button);
-    return button;
-  };
-  add(QStringLiteral("|<"), "firstFrame", tr("First frame (Home)"), &Playback::First);
-  add(QStringLiteral("<"), "previousFrame", tr("Previous frame (Left)"), &Playback::StepBack);
-  playButton_ = add(tr("Play"), "playPause", tr("Play or pause (Space)"), &Playback::TogglePlay);
-  add(QStringLiteral(">"), "nextFrame", tr("Next frame (Right)"), &Playback::StepForward);
-  add(QStringLiteral(">|"), "lastFrame", tr("Last frame (End)"), &Playback::Last);
-
-  frameSlider_ = new QSlider(Qt::Horizontal);
-  frameSlider_->setObjectName(QStringLiteral("frameSlider"));
-  frameSlider_->setFocusPolicy(Qt::NoFocus);
-  connect(frameSlider_, &QSlider::valueChanged, &playback_, &Playback::Seek);
-  frameNumber_ = new QSpinBox;
-  frameNumber_->setObjectName(QStringLiteral("frameNumber"));
-  connect(frameNumber_, &QSpinBox::valueChanged, &playback_, &Playback::Seek);
-  fps_ = new QSpinBox;
-  fps_->setObjectName(QStringLiteral("fps"));
-  fps_->setRange(Playback::kMinFps, Playback::kMaxFps);
-  fps_->setValue(Playback::kDefaultFps);
-  fps_->setSuffix(tr(" fps"));
-  connect(fps_, &QSpinBox::valueChanged, &playback_, &Playback::SetFps);
-  loop_ = new QCheckBox(tr("Loop"));
-  loop_->setObjectName(QStringLiteral("loop"));
-  loop_->setChecked(playback_.Loops());
-  loop_->setFocusPolicy(Qt::NoFocus);
-  connect(loop_, &QCheckBox::toggled, &playback_, &Playback::SetLoop);
-
-  layout->addWidget(frameSlider_, 1);
-  layout->addWidget(new QLabel(tr("Frame")));
-  layout->addWidget(frameNumber_);
-  layout->addWidget(fps_);
-  layout->addWidget(loop_);
-  return bar;
-}
-
-QWidget *ViewerWindow::CreateInformation() {
-  auto *panel = new QWidget;
-  panel->setMinimumWidth(190);
-  auto *form = new QFormLayout(panel);
-  frameInfo_ = InfoLabel("frameInfo");
-  frameName_ = InfoLabel("frameName");
-  pointCount_ = InfoLabel("pointCount");
-  litCount_ = InfoLabel("litCount");
-  blankedCount_ = InfoLabel("blankedCount");
-  dimensions_ = InfoLabel("dimensions");
-  colourTables_ = InfoLabel("colourTables");
-  form->addRow(tr("Frame"), frameInfo_);
-  // The library names frame 0 only.
-  form->addRow(tr("Name of frame 0"), frameName_);
-  form->addRow(tr("Points"), pointCount_);
-  form->addRow(tr("Lit"), litCount_);
-  form->addRow(tr("Blanked"), blankedCount_);
-  form->addRow(tr("Dimensions"), dimensions_);
-  form->addRow(tr("Colour tables"), colourTables_);
-  return panel;
-}
-
 void ViewerWindow::CreateStatusBar() {
   hoverInfo_ = new QLabel;
   hoverInfo_->setObjectName(QStringLiteral("pointInfo"));
@@ -262,7 +157,7 @@ void ViewerWindow::CreateStatusBar() {
   progress_->setObjectName(QStringLiteral("loadProgress"));
   progress_->setRange(0, 100);
   progress_->setMaximumWidth(200);
-  stopButton_ = ToolButton(tr("Stop"), "stopLoading", tr("Stop loading; the frames read so far stay"));
+  stopButton_ = PanelButton(tr("Stop"), "stopLoading", tr("Stop loading; the frames read so far stay"));
   connect(stopButton_, &QPushButton::clicked, &loader_, &MovieLoader::Stop);
   statusBar()->addPermanentWidget(progress_);
   statusBar()->addPermanentWidget(stopButton_);
@@ -310,7 +205,7 @@ void ViewerWindow::StartNextLoad() {
   if (loader_.IsLoading() || pending_.isEmpty()) {
     return;
   }
-  dll_.QLN_SetReadingPriority(readingPriority_->value());
+  dll_.QLN_SetReadingPriority(slotBar_->ReadingPriority());
   const QString path = pending_.takeFirst();
   loader_.Start(path);
   progress_->show();
@@ -347,27 +242,22 @@ void ViewerWindow::CloseMovie() {
     return;
   }
   Notify(tr("Slot %1 closed").arg(slot_));
-  RefreshSlots();
   SelectSlot(slot_);
 }
 
 void ViewerWindow::ShowSlot(std::int32_t slot) {
-  RefreshSlots();
   SelectSlot(slot);
   playback_.Play();
 }
 
 void ViewerWindow::RefreshSlots() {
-  slotChooser_->clear();
-  if (!ViewerEntryPointsBound(dll_)) {
-    return;
+  QStringList labels;
+  if (ViewerEntryPointsBound(dll_)) {
+    for (std::int32_t slot = 0; slot < kSlotCount; ++slot) {
+      labels.append(SlotLabel(dll_, slot));
+    }
   }
-  for (std::int32_t slot = 0; slot < kSlotCount; ++slot) {
-    slotChooser_->addItem(SlotLabel(dll_, slot));
-  }
-  if (slot_ >= 0) {
-    slotChooser_->setCurrentIndex(slot_);
-  }
+  slotBar_->ShowSlots(labels, slot_);
 }
 
 void ViewerWindow::SelectSlot(std::int32_t slot) {
@@ -375,55 +265,29 @@ void ViewerWindow::SelectSlot(std::int32_t slot) {
     return;
   }
   slot_ = slot;
-  slotChooser_->setCurrentIndex(slot);
+  RefreshSlots();
   const std::optional<QString> name = MovieNameIn(dll_, slot);
   setWindowTitle(name ? tr("Quillscope viewer - %1").arg(QFileInfo(*name).fileName()) : tr("Quillscope viewer"));
   const int frames = std::max(0, dll_.QLN_GetNumOfMovieFrames(slot));
-  const int colourTables = dll_.QLN_GetNumOfColorTables(slot);
-  colourTables_->setText(colourTables < 0 ? QStringLiteral("–") : QString::number(colourTables));
-  frameName_->setText(name ? CopyLibraryText(dll_.QLN_GetFrameName(slot)) : QStringLiteral("–"));
-  {
-    // The controls follow the playback, which reports the frame itself.
-    const QSignalBlocker sliderBlock(frameSlider_);
-    const QSignalBlocker numberBlock(frameNumber_);
-    frameSlider_->setRange(0, std::max(0, frames - 1));
-    frameNumber_->setRange(0, std::max(0, frames - 1));
-  }
-  closeButton_->setEnabled(name.has_value());
+  information_->ShowMovie(name ? std::optional(CopyLibraryText(dll_.QLN_GetFrameName(slot))) : std::nullopt,
+                          dll_.QLN_GetNumOfColorTables(slot));
+  playbackBar_->SetFrameCount(frames);
+  slotBar_->SetCloseEnabled(name.has_value());
   output_->ShowMovie(slot, frames);
   playback_.SetFrameCount(frames);
 }
 
 void ViewerWindow::ShowFrame(int frame) {
   output_->ShowFrame(frame);
-  {
-    const QSignalBlocker sliderBlock(frameSlider_);
-    const QSignalBlocker numberBlock(frameNumber_);
-    frameSlider_->setValue(frame);
-    frameNumber_->setValue(frame);
-  }
   const int frames = playback_.FrameCount();
   if (slot_ < 0 || frames == 0 || !ViewerEntryPointsBound(dll_)) {
     view_->SetFrame({});
-    for (QLabel *label : {frameInfo_, pointCount_, litCount_, blankedCount_, dimensions_}) {
-      label->setText(QStringLiteral("–"));
-    }
+    information_->ShowNoFrame();
     return;
   }
   render::MovieFrame shown = render::ReadFrame(FrameCallsOf(dll_), slot_, frame);
-  int lit = 0;
-  int blanked = 0;
-  for (const MoviePoint &point : shown.points) {
-    if (render::IsPresent(point)) {
-      ++(render::IsBlanked(point) ? blanked : lit);
-    }
-  }
-  frameInfo_->setText(tr("%1 of %2").arg(frame).arg(frames));
-  pointCount_->setText(QString::number(dll_.QLN_GetPointsOfFrame(slot_, frame)));
-  litCount_->setText(QString::number(lit));
-  blankedCount_->setText(QString::number(blanked));
-  const std::int32_t dimensions = dll_.QLN_GetNumOfDimensions(slot_, frame);
-  dimensions_->setText(dimensions < 0 ? tr("no points") : QString::number(dimensions));
+  information_->ShowFrame(shown, frame, frames, dll_.QLN_GetPointsOfFrame(slot_, frame),
+                          dll_.QLN_GetNumOfDimensions(slot_, frame));
   view_->SetFrame(std::move(shown));
 }
 

@@ -15,20 +15,19 @@
 #include "SaveFileChooser.h"
 
 class QAction;
-class QCheckBox;
-class QComboBox;
 class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
 class QSettings;
-class QSlider;
-class QSpinBox;
 
 namespace qln::client {
 
 class FrameWidget;
+class InformationPanel;
 class OutputPanel;
+class PlaybackBar;
+class SlotBar;
 
 // Quillscope's second window: shows what a movie looks like and plays it.
 // It works on the same library slots as Form1 and loads on a worker thread.
@@ -63,9 +62,6 @@ class ViewerWindow final : public QMainWindow {
 
  private:
   void CreateMenus();
-  QWidget *CreateSlotBar();
-  QWidget *CreatePlaybackBar();
-  QWidget *CreateInformation();
   void CreateStatusBar();
 
   void ChooseAndOpen();
@@ -98,25 +94,13 @@ class ViewerWindow final : public QMainWindow {
 
   FrameWidget *view_ = nullptr;
   OutputPanel *output_ = nullptr;
-  QComboBox *slotChooser_ = nullptr;
-  QPushButton *closeButton_ = nullptr;
-  QSpinBox *readingPriority_ = nullptr;
-  QPushButton *playButton_ = nullptr;
-  QSlider *frameSlider_ = nullptr;
-  QSpinBox *frameNumber_ = nullptr;
-  QSpinBox *fps_ = nullptr;
-  QCheckBox *loop_ = nullptr;
+  SlotBar *slotBar_ = nullptr;
+  PlaybackBar *playbackBar_ = nullptr;
+  InformationPanel *information_ = nullptr;
   QAction *showBlanked_ = nullptr;
   QAction *showPoints_ = nullptr;
   QAction *perspective_ = nullptr;
   QMenu *recentMenu_ = nullptr;
-  QLabel *frameInfo_ = nullptr;
-  QLabel *frameName_ = nullptr;
-  QLabel *pointCount_ = nullptr;
-  QLabel *litCount_ = nullptr;
-  QLabel *blankedCount_ = nullptr;
-  QLabel *dimensions_ = nullptr;
-  QLabel *colourTables_ = nullptr;
   QLabel *hoverInfo_ = nullptr;
   QProgressBar *progress_ = nullptr;
   QPushButton *stopButton_ = nullptr;
