@@ -2,6 +2,7 @@
 #include "PlaybackBar.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -12,8 +13,14 @@
 
 #include "PanelButton.h"
 #include "Playback.h"
+#include "PlaybackKeys.h"
 
 namespace qln::client {
+namespace {
+
+constexpr int kPointsPerSecondStep = 1000;
+
+}  // namespace
 
 PlaybackBar::PlaybackBar(Playback &playback, QWidget *parent) : QWidget(parent), playback_(playback) {
   auto *layout = new QHBoxLayout(this);
@@ -41,8 +48,25 @@ PlaybackBar::PlaybackBar(Playback &playback, QWidget *parent) : QWidget(parent),
   fps_->setObjectName(QStringLiteral("fps"));
   fps_->setRange(Playback::kMinFps, Playback::kMaxFps);
   fps_->setValue(Playback::kDefaultFps);
-  fps_->setSuffix(tr(" fps"));
   connect(fps_, &QSpinBox::valueChanged, &playback_, &Playback::SetFps);
+  pointsPerSecond_ = new QSpinBox;
+  pointsPerSecond_->setObjectName(QStringLiteral("pointsPerSecond"));
+  pointsPerSecond_->setRange(Playback::kMinPointsPerSecond, Playback::kMaxPointsPerSecond);
+  pointsPerSecond_->setSingleStep(kPointsPerSecondStep);
+  pointsPerSecond_->setValue(playback_.PointsPerSecond());
+  pointsPerSecond_->setToolTip(tr("Each frame stays as long as a scanner takes to draw its points at this rate"));
+  connect(pointsPerSecond_, &QSpinBox::valueChanged, &playback_, &Playback::SetPointsPerSecond);
+  pace_ = new QComboBox;
+  pace_->setObjectName(QStringLiteral("pace"));
+  // In the order of Playback::Pace; the unit of the box before it.
+  pace_->addItems({tr("fps"), tr("pps")});
+  pace_->setToolTip(tr("Play at frames per second, or as a scanner at points per second"));
+  pace_->setFocusPolicy(Qt::NoFocus);
+  connect(pace_, &QComboBox::currentIndexChanged, this, &PlaybackBar::ChoosePace);
+  auto *keys = new PlaybackKeys(this);
+  keys->Watch(frameNumber_);
+  keys->Watch(fps_);
+  keys->Watch(pointsPerSecond_);
   loop_ = new QCheckBox(tr("Loop"));
   loop_->setObjectName(QStringLiteral("loop"));
   loop_->setChecked(playback_.Loops());
@@ -53,7 +77,10 @@ PlaybackBar::PlaybackBar(Playback &playback, QWidget *parent) : QWidget(parent),
   layout->addWidget(new QLabel(tr("Frame")));
   layout->addWidget(frameNumber_);
   layout->addWidget(fps_);
+  layout->addWidget(pointsPerSecond_);
+  layout->addWidget(pace_);
   layout->addWidget(loop_);
+  ChoosePace(pace_->currentIndex());
 
   connect(&playback_, &Playback::frameChanged, this, &PlaybackBar::ShowFrame);
   connect(&playback_, &Playback::playingChanged, this,
@@ -73,6 +100,13 @@ void PlaybackBar::ShowFrame(int frame) {
   const QSignalBlocker numberBlock(frameNumber_);
   frameSlider_->setValue(frame);
   frameNumber_->setValue(frame);
+}
+
+void PlaybackBar::ChoosePace(int index) {
+  const auto pace = static_cast<Playback::Pace>(index);
+  playback_.SetPace(pace);
+  fps_->setVisible(pace == Playback::Pace::FramesPerSecond);
+  pointsPerSecond_->setVisible(pace == Playback::Pace::PointsPerSecond);
 }
 
 }  // namespace qln::client

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QComboBox;
 class QPushButton;
 class QSlider;
 class QSpinBox;
@@ -13,7 +14,8 @@ namespace qln::client {
 class Playback;
 
 // The bottom of the viewer: the buttons, slider and boxes that drive the
-// playback, and follow it as it moves on by itself.
+// playback, and follow it as it moves on by itself. The pace is frames per
+// second or points per second, each with its own box.
 class PlaybackBar final : public QWidget {
   Q_OBJECT
 
@@ -26,12 +28,15 @@ class PlaybackBar final : public QWidget {
 
  private:
   void ShowFrame(int frame);
+  void ChoosePace(int index);
 
   Playback &playback_;
   QPushButton *playButton_ = nullptr;
   QSlider *frameSlider_ = nullptr;
   QSpinBox *frameNumber_ = nullptr;
+  QComboBox *pace_ = nullptr;
   QSpinBox *fps_ = nullptr;
+  QSpinBox *pointsPerSecond_ = nullptr;
   QCheckBox *loop_ = nullptr;
 };
 

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include "LibraryText.h"
 #include "OutputPanel.h"
 #include "PanelButton.h"
+#include "PictureArea.h"
 #include "PlaybackBar.h"
 #include "SlotBar.h"
 
@@ -57,13 +59,15 @@ QString PointText(int index, const MoviePoint &point) {
 }  // namespace
 
 ViewerWindow::ViewerWindow(const DLLFunctions &dll, FileChooser &openChooser, SaveFileChooser &saveChooser,
-                           QSettings &settings, PlaybackClock &clock, QWidget *parent)
+                           QSettings &settings, PlaybackClock &clock, SlotEvents &events, QWidget *parent)
     : QMainWindow(parent),
       dll_(dll),
       openChooser_(openChooser),
       saveChooser_(saveChooser),
       settings_(settings),
+      events_(events),
       recent_(settings),
+      openFolder_(settings, QCoreApplication::applicationDirPath()),
       playback_(clock),
       loader_(dll) {
   setObjectName(QStringLiteral("Viewer"));
@@ -74,13 +78,15 @@ ViewerWindow::ViewerWindow(const DLLFunctions &dll, FileChooser &openChooser, Sa
   output_ = new OutputPanel(dll_);
   slotBar_ = new SlotBar;
   playbackBar_ = new PlaybackBar(playback_);
+  playback_.SetPointCounter([this](int frame) { return slot_ < 0 ? 0 : dll_.QLN_GetPointsOfFrame(slot_, frame); });
   information_ = new InformationPanel;
   auto *side = new QVBoxLayout;
   side->addWidget(information_);
   side->addStretch(1);
   side->addWidget(output_);
   auto *middle = new QHBoxLayout;
-  middle->addWidget(view_, 1);
+  picture_ = new PictureArea(view_);
+  middle->addWidget(picture_, 1);
   middle->addLayout(side);
   auto *central = new QWidget;
   auto *layout = new QVBoxLayout(central);
@@ -91,13 +97,15 @@ ViewerWindow::ViewerWindow(const DLLFunctions &dll, FileChooser &openChooser, Sa
   CreateMenus();
   CreateStatusBar();
 
-  connect(slotBar_, &SlotBar::slotChosen, this, &ViewerWindow::SelectSlot);
+  connect(slotBar_, &SlotBar::slotChosen, this, &ViewerWindow::ChooseSlot);
   connect(slotBar_, &SlotBar::closeClicked, this, &ViewerWindow::CloseMovie);
   connect(slotBar_, &SlotBar::openClicked, this, &ViewerWindow::ChooseAndOpen);
   connect(&playback_, &Playback::frameChanged, this, &ViewerWindow::ShowFrame);
   connect(view_, &FrameWidget::pointHovered, this, &ViewerWindow::ShowPointInfo);
   connect(&loader_, &MovieLoader::progressed, this, &ViewerWindow::LoadProgressed);
   connect(&loader_, &MovieLoader::finished, this, &ViewerWindow::LoadFinished);
+  connect(&events_, &SlotEvents::loaded, this, &ViewerWindow::SlotLoaded);
+  connect(&events_, &SlotEvents::closed, this, &ViewerWindow::SlotClosed);
   turnTimer_.setInterval(kTurnTickMs);
   connect(&turnTimer_, &QTimer::timeout, this, &ViewerWindow::TurnView);
 
@@ -186,8 +194,9 @@ void ViewerWindow::closeEvent(QCloseEvent *event) {
 }
 
 void ViewerWindow::ChooseAndOpen() {
-  const std::optional<QString> path = openChooser_.ChooseFile({kMovieFilter});
+  const std::optional<QString> path = openChooser_.ChooseFile({kMovieFilter}, openFolder_.Start());
   if (path) {
+    openFolder_.Chosen(*path);
     Open(*path);
   }
 }
@@ -208,28 +217,88 @@ void ViewerWindow::StartNextLoad() {
   dll_.QLN_SetReadingPriority(slotBar_->ReadingPriority());
   const QString path = pending_.takeFirst();
   loader_.Start(path);
+  picture_->ShowPicture();
   progress_->show();
   stopButton_->show();
   Notify(tr("Loading %1...").arg(QFileInfo(path).fileName()));
 }
 
-void ViewerWindow::LoadProgressed(int percent) { progress_->setValue(percent); }
+void ViewerWindow::LoadProgressed(int percent) {
+  if (percent == MovieLoader::kProgressUnknown) {
+    // Busy, rather than another slot's figure.
+    progress_->setRange(0, 0);
+    return;
+  }
+  progress_->setRange(0, 100);
+  progress_->setValue(percent);
+}
 
-void ViewerWindow::LoadFinished(const QString &path, int result, bool stopped) {
+void ViewerWindow::LoadFinished(const LoadOutcome &load) {
   progress_->hide();
   stopButton_->hide();
-  recent_.Add(path);
+  const QString file = QFileInfo(load.path).fileName();
+  if (load.result < 0) {
+    recent_.Remove(load.path);
+    RefreshRecentMenu();
+    const QString words = load.words.isEmpty()
+                              ? tr("Could not open %1 (the library says no more than code %2)").arg(file).arg(load.result)
+                              : tr("Could not open %1: %2").arg(file, load.words);
+    picture_->ShowFailure(words);
+    Say(words);
+    StartNextLoad();
+    return;
+  }
+  recent_.Add(load.path);
   RefreshRecentMenu();
-  if (result < 0) {
-    Notify(tr("Load failed: %1 (code %2)").arg(path).arg(result));
+  const std::int32_t slot = load.result;
+  notes_[static_cast<std::size_t>(slot)] = {.damage = load.words,
+                                            .framesRead = load.stopped ? std::optional(FramesRead(dll_, slot))
+                                                                       : std::nullopt};
+  output_->StopPlayOf(slot);
+  ShowSlot(slot);
+  emit events_.loaded(slot, load.words, this);
+  if (load.stopped) {
+    Say(tr("Loading stopped: slot %1 holds %2, read %3 of %4 frames")
+            .arg(slot)
+            .arg(file)
+            .arg(playback_.FrameCount())
+            .arg(dll_.QLN_GetNumOfMovieFrames(slot)));
+  } else if (!load.words.isEmpty()) {
+    Say(DamageText(slot));
   } else {
-    Notify(stopped ? tr("Loading stopped: slot %1 holds the frames read so far").arg(result)
-                   : tr("Loaded %1 into slot %2").arg(QFileInfo(path).fileName()).arg(result));
-    output_->StopPlayOf(result);
-    ShowSlot(result);
-    emit movieLoaded(result);
+    Notify(tr("Loaded %1 into slot %2").arg(file).arg(slot));
   }
   StartNextLoad();
+}
+
+void ViewerWindow::SlotLoaded(int slot, const QString &damage, const QObject *by) {
+  if (by == this || slot < 0 || slot >= kSlotCount) {
+    return;
+  }
+  notes_[static_cast<std::size_t>(slot)] = {.damage = damage, .framesRead = std::nullopt};
+  output_->StopPlayOf(slot);
+  picture_->ShowPicture();
+  ShowSlot(slot);
+}
+
+void ViewerWindow::SlotClosed(int slot, const QObject *by) {
+  if (by == this || slot < 0 || slot >= kSlotCount) {
+    return;
+  }
+  notes_[static_cast<std::size_t>(slot)] = {};
+  output_->StopPlayOf(slot);
+  if (slot == slot_) {
+    SelectSlot(slot);
+  } else {
+    RefreshSlots();
+  }
+}
+
+void ViewerWindow::ChooseSlot(std::int32_t slot) {
+  // A new action: what the last one said goes.
+  statusBar()->clearMessage();
+  picture_->ShowPicture();
+  SelectSlot(slot);
 }
 
 void ViewerWindow::CloseMovie() {
@@ -238,16 +307,28 @@ void ViewerWindow::CloseMovie() {
   }
   output_->StopPlayOf(slot_);
   if (dll_.QLN_DeleteMovie(slot_) != QLN_OK) {
-    Notify(tr("Slot %1 cannot be closed now (it holds no movie, or its movie is still loading).").arg(slot_));
+    Say(tr("Slot %1 cannot be closed now (it holds no movie, or its movie is still loading).").arg(slot_));
     return;
   }
+  notes_[static_cast<std::size_t>(slot_)] = {};
+  picture_->ShowPicture();
   Notify(tr("Slot %1 closed").arg(slot_));
   SelectSlot(slot_);
+  emit events_.closed(slot_, this);
 }
 
 void ViewerWindow::ShowSlot(std::int32_t slot) {
   SelectSlot(slot);
   playback_.Play();
+}
+
+QString ViewerWindow::DamageText(std::int32_t slot) const {
+  const QString &damage = notes_[static_cast<std::size_t>(slot)].damage;
+  if (damage.isEmpty()) {
+    return {};
+  }
+  const std::optional<QString> name = MovieNameIn(dll_, slot);
+  return tr("%1 loaded with damage: %2").arg(QFileInfo(name.value_or(QString())).fileName(), damage);
 }
 
 void ViewerWindow::RefreshSlots() {
@@ -268,9 +349,11 @@ void ViewerWindow::SelectSlot(std::int32_t slot) {
   RefreshSlots();
   const std::optional<QString> name = MovieNameIn(dll_, slot);
   setWindowTitle(name ? tr("Quillscope viewer - %1").arg(QFileInfo(*name).fileName()) : tr("Quillscope viewer"));
-  const int frames = std::max(0, dll_.QLN_GetNumOfMovieFrames(slot));
+  const int frames = notes_[static_cast<std::size_t>(slot)].framesRead.value_or(
+      std::max(0, dll_.QLN_GetNumOfMovieFrames(slot)));
   information_->ShowMovie(name ? std::optional(CopyLibraryText(dll_.QLN_GetFrameName(slot))) : std::nullopt,
                           dll_.QLN_GetNumOfColorTables(slot));
+  picture_->SetWarning(DamageText(slot));
   playbackBar_->SetFrameCount(frames);
   slotBar_->SetCloseEnabled(name.has_value());
   output_->ShowMovie(slot, frames);
@@ -366,5 +449,7 @@ void ViewerWindow::SaveSheet() {
 }
 
 void ViewerWindow::Notify(const QString &text) { statusBar()->showMessage(text, kNoticeMs); }
+
+void ViewerWindow::Say(const QString &text) { statusBar()->showMessage(text); }
 
 }  // namespace qln::client

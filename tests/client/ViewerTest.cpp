@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
 
 #include "ViewerSession.h"
@@ -198,11 +199,14 @@ void ViewerTest::droppedMoviesAreOpened() {
   QVERIFY(target != nullptr);
   QCOMPARE(DropFile(target, path), opened);
   QVERIFY(session.WaitForLoads());
-  // A .zpm name sends the ILDA bytes to the ZPM reader, which refuses them;
-  // the load was tried all the same and is in the recent files.
-  QCOMPARE(RecentMenu(session), opened ? QStringList{path} : QStringList{});
-  if (opened && file.endsWith(QLatin1String(".ild"))) {
+  // A .zpm name sends the ILDA bytes to the ZPM reader, which refuses them:
+  // the load was tried all the same, and said why it failed.
+  const bool loaded = opened && file.endsWith(QLatin1String(".ild"));
+  QCOMPARE(RecentMenu(session), loaded ? QStringList{path} : QStringList{});
+  if (loaded) {
     QCOMPARE(session.Find<QComboBox>("slotChooser")->itemText(0), "0: " + path);
+  } else if (opened) {
+    QVERIFY(session.Viewer().statusBar()->currentMessage().startsWith("Could not open " + file + ": "));
   }
   if (control == QLatin1String("edtX")) {
     QCOMPARE(session.Form().findChild<QLineEdit *>(control)->text(), QStringLiteral("edtX"));
