@@ -211,9 +211,8 @@ void TForm1::JoinViewer(SlotEvents &events) {
 void TForm1::OpenMovie(const QString &path) {
   currentSlot_ = dll_.QLN_Readmovie(QFile::encodeName(path).constData());
   // The words of this thread's load, asked before any other call.
-  const QString words = events_ != nullptr && dll_.QLN_GetLastError != nullptr
-                            ? CopyLibraryText(dll_.QLN_GetLastError())
-                            : QString();
+  const QString words =
+      events_ != nullptr && dll_.QLN_GetLastError != nullptr ? CopyLibraryText(dll_.QLN_GetLastError()) : QString();
   if (currentSlot_ < 0) {
     AppendLine(QStringLiteral("Load failed"));
     if (!words.isEmpty()) {

@@ -111,9 +111,8 @@ void Playback::Anchor() {
 }
 
 void Playback::StartTicking() {
-  const auto interval = pace_ == Pace::FramesPerSecond
-                            ? std::chrono::milliseconds(1000 / fps_)
-                            : std::chrono::ceil<std::chrono::milliseconds>(kMinHold);
+  const auto interval = pace_ == Pace::FramesPerSecond ? std::chrono::milliseconds(1000 / fps_)
+                                                       : std::chrono::ceil<std::chrono::milliseconds>(kMinHold);
   clock_.Start(interval, [this] { Tick(); });
 }
 

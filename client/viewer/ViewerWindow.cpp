@@ -240,9 +240,10 @@ void ViewerWindow::LoadFinished(const LoadOutcome &load) {
   if (load.result < 0) {
     recent_.Remove(load.path);
     RefreshRecentMenu();
-    const QString words = load.words.isEmpty()
-                              ? tr("Could not open %1 (the library says no more than code %2)").arg(file).arg(load.result)
-                              : tr("Could not open %1: %2").arg(file, load.words);
+    const QString words =
+        load.words.isEmpty()
+            ? tr("Could not open %1 (the library says no more than code %2)").arg(file).arg(load.result)
+            : tr("Could not open %1: %2").arg(file, load.words);
     picture_->ShowFailure(words);
     Say(words);
     StartNextLoad();
@@ -251,9 +252,8 @@ void ViewerWindow::LoadFinished(const LoadOutcome &load) {
   recent_.Add(load.path);
   RefreshRecentMenu();
   const std::int32_t slot = load.result;
-  notes_[static_cast<std::size_t>(slot)] = {.damage = load.words,
-                                            .framesRead = load.stopped ? std::optional(FramesRead(dll_, slot))
-                                                                       : std::nullopt};
+  notes_[static_cast<std::size_t>(slot)] = {
+      .damage = load.words, .framesRead = load.stopped ? std::optional(FramesRead(dll_, slot)) : std::nullopt};
   output_->StopPlayOf(slot);
   ShowSlot(slot);
   emit events_.loaded(slot, load.words, this);
@@ -349,8 +349,8 @@ void ViewerWindow::SelectSlot(std::int32_t slot) {
   RefreshSlots();
   const std::optional<QString> name = MovieNameIn(dll_, slot);
   setWindowTitle(name ? tr("Quillscope viewer - %1").arg(QFileInfo(*name).fileName()) : tr("Quillscope viewer"));
-  const int frames = notes_[static_cast<std::size_t>(slot)].framesRead.value_or(
-      std::max(0, dll_.QLN_GetNumOfMovieFrames(slot)));
+  const int frames =
+      notes_[static_cast<std::size_t>(slot)].framesRead.value_or(std::max(0, dll_.QLN_GetNumOfMovieFrames(slot)));
   information_->ShowMovie(name ? std::optional(CopyLibraryText(dll_.QLN_GetFrameName(slot))) : std::nullopt,
                           dll_.QLN_GetNumOfColorTables(slot));
   picture_->SetWarning(DamageText(slot));

@@ -130,8 +130,8 @@ void LoadingTest::failedLoadsAreSaidInWords_data() {
   QTest::newRow("folder") << "folder.ild" << QByteArray() << true << 0 << "is a directory";
   QTest::newRow("not ILDA") << "show.ild" << QByteArray("<?xml version=\"1.0\"?><show/>") << false << 0
                             << "not an ILDA file (starts with 3C 3F 78 6D)";
-  QTest::newRow("random bytes") << "noise.ild" << QByteArray("\x9f\x01\xe2\x55\x10\x00\x7a\xc3\x42\x18", 10)
-                                << false << 0 << "not an ILDA file (starts with 9F 01 E2 55)";
+  QTest::newRow("random bytes") << "noise.ild" << QByteArray("\x9f\x01\xe2\x55\x10\x00\x7a\xc3\x42\x18", 10) << false
+                                << 0 << "not an ILDA file (starts with 9F 01 E2 55)";
   QTest::newRow("a sixth movie while five are loaded")
       << "sixth.ild" << QByteArray(reinterpret_cast<const char *>(Frames(1).Bytes().data()), 80) << false << 5
       << "no free slot (five movies are loaded)";
