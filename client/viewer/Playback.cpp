@@ -79,9 +79,14 @@ void Playback::SetPace(Pace pace) {
 }
 
 void Playback::SetPointsPerSecond(int pointsPerSecond) {
-  // The frame showing plays the rest of its points at the new rate.
   Tick();
+  const std::chrono::microseconds oldHold = Hold(frame_);
   pointsPerSecond_ = std::clamp(pointsPerSecond, kMinPointsPerSecond, kMaxPointsPerSecond);
+  if (playing_ && pace_ == Pace::PointsPerSecond) {
+    // The frame showing plays the rest of its points at the new rate.
+    const std::chrono::microseconds done = clock_.Now() - anchorTime_;
+    anchorTime_ = clock_.Now() - done * Hold(frame_).count() / oldHold.count();
+  }
 }
 
 void Playback::SetPointCounter(PointCounter counter) { pointCounter_ = std::move(counter); }
@@ -112,7 +117,7 @@ void Playback::Anchor() {
 
 void Playback::StartTicking() {
   const auto interval = pace_ == Pace::FramesPerSecond ? std::chrono::milliseconds(1000 / fps_)
-                                                       : std::chrono::ceil<std::chrono::milliseconds>(kMinHold);
+                                                       : std::chrono::floor<std::chrono::milliseconds>(kMinHold);
   clock_.Start(interval, [this] { Tick(); });
 }
 
