@@ -34,6 +34,8 @@ class ClientWindows final : public QObject {
 
   TForm1 &Form() { return form_; }
   ViewerWindow &Viewer() { return viewer_; }
+  // For any other part of the program that changes the slots.
+  SlotEvents &Events() { return slotEvents_; }
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;

@@ -50,7 +50,7 @@ PlaybackBar::PlaybackBar(Playback &playback, QWidget *parent) : QWidget(parent),
   fps_->setValue(Playback::kDefaultFps);
   connect(fps_, &QSpinBox::valueChanged, &playback_, &Playback::SetFps);
   pointsPerSecond_ = new QSpinBox;
-  pointsPerSecond_->setObjectName(QStringLiteral("pointsPerSecond"));
+  pointsPerSecond_->setObjectName(QStringLiteral("playPointsPerSecond"));
   pointsPerSecond_->setRange(Playback::kMinPointsPerSecond, Playback::kMaxPointsPerSecond);
   pointsPerSecond_->setSingleStep(kPointsPerSecondStep);
   pointsPerSecond_->setValue(playback_.PointsPerSecond());
