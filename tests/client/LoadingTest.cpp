@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Loads on the viewer's worker thread, watched from the GUI thread: the
-// progress, Stop, loads waiting their turn, a failed load, a window closed
+// progress of this very load, Stop and the frames it leaves, loads waiting
+// their turn, failures and damage in the library's words, a window closed
 // in the middle of a load, and the library's messages raised on the worker.
 #include <QComboBox>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
@@ -65,6 +67,8 @@ class LoadingTest : public QObject {
   void cleanup() { files_.reset(); }
 
   void slowLoadShowsProgressAndStops();
+  void progressIsOfThisLoad_data();
+  void progressIsOfThisLoad();
   void loadsWaitTheirTurn();
   void failedLoadsAreSaidInWords_data();
   void failedLoadsAreSaidInWords();
@@ -96,12 +100,63 @@ void LoadingTest::slowLoadShowsProgressAndStops() {
 
   QVERIFY(!progress->isVisible());
   QVERIFY(!stop->isVisible());
-  QVERIFY(session.Viewer().statusBar()->currentMessage().contains(QLatin1String("stopped")));
   // The slot keeps the frames read so far; the last were never reached.
   QCOMPARE(session.Find<QComboBox>("slotChooser")->itemText(0), "0: " + path);
   QCOMPARE(session.functions.QLN_GetNumOfMovieFrames(0), kSlowFrames);
-  QCOMPARE(session.functions.QLN_GetPointsOfFrame(0, 0), 2);
   QCOMPARE(session.functions.QLN_GetPointsOfFrame(0, kSlowFrames - 1), 0);
+  int read = 0;
+  while (session.functions.QLN_GetPointsOfFrame(0, read) == 2) {
+    ++read;
+  }
+  QVERIFY(read > 0 && read < kSlowFrames);
+  // Those frames are the ones shown and played.
+  QCOMPARE(session.Viewer().statusBar()->currentMessage(),
+           QStringLiteral("Loading stopped: slot 0 holds slow.ild, read %1 of %2 frames").arg(read).arg(kSlowFrames));
+  QCOMPARE(session.Viewer().Player().FrameCount(), read);
+  QCOMPARE(session.Find<QSlider>("frameSlider")->maximum(), read - 1);
+  QCOMPARE(session.Find<QLabel>("frameInfo")->text(), QStringLiteral("0 of %1").arg(read));
+  session.Viewer().Player().Last();
+  QCOMPARE(session.Viewer().Player().Frame(), read - 1);
+}
+
+void LoadingTest::progressIsOfThisLoad_data() {
+  QTest::addColumn<QString>("before");  // what the slots hold when the load starts
+  QTest::addColumn<bool>("figures");    // the bar counts; else it is busy
+  QTest::newRow("nothing") << "" << true;
+  QTest::newRow("another movie in an earlier slot") << "other" << true;
+  // The library is asked by name and answers for the first slot with it.
+  QTest::newRow("the same movie in an earlier slot") << "same" << false;
+  QTest::newRow("the same movie in a later slot") << "same later" << true;
+}
+
+void LoadingTest::progressIsOfThisLoad() {
+  QFETCH(QString, before);
+  QFETCH(bool, figures);
+  ViewerSession session(Settings());
+  const QString path = files_->Write(QStringLiteral("watched.ild"), Frames(kSlowFrames).Bytes());
+  const QString other = files_->Write(QStringLiteral("other.ild"), Frames(2).Bytes());
+  if (before == QLatin1String("other")) {
+    QCOMPARE(session.Load(other), 0);
+  } else if (before == QLatin1String("same")) {
+    QCOMPARE(session.Load(path), 0);
+  } else if (before == QLatin1String("same later")) {
+    QCOMPARE(session.Load(other), 0);
+    QCOMPARE(session.Load(path), 1);
+    QCOMPARE(session.functions.QLN_DeleteMovie(0), 0);
+  }
+  session.Find<QSpinBox>("readingPriority")->setValue(1);
+  auto *progress = session.Find<QProgressBar>("loadProgress");
+  session.Viewer().Open(path);
+  if (figures) {
+    QTRY_VERIFY_WITH_TIMEOUT(progress->value() > 0, 5000);
+    QCOMPARE(progress->maximum(), 100);
+    QVERIFY(progress->value() < 100);
+  } else {
+    QTRY_VERIFY_WITH_TIMEOUT(progress->maximum() == 0, 5000);
+  }
+  QVERIFY(session.Viewer().IsLoading());
+  session.Find<QPushButton>("stopLoading")->click();
+  QVERIFY(session.WaitForLoads());
 }
 
 void LoadingTest::loadsWaitTheirTurn() {
