@@ -40,23 +40,6 @@ IldaBuilder Frames(std::int16_t frames) {
 
 constexpr std::int16_t kSlowFrames = 40;
 
-QStringList Items(const QComboBox *box) {
-  QStringList items;
-  for (int i = 0; i < box->count(); ++i) {
-    items.append(box->itemText(i));
-  }
-  return items;
-}
-
-QStringList FormLines(TForm1 &form) {
-  QStringList lines;
-  const auto *list = form.findChild<QListWidget *>(QStringLiteral("ListBox1"));
-  for (int row = 0; row < list->count(); ++row) {
-    lines.append(list->item(row)->text());
-  }
-  return lines;
-}
-
 }  // namespace
 
 class LoadingTest : public QObject {
@@ -229,7 +212,7 @@ void LoadingTest::failedLoadsAreSaidInWords() {
   // Form1's Open says it too, after the line of its design.
   session.chooser.Choose(path);
   session.Form().findChild<QPushButton *>(QStringLiteral("btnOpen"))->click();
-  const QStringList lines = FormLines(session.Form());
+  const QStringList lines = Lines(session.Form());
   QCOMPARE(lines.mid(lines.size() - 2), (QStringList{"Load failed", said}));
 
   // The words stay until the next action.
@@ -257,7 +240,7 @@ void LoadingTest::damageKeepsAWarningLine() {
   // The frames of the file play, the cut one with its whole point.
   QCOMPARE(session.Viewer().Player().FrameCount(), 3);
   QCOMPARE(session.functions.QLN_GetPointsOfFrame(0, 2), 1);
-  QCOMPARE(FormLines(session.Form()).constLast(), "Damage      : " + damage);
+  QCOMPARE(Lines(session.Form()).constLast(), "Damage      : " + damage);
 
   // The line stays with the movie: gone for a whole one, back with it.
   QCOMPARE(session.Load(whole), 1);
@@ -270,7 +253,7 @@ void LoadingTest::damageKeepsAWarningLine() {
   session.Form().findChild<QPushButton *>(QStringLiteral("btnOpen"))->click();
   QCOMPARE(session.Viewer().CurrentSlot(), 2);
   QVERIFY(warning->isVisible());
-  QCOMPARE(FormLines(session.Form()).constLast(), "Damage      : " + damage);
+  QCOMPARE(Lines(session.Form()).constLast(), "Damage      : " + damage);
 }
 
 void LoadingTest::closingDuringALoadStopsIt() {

@@ -11,6 +11,21 @@ namespace qln::client::test {
 
 using std::chrono::milliseconds;
 
+namespace {
+
+// Time passes, ticking all the way; or not ticking, as on a machine too busy
+// to, until one tick a whole interval after the time played.
+void PlayFor(FakeClock &clock, milliseconds played, bool ticking) {
+  if (ticking) {
+    clock.Advance(played);
+  } else {
+    clock.Jump(played);
+    clock.Advance(clock.Interval());
+  }
+}
+
+}  // namespace
+
 class PlaybackTest : public QObject {
   Q_OBJECT
 
@@ -62,13 +77,7 @@ void PlaybackTest::playingFollowsTheClock() {
   playback.SetLoop(loop);
   playback.Play();
   QCOMPARE(clock.Interval(), milliseconds(1000 / fps));
-  if (ticking) {
-    clock.Advance(milliseconds(playedMs));
-  } else {
-    // One tick, a whole interval after the time it should have come.
-    clock.Jump(milliseconds(playedMs));
-    clock.Advance(clock.Interval());
-  }
+  PlayFor(clock, milliseconds(playedMs), ticking);
   QCOMPARE(playback.Frame(), shown);
   QCOMPARE(playback.IsPlaying(), playing);
   QCOMPARE(clock.Running(), playing);
@@ -217,7 +226,7 @@ void PlaybackTest::pointsPlayAtTheirRate_data() {
   QTest::newRow("looping wraps to the start") << QList<int>{3000} << 30000 << 4 << true << 450 << true << 0 << true;
   QTest::newRow("without looping it stops on the last frame")
       << QList<int>{3000} << 30000 << 4 << false << 450 << true << 3 << false;
-  QTest::newRow("a late tick skips frames") << QList<int>{7520} << 30000 << 100 << true << 2010 << false << 8 << true;
+  QTest::newRow("a late tick skips frames") << QList<int>{7520} << 30000 << 100 << true << 2000 << false << 8 << true;
 }
 
 void PlaybackTest::pointsPlayAtTheirRate() {
@@ -239,13 +248,7 @@ void PlaybackTest::pointsPlayAtTheirRate() {
   playback.Play();
   // Ticks come at least as often as the shortest hold, so none is skipped.
   QVERIFY(clock.Interval() <= milliseconds(16));
-  if (ticking) {
-    clock.Advance(milliseconds(playedMs));
-  } else {
-    // One tick, a whole interval after the time it should have come.
-    clock.Jump(milliseconds(playedMs) - clock.Interval());
-    clock.Advance(clock.Interval());
-  }
+  PlayFor(clock, milliseconds(playedMs), ticking);
   QCOMPARE(playback.Frame(), shown);
   QCOMPARE(playback.IsPlaying(), playing);
   QCOMPARE(clock.Running(), playing);

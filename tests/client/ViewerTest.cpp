@@ -57,23 +57,6 @@ IldaBuilder Movie(std::int16_t frames) {
   return movie;
 }
 
-QStringList Items(const QComboBox *box) {
-  QStringList items;
-  for (int i = 0; i < box->count(); ++i) {
-    items.append(box->itemText(i));
-  }
-  return items;
-}
-
-QStringList Lines(TForm1 &form) {
-  QStringList lines;
-  const auto *list = form.findChild<QListWidget *>(QStringLiteral("ListBox1"));
-  for (int row = 0; row < list->count(); ++row) {
-    lines.append(list->item(row)->text());
-  }
-  return lines;
-}
-
 QString Text(ViewerSession &session, const char *label) { return session.Find<QLabel>(label)->text(); }
 
 QStringList RecentMenu(ViewerSession &session) {
