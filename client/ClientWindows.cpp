@@ -8,10 +8,9 @@ namespace qln::client {
 
 ClientWindows::ClientWindows(DLLFunctions &functions, Seams seams, const char *libraryFile)
     : form_(functions, seams.presenter, seams.chooser, libraryFile),
-      viewer_(functions, seams.chooser, seams.saveChooser, seams.settings, seams.clock),
+      viewer_(functions, seams.chooser, seams.saveChooser, seams.settings, seams.clock, slotEvents_),
       drops_([this](const QString &path) { viewer_.Open(path); }) {
-  connect(&form_, &TForm1::movieOpened, &viewer_, &ViewerWindow::ShowSlot);
-  connect(&viewer_, &ViewerWindow::movieLoaded, &form_, &TForm1::ShowLoadedMovie);
+  form_.JoinViewer(slotEvents_);
   drops_.Watch(&form_);
   drops_.Watch(&viewer_);
   // Form1 has no menu of its own to quit from. Not QKeySequence::Quit,

@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include "Main.h"
+#include "SlotEvents.h"
 #include "viewer/MovieDrops.h"
 #include "viewer/ViewerWindow.h"
 
@@ -12,8 +13,9 @@ class QSettings;
 namespace qln::client {
 
 // Quillscope's two windows, Form1 and the viewer, and what joins them: a
-// movie loaded in either shows in both, movie files may be dropped on
-// either, and closing either (or Ctrl+Q in either) ends the program.
+// movie loaded or closed in either is seen in both at once, movie files may
+// be dropped on either, and closing either (or Ctrl+Q in either) ends the
+// program.
 class ClientWindows final : public QObject {
  public:
   struct Seams {
@@ -32,11 +34,15 @@ class ClientWindows final : public QObject {
 
   TForm1 &Form() { return form_; }
   ViewerWindow &Viewer() { return viewer_; }
+  // For any other part of the program that changes the slots.
+  SlotEvents &Events() { return slotEvents_; }
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
+  // Made before the windows, which tell it and listen to it.
+  SlotEvents slotEvents_;
   TForm1 form_;
   ViewerWindow viewer_;
   MovieDrops drops_;

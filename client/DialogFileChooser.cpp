@@ -9,8 +9,11 @@ DialogFileChooser::DialogFileChooser() {
   dialog_.setFileMode(QFileDialog::ExistingFile);
 }
 
-std::optional<QString> DialogFileChooser::ChooseFile(const QStringList &nameFilters) {
+std::optional<QString> DialogFileChooser::ChooseFile(const QStringList &nameFilters, const QString &folder) {
   dialog_.setNameFilters(nameFilters);
+  if (!folder.isEmpty()) {
+    dialog_.setDirectory(folder);
+  }
   if (dialog_.exec() != QDialog::Accepted || dialog_.selectedFiles().isEmpty()) {
     return std::nullopt;
   }

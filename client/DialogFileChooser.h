@@ -12,7 +12,7 @@ class DialogFileChooser final : public FileChooser {
  public:
   DialogFileChooser();
 
-  std::optional<QString> ChooseFile(const QStringList &nameFilters) override;
+  std::optional<QString> ChooseFile(const QStringList &nameFilters, const QString &folder) override;
 
  private:
   QFileDialog dialog_;

@@ -13,8 +13,9 @@ class FileChooser {
   virtual ~FileChooser() = default;
 
   // The full path of the chosen file, or nothing when the user cancelled.
-  // `nameFilters` are in Qt's form: "Description (*.a *.b)".
-  virtual std::optional<QString> ChooseFile(const QStringList &nameFilters) = 0;
+  // `nameFilters` are in Qt's form: "Description (*.a *.b)". The dialog
+  // starts in `folder`, or where it was last when that is empty.
+  virtual std::optional<QString> ChooseFile(const QStringList &nameFilters, const QString &folder) = 0;
 };
 
 }  // namespace qln::client

@@ -2,6 +2,7 @@
 #include "Main.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -175,7 +176,7 @@ void TForm1::btnOpenClick() {
                 dll_.QLN_GetNumOfColorTables, dll_.QLN_GetMovieNumOfScannerHeads)) {
     return;
   }
-  const std::optional<QString> path = chooser_.ChooseFile(ToNameFilters(SupportedFormatsFilter()));
+  const std::optional<QString> path = chooser_.ChooseFile(ToNameFilters(SupportedFormatsFilter()), QString());
   if (path) {
     OpenMovie(*path);
   }
@@ -193,17 +194,39 @@ QString TForm1::SupportedFormatsFilter() const {
   return filter;
 }
 
-void TForm1::OpenMovie(const QString &path) {
-  currentSlot_ = dll_.QLN_Readmovie(QFile::encodeName(path).constData());
-  if (currentSlot_ < 0) {
-    AppendLine(QStringLiteral("Load failed"));
-    return;
-  }
-  ShowLoadedMovie(currentSlot_);
-  emit movieOpened(currentSlot_);
+void TForm1::JoinViewer(SlotEvents &events) {
+  events_ = &events;
+  connect(events_, &SlotEvents::loaded, this, [this](int slot, const QString &damage, const QObject *by) {
+    if (by != this) {
+      ShowLoadedMovie(slot, damage);
+    }
+  });
+  connect(events_, &SlotEvents::closed, this, [this](int slot, const QObject *by) {
+    if (by != this) {
+      AppendLine(QStringLiteral("Slot %1 closed").arg(slot));
+    }
+  });
 }
 
-void TForm1::ShowLoadedMovie(std::int32_t slot) {
+void TForm1::OpenMovie(const QString &path) {
+  currentSlot_ = dll_.QLN_Readmovie(QFile::encodeName(path).constData());
+  // The words of this thread's load, asked before any other call.
+  const QString words =
+      events_ != nullptr && dll_.QLN_GetLastError != nullptr ? CopyLibraryText(dll_.QLN_GetLastError()) : QString();
+  if (currentSlot_ < 0) {
+    AppendLine(QStringLiteral("Load failed"));
+    if (!words.isEmpty()) {
+      AppendLine(QStringLiteral("Could not open %1: %2").arg(QFileInfo(path).fileName(), words));
+    }
+    return;
+  }
+  ShowLoadedMovie(currentSlot_, words);
+  if (events_ != nullptr) {
+    emit events_->loaded(currentSlot_, words, this);
+  }
+}
+
+void TForm1::ShowLoadedMovie(std::int32_t slot, const QString &damage) {
   if (!AllBound(dll_.QLN_GetMovieName, dll_.QLN_GetNumOfMovieFrames, dll_.QLN_GetNumOfColorTables,
                 dll_.QLN_GetMovieNumOfScannerHeads)) {
     return;
@@ -214,6 +237,9 @@ void TForm1::ShowLoadedMovie(std::int32_t slot) {
   AppendLine(QStringLiteral("Movie frames: %1").arg(dll_.QLN_GetNumOfMovieFrames(slot)));
   AppendLine(QStringLiteral("ColorTables : %1").arg(dll_.QLN_GetNumOfColorTables(slot)));
   AppendLine(QStringLiteral("Scanheads   : %1").arg(dll_.QLN_GetMovieNumOfScannerHeads(slot)));
+  if (!damage.isEmpty()) {
+    AppendLine(QStringLiteral("Damage      : ") + damage);
+  }
 }
 
 void TForm1::Button1Click() {

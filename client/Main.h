@@ -7,6 +7,7 @@
 #include "DLLFunctions.h"
 #include "FileChooser.h"
 #include "MessagePresenter.h"
+#include "SlotEvents.h"
 
 class QLabel;
 class QLineEdit;
@@ -30,13 +31,12 @@ class TForm1 final : public QWidget {
   // The slot the point buttons work on: the last result of QLN_Readmovie.
   std::int32_t CurrentSlot() const { return currentSlot_; }
 
-  // A movie loaded elsewhere (the viewer) becomes the current one and is
-  // summed up in the list as an Open would.
-  void ShowLoadedMovie(std::int32_t slot);
-
- signals:
-  // Open loaded a movie into the slot.
-  void movieOpened(int slot);
+  // Form1 as one of Quillscope's two windows: its loads are told to the
+  // others, theirs become its current movie and are summed up in the list
+  // as an Open would, a close elsewhere is noted there, and a load that
+  // fails or brings damage is also said in the library's words. `events`
+  // must outlive the window.
+  void JoinViewer(SlotEvents &events);
 
  protected:
   void showEvent(QShowEvent *event) override;
@@ -57,6 +57,7 @@ class TForm1 final : public QWidget {
 
   QString SupportedFormatsFilter() const;
   void OpenMovie(const QString &path);
+  void ShowLoadedMovie(std::int32_t slot, const QString &damage);
   void ShowPoint(const MoviePoint &point);
   void EnableZFor(std::int32_t frame);
   void AppendLine(const QString &line);
@@ -65,6 +66,7 @@ class TForm1 final : public QWidget {
   MessagePresenter &presenter_;
   FileChooser &chooser_;
   const char *libraryFile_;
+  SlotEvents *events_ = nullptr;
 
   std::int32_t currentSlot_ = 0;
   std::int32_t fetchPointCount_ = 0;

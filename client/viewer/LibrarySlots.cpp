@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "LibrarySlots.h"
 
+#include <algorithm>
+
 #include "LibraryText.h"
 
 namespace qln::client {
@@ -23,6 +25,14 @@ std::optional<QString> MovieNameIn(const DLLFunctions &dll, std::int32_t slot) {
 
 QString SlotLabel(const DLLFunctions &dll, std::int32_t slot) {
   return QStringLiteral("%1: %2").arg(slot).arg(MovieNameIn(dll, slot).value_or(QStringLiteral("empty")));
+}
+
+int FramesRead(const DLLFunctions &dll, std::int32_t slot) {
+  std::int32_t frames = std::max(0, dll.QLN_GetNumOfMovieFrames(slot));
+  while (frames > 0 && dll.QLN_GetPointsOfFrame(slot, frames - 1) <= 0) {
+    --frames;
+  }
+  return frames;
 }
 
 render::FrameCalls FrameCallsOf(const DLLFunctions &dll) {

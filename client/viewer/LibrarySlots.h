@@ -21,6 +21,10 @@ std::optional<QString> MovieNameIn(const DLLFunctions &dll, std::int32_t slot);
 // "2: show.ild", or "2: empty".
 QString SlotLabel(const DLLFunctions &dll, std::int32_t slot);
 
+// The frames of a load that was stopped: up to the last that got points,
+// the frames after it never reached. 0 without a movie.
+int FramesRead(const DLLFunctions &dll, std::int32_t slot);
+
 render::FrameCalls FrameCallsOf(const DLLFunctions &dll);
 
 }  // namespace qln::client

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "LibraryMessages.h"
+#include "LibraryText.h"
 
 namespace qln::client {
 namespace {
@@ -52,8 +53,13 @@ bool MovieLoader::Start(const QString &path) {
   stopAsked_ = false;
   done_.store(false, std::memory_order_relaxed);
   emit progressed(0);
+  words_.clear();
   worker_ = std::thread([this, file] {
     result_.store(dll_.QLN_Readmovie(file.constData()), std::memory_order_relaxed);
+    if (dll_.QLN_GetLastError != nullptr) {
+      const char *words = dll_.QLN_GetLastError();
+      words_ = words != nullptr ? words : "";
+    }
     done_.store(true, std::memory_order_release);
   });
   poll_.start();
@@ -82,13 +88,32 @@ void MovieLoader::Poll() {
     poll_.stop();
     worker_.join();
     emit progressed(100);
-    emit finished(path_, result_.load(std::memory_order_relaxed), stopAsked_);
+    emit finished({.path = path_,
+                   .result = result_.load(std::memory_order_relaxed),
+                   .stopped = stopAsked_,
+                   .words = CopyLibraryText(words_.c_str())});
+    return;
+  }
+  if (!ProgressIsOurs()) {
+    emit progressed(kProgressUnknown);
     return;
   }
   const std::int32_t percent = dll_.QLN_GetLoadStatus(libraryName_.constData());
   if (percent >= 0) {
     emit progressed(std::clamp(percent, 0, 100));
   }
+}
+
+bool MovieLoader::ProgressIsOurs() const {
+  // The library answers from the first slot whose movie bears the name;
+  // this load's slot is hidden from every other question until it ends.
+  for (std::int32_t slot = 0; slot < slotToStop_; ++slot) {
+    const char *name = dll_.QLN_GetMovieName(slot);
+    if (name != nullptr && libraryName_ == name) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace qln::client

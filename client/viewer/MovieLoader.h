@@ -7,22 +7,27 @@
 #include <QTimer>
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <thread>
 
 #include "DLLFunctions.h"
 #include "LibrarySlots.h"
+#include "LoadOutcome.h"
 
 namespace qln::client {
 
 // Loads one movie at a time on a worker thread while the GUI thread watches
-// its progress through QLN_GetLoadStatus and may stop it. The worker makes
-// the one call QLN_Readmovie and nothing else; everything it reports, and
-// every message the library raises meanwhile, is picked up by the GUI
-// thread's polling, so no Qt object is touched from the worker.
+// its progress through QLN_GetLoadStatus and may stop it. The worker calls
+// QLN_Readmovie and then QLN_GetLastError, whose words are the loading
+// thread's own; everything it reports, and every message the library raises
+// meanwhile, is picked up by the GUI thread's polling, so no Qt object is
+// touched from the worker.
 class MovieLoader final : public QObject {
   Q_OBJECT
 
  public:
+  static constexpr int kProgressUnknown = -1;
+
   explicit MovieLoader(const DLLFunctions &dll, QObject *parent = nullptr);
   // Stops a running load and waits for it.
   ~MovieLoader() override;
@@ -34,20 +39,24 @@ class MovieLoader final : public QObject {
   void Stop();
 
  signals:
+  // 0 to 100, or kProgressUnknown while the library's answer could be
+  // another slot's: it is asked by name, and an earlier slot holds a movie
+  // of the same name.
   void progressed(int percent);
-  // The slot, or the library's negative code. A stopped ILDA load keeps the
-  // frames it read; `stopped` says it was asked to end early.
-  void finished(const QString &path, int result, bool stopped);
+  void finished(const LoadOutcome &outcome);
 
  private:
   void Poll();
   void DeliverStop();
+  bool ProgressIsOurs() const;
 
   const DLLFunctions &dll_;
   QTimer poll_;
   std::thread worker_;
   std::atomic<bool> done_{false};
   std::atomic<std::int32_t> result_{0};
+  // Written by the worker before done_, read by the GUI thread after it.
+  std::string words_;
   QString path_;
   QByteArray libraryName_;
   // A load takes the lowest empty slot, and the library shows a slot to no

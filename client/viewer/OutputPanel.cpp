@@ -11,20 +11,12 @@
 #include <QVBoxLayout>
 
 #include "LaserOutput.h"
+#include "PanelButton.h"
 
 namespace qln::client {
 namespace {
 
 constexpr int kFoundRows = 4;
-
-QPushButton *PanelButton(const QString &text, const char *name, const QString &tip) {
-  auto *button = new QPushButton(text);
-  button->setObjectName(QLatin1String(name));
-  button->setToolTip(tip);
-  // Keys belong to the window's shortcuts, not to the last button pressed.
-  button->setFocusPolicy(Qt::NoFocus);
-  return button;
-}
 
 QSpinBox *SettingBox(const char *name, int minimum, int maximum, int value, const QString &suffix, const QString &tip) {
   auto *box = new QSpinBox;

@@ -61,13 +61,40 @@ void Playback::SetFps(int fps) {
   // The time played so far counts at the old rate, the rest at the new one.
   Tick();
   fps_ = std::clamp(fps, kMinFps, kMaxFps);
-  if (playing_) {
+  if (playing_ && pace_ == Pace::FramesPerSecond) {
     Anchor();
-    clock_.Start(std::chrono::milliseconds(1000 / fps_), [this] { Tick(); });
+    StartTicking();
   }
 }
 
 void Playback::SetLoop(bool loop) { loop_ = loop; }
+
+void Playback::SetPace(Pace pace) {
+  Tick();
+  pace_ = pace;
+  if (playing_) {
+    Anchor();
+    StartTicking();
+  }
+}
+
+void Playback::SetPointsPerSecond(int pointsPerSecond) {
+  Tick();
+  const std::chrono::microseconds oldHold = Hold(frame_);
+  pointsPerSecond_ = std::clamp(pointsPerSecond, kMinPointsPerSecond, kMaxPointsPerSecond);
+  if (playing_ && pace_ == Pace::PointsPerSecond) {
+    // The frame showing plays the rest of its points at the new rate.
+    const std::chrono::microseconds done = clock_.Now() - anchorTime_;
+    anchorTime_ = clock_.Now() - done * Hold(frame_).count() / oldHold.count();
+  }
+}
+
+void Playback::SetPointCounter(PointCounter counter) { pointCounter_ = std::move(counter); }
+
+std::chrono::microseconds Playback::Hold(int frame) const {
+  const std::int64_t points = pointCounter_ ? std::max<std::int32_t>(0, pointCounter_(frame)) : 0;
+  return std::max(kMinHold, std::chrono::microseconds(points * 1'000'000 / pointsPerSecond_));
+}
 
 void Playback::SetPlaying(bool playing) {
   if (playing == playing_) {
@@ -76,7 +103,7 @@ void Playback::SetPlaying(bool playing) {
   playing_ = playing;
   if (playing_) {
     Anchor();
-    clock_.Start(std::chrono::milliseconds(1000 / fps_), [this] { Tick(); });
+    StartTicking();
   } else {
     clock_.Stop();
   }
@@ -88,12 +115,46 @@ void Playback::Anchor() {
   anchorFrame_ = frame_;
 }
 
+void Playback::StartTicking() {
+  const auto interval = pace_ == Pace::FramesPerSecond ? std::chrono::milliseconds(1000 / fps_)
+                                                       : std::chrono::floor<std::chrono::milliseconds>(kMinHold);
+  clock_.Start(interval, [this] { Tick(); });
+}
+
 void Playback::Tick() {
   if (!playing_) {
     return;
   }
-  const std::int64_t elapsed = (clock_.Now() - anchorTime_).count();
-  const std::int64_t target = anchorFrame_ + (elapsed * fps_ + 500) / 1000;
+  const std::chrono::microseconds elapsed = clock_.Now() - anchorTime_;
+  if (pace_ == Pace::FramesPerSecond) {
+    TickByFrames(elapsed);
+  } else {
+    TickByPoints(elapsed);
+  }
+}
+
+void Playback::TickByPoints(std::chrono::microseconds elapsed) {
+  int frame = frame_;
+  // Each step passes at least kMinHold, so a late tick walks no further
+  // than the frames that time held.
+  for (std::chrono::microseconds hold = Hold(frame); elapsed >= hold; hold = Hold(frame)) {
+    elapsed -= hold;
+    anchorTime_ += hold;
+    if (frame + 1 < frameCount_) {
+      ++frame;
+    } else if (loop_) {
+      frame = 0;
+    } else {
+      Show(frameCount_ - 1);
+      SetPlaying(false);
+      return;
+    }
+  }
+  Show(frame);
+}
+
+void Playback::TickByFrames(std::chrono::microseconds elapsed) {
+  const std::int64_t target = anchorFrame_ + (elapsed.count() * fps_ + 500'000) / 1'000'000;
   if (target < frameCount_) {
     Show(static_cast<int>(target));
   } else if (loop_) {

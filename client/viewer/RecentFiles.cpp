@@ -19,4 +19,11 @@ void RecentFiles::Add(const QString &path) {
   settings_.setValue(kKey, paths.mid(0, kKept));
 }
 
+void RecentFiles::Remove(const QString &path) {
+  QStringList paths = Paths();
+  if (paths.removeAll(path) > 0) {
+    settings_.setValue(kKey, paths);
+  }
+}
+
 }  // namespace qln::client

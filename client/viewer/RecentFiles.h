@@ -7,7 +7,8 @@ class QSettings;
 
 namespace qln::client {
 
-// The movies opened last, newest first, kept in the settings.
+// The movies opened last, newest first, kept in the settings: only paths
+// that loaded, so that every entry offered opens.
 class RecentFiles {
  public:
   static constexpr qsizetype kKept = 8;
@@ -17,6 +18,8 @@ class RecentFiles {
   QStringList Paths() const;
   // Puts the path first; an older entry of it goes.
   void Add(const QString &path);
+  // A path that no longer loads.
+  void Remove(const QString &path);
 
  private:
   QSettings &settings_;

@@ -2,11 +2,9 @@
 #include "ViewerWindow.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -15,8 +13,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
-#include <QSlider>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <cmath>
@@ -24,9 +20,14 @@
 
 #include "FrameExport.h"
 #include "FrameWidget.h"
+#include "InformationPanel.h"
 #include "LibrarySlots.h"
 #include "LibraryText.h"
 #include "OutputPanel.h"
+#include "PanelButton.h"
+#include "PictureArea.h"
+#include "PlaybackBar.h"
+#include "SlotBar.h"
 
 namespace qln::client {
 namespace {
@@ -43,22 +44,6 @@ constexpr int kSheetCell = 160;
 
 const QString kMovieFilter = QStringLiteral("Laser movies (*.ild *.zpm)");
 
-QLabel *InfoLabel(const char *name) {
-  auto *label = new QLabel(QStringLiteral("–"));
-  label->setObjectName(QLatin1String(name));
-  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  return label;
-}
-
-QPushButton *ToolButton(const QString &text, const char *name, const QString &tip) {
-  auto *button = new QPushButton(text);
-  button->setObjectName(QLatin1String(name));
-  button->setToolTip(tip);
-  // Keys belong to the window's shortcuts, not to the last button pressed.
-  button->setFocusPolicy(Qt::NoFocus);
-  return button;
-}
-
 QString PointText(int index, const MoviePoint &point) {
   return QStringLiteral("Point %1: X %2  Y %3  Z %4  R %5  G %6  B %7  %8")
       .arg(index)
@@ -74,13 +59,15 @@ QString PointText(int index, const MoviePoint &point) {
 }  // namespace
 
 ViewerWindow::ViewerWindow(const DLLFunctions &dll, FileChooser &openChooser, SaveFileChooser &saveChooser,
-                           QSettings &settings, PlaybackClock &clock, QWidget *parent)
+                           QSettings &settings, PlaybackClock &clock, SlotEvents &events, QWidget *parent)
     : QMainWindow(parent),
       dll_(dll),
       openChooser_(openChooser),
       saveChooser_(saveChooser),
       settings_(settings),
+      events_(events),
       recent_(settings),
+      openFolder_(settings, QCoreApplication::applicationDirPath()),
       playback_(clock),
       loader_(dll) {
   setObjectName(QStringLiteral("Viewer"));
@@ -89,28 +76,36 @@ ViewerWindow::ViewerWindow(const DLLFunctions &dll, FileChooser &openChooser, Sa
 
   view_ = new FrameWidget;
   output_ = new OutputPanel(dll_);
+  slotBar_ = new SlotBar;
+  playbackBar_ = new PlaybackBar(playback_);
+  playback_.SetPointCounter([this](int frame) { return slot_ < 0 ? 0 : dll_.QLN_GetPointsOfFrame(slot_, frame); });
+  information_ = new InformationPanel;
   auto *side = new QVBoxLayout;
-  side->addWidget(CreateInformation());
+  side->addWidget(information_);
   side->addStretch(1);
   side->addWidget(output_);
   auto *middle = new QHBoxLayout;
-  middle->addWidget(view_, 1);
+  picture_ = new PictureArea(view_);
+  middle->addWidget(picture_, 1);
   middle->addLayout(side);
   auto *central = new QWidget;
   auto *layout = new QVBoxLayout(central);
-  layout->addWidget(CreateSlotBar());
+  layout->addWidget(slotBar_);
   layout->addLayout(middle, 1);
-  layout->addWidget(CreatePlaybackBar());
+  layout->addWidget(playbackBar_);
   setCentralWidget(central);
   CreateMenus();
   CreateStatusBar();
 
+  connect(slotBar_, &SlotBar::slotChosen, this, &ViewerWindow::ChooseSlot);
+  connect(slotBar_, &SlotBar::closeClicked, this, &ViewerWindow::CloseMovie);
+  connect(slotBar_, &SlotBar::openClicked, this, &ViewerWindow::ChooseAndOpen);
   connect(&playback_, &Playback::frameChanged, this, &ViewerWindow::ShowFrame);
-  connect(&playback_, &Playback::playingChanged, this,
-          [this](bool playing) { playButton_->setText(playing ? tr("Pause") : tr("Play")); });
   connect(view_, &FrameWidget::pointHovered, this, &ViewerWindow::ShowPointInfo);
   connect(&loader_, &MovieLoader::progressed, this, &ViewerWindow::LoadProgressed);
   connect(&loader_, &MovieLoader::finished, this, &ViewerWindow::LoadFinished);
+  connect(&events_, &SlotEvents::loaded, this, &ViewerWindow::SlotLoaded);
+  connect(&events_, &SlotEvents::closed, this, &ViewerWindow::SlotClosed);
   turnTimer_.setInterval(kTurnTickMs);
   connect(&turnTimer_, &QTimer::timeout, this, &ViewerWindow::TurnView);
 
@@ -162,98 +157,6 @@ void ViewerWindow::CreateMenus() {
   key(tr("Last frame"), Qt::Key_End, &Playback::Last);
 }
 
-QWidget *ViewerWindow::CreateSlotBar() {
-  auto *bar = new QWidget;
-  auto *layout = new QHBoxLayout(bar);
-  layout->setContentsMargins(0, 0, 0, 0);
-  slotChooser_ = new QComboBox;
-  slotChooser_->setObjectName(QStringLiteral("slotChooser"));
-  slotChooser_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  slotChooser_->setMinimumContentsLength(32);
-  slotChooser_->setFocusPolicy(Qt::NoFocus);
-  connect(slotChooser_, &QComboBox::activated, this, [this](int index) { SelectSlot(index); });
-  closeButton_ = ToolButton(tr("Close"), "closeMovie", tr("Delete the movie from its slot"));
-  connect(closeButton_, &QPushButton::clicked, this, &ViewerWindow::CloseMovie);
-  auto *open = ToolButton(tr("Open..."), "openMovie", tr("Load a movie into the next free slot"));
-  connect(open, &QPushButton::clicked, this, &ViewerWindow::ChooseAndOpen);
-  readingPriority_ = new QSpinBox;
-  readingPriority_->setObjectName(QStringLiteral("readingPriority"));
-  readingPriority_->setRange(0, 1000);
-  readingPriority_->setToolTip(tr("Loads pause 100 ms every this many sections; 0 never pauses"));
-  layout->addWidget(new QLabel(tr("Slot")));
-  layout->addWidget(slotChooser_, 1);
-  layout->addWidget(closeButton_);
-  layout->addWidget(open);
-  layout->addWidget(new QLabel(tr("Reading priority")));
-  layout->addWidget(readingPriority_);
-  return bar;
-}
-
-QWidget *ViewerWindow::CreatePlaybackBar() {
-  auto *bar = new QWidget;
-  auto *layout = new QHBoxLayout(bar);
-  layout->setContentsMargins(0, 0, 0, 0);
-  const auto add = [&](const QString &text, const char *name, const QString &tip, auto slot) {
-    QPushButton *button = ToolButton(text, name, tip);
-    connect(button, &QPushButton::clicked, &playback_, slot);
-    layout->addWidget(button);
-    return button;
-  };
-  add(QStringLiteral("|<"), "firstFrame", tr("First frame (Home)"), &Playback::First);
-  add(QStringLiteral("<"), "previousFrame", tr("Previous frame (Left)"), &Playback::StepBack);
-  playButton_ = add(tr("Play"), "playPause", tr("Play or pause (Space)"), &Playback::TogglePlay);
-  add(QStringLiteral(">"), "nextFrame", tr("Next frame (Right)"), &Playback::StepForward);
-  add(QStringLiteral(">|"), "lastFrame", tr("Last frame (End)"), &Playback::Last);
-
-  frameSlider_ = new QSlider(Qt::Horizontal);
-  frameSlider_->setObjectName(QStringLiteral("frameSlider"));
-  frameSlider_->setFocusPolicy(Qt::NoFocus);
-  connect(frameSlider_, &QSlider::valueChanged, &playback_, &Playback::Seek);
-  frameNumber_ = new QSpinBox;
-  frameNumber_->setObjectName(QStringLiteral("frameNumber"));
-  connect(frameNumber_, &QSpinBox::valueChanged, &playback_, &Playback::Seek);
-  fps_ = new QSpinBox;
-  fps_->setObjectName(QStringLiteral("fps"));
-  fps_->setRange(Playback::kMinFps, Playback::kMaxFps);
-  fps_->setValue(Playback::kDefaultFps);
-  fps_->setSuffix(tr(" fps"));
-  connect(fps_, &QSpinBox::valueChanged, &playback_, &Playback::SetFps);
-  loop_ = new QCheckBox(tr("Loop"));
-  loop_->setObjectName(QStringLiteral("loop"));
-  loop_->setChecked(playback_.Loops());
-  loop_->setFocusPolicy(Qt::NoFocus);
-  connect(loop_, &QCheckBox::toggled, &playback_, &Playback::SetLoop);
-
-  layout->addWidget(frameSlider_, 1);
-  layout->addWidget(new QLabel(tr("Frame")));
-  layout->addWidget(frameNumber_);
-  layout->addWidget(fps_);
-  layout->addWidget(loop_);
-  return bar;
-}
-
-QWidget *ViewerWindow::CreateInformation() {
-  auto *panel = new QWidget;
-  panel->setMinimumWidth(190);
-  auto *form = new QFormLayout(panel);
-  frameInfo_ = InfoLabel("frameInfo");
-  frameName_ = InfoLabel("frameName");
-  pointCount_ = InfoLabel("pointCount");
-  litCount_ = InfoLabel("litCount");
-  blankedCount_ = InfoLabel("blankedCount");
-  dimensions_ = InfoLabel("dimensions");
-  colourTables_ = InfoLabel("colourTables");
-  form->addRow(tr("Frame"), frameInfo_);
-  // The library names frame 0 only.
-  form->addRow(tr("Name of frame 0"), frameName_);
-  form->addRow(tr("Points"), pointCount_);
-  form->addRow(tr("Lit"), litCount_);
-  form->addRow(tr("Blanked"), blankedCount_);
-  form->addRow(tr("Dimensions"), dimensions_);
-  form->addRow(tr("Colour tables"), colourTables_);
-  return panel;
-}
-
 void ViewerWindow::CreateStatusBar() {
   hoverInfo_ = new QLabel;
   hoverInfo_->setObjectName(QStringLiteral("pointInfo"));
@@ -262,7 +165,7 @@ void ViewerWindow::CreateStatusBar() {
   progress_->setObjectName(QStringLiteral("loadProgress"));
   progress_->setRange(0, 100);
   progress_->setMaximumWidth(200);
-  stopButton_ = ToolButton(tr("Stop"), "stopLoading", tr("Stop loading; the frames read so far stay"));
+  stopButton_ = PanelButton(tr("Stop"), "stopLoading", tr("Stop loading; the frames read so far stay"));
   connect(stopButton_, &QPushButton::clicked, &loader_, &MovieLoader::Stop);
   statusBar()->addPermanentWidget(progress_);
   statusBar()->addPermanentWidget(stopButton_);
@@ -291,8 +194,9 @@ void ViewerWindow::closeEvent(QCloseEvent *event) {
 }
 
 void ViewerWindow::ChooseAndOpen() {
-  const std::optional<QString> path = openChooser_.ChooseFile({kMovieFilter});
+  const std::optional<QString> path = openChooser_.ChooseFile({kMovieFilter}, openFolder_.Start());
   if (path) {
+    openFolder_.Chosen(*path);
     Open(*path);
   }
 }
@@ -310,31 +214,91 @@ void ViewerWindow::StartNextLoad() {
   if (loader_.IsLoading() || pending_.isEmpty()) {
     return;
   }
-  dll_.QLN_SetReadingPriority(readingPriority_->value());
+  dll_.QLN_SetReadingPriority(slotBar_->ReadingPriority());
   const QString path = pending_.takeFirst();
   loader_.Start(path);
+  picture_->ShowPicture();
   progress_->show();
   stopButton_->show();
   Notify(tr("Loading %1...").arg(QFileInfo(path).fileName()));
 }
 
-void ViewerWindow::LoadProgressed(int percent) { progress_->setValue(percent); }
+void ViewerWindow::LoadProgressed(int percent) {
+  if (percent == MovieLoader::kProgressUnknown) {
+    // Busy, rather than another slot's figure.
+    progress_->setRange(0, 0);
+    return;
+  }
+  progress_->setRange(0, 100);
+  progress_->setValue(percent);
+}
 
-void ViewerWindow::LoadFinished(const QString &path, int result, bool stopped) {
+void ViewerWindow::LoadFinished(const LoadOutcome &load) {
   progress_->hide();
   stopButton_->hide();
-  recent_.Add(path);
+  const QString file = QFileInfo(load.path).fileName();
+  if (load.result < 0) {
+    recent_.Remove(load.path);
+    RefreshRecentMenu();
+    const QString words =
+        load.words.isEmpty()
+            ? tr("Could not open %1 (the library says no more than code %2)").arg(file).arg(load.result)
+            : tr("Could not open %1: %2").arg(file, load.words);
+    picture_->ShowFailure(words);
+    Say(words);
+    StartNextLoad();
+    return;
+  }
+  recent_.Add(load.path);
   RefreshRecentMenu();
-  if (result < 0) {
-    Notify(tr("Load failed: %1 (code %2)").arg(path).arg(result));
+  const std::int32_t slot = load.result;
+  notes_[static_cast<std::size_t>(slot)] = {
+      .damage = load.words, .framesRead = load.stopped ? std::optional(FramesRead(dll_, slot)) : std::nullopt};
+  output_->StopPlayOf(slot);
+  ShowSlot(slot);
+  emit events_.loaded(slot, load.words, this);
+  if (load.stopped) {
+    Say(tr("Loading stopped: slot %1 holds %2, read %3 of %4 frames")
+            .arg(slot)
+            .arg(file)
+            .arg(playback_.FrameCount())
+            .arg(dll_.QLN_GetNumOfMovieFrames(slot)));
+  } else if (!load.words.isEmpty()) {
+    Say(DamageText(slot));
   } else {
-    Notify(stopped ? tr("Loading stopped: slot %1 holds the frames read so far").arg(result)
-                   : tr("Loaded %1 into slot %2").arg(QFileInfo(path).fileName()).arg(result));
-    output_->StopPlayOf(result);
-    ShowSlot(result);
-    emit movieLoaded(result);
+    Notify(tr("Loaded %1 into slot %2").arg(file).arg(slot));
   }
   StartNextLoad();
+}
+
+void ViewerWindow::SlotLoaded(int slot, const QString &damage, const QObject *by) {
+  if (by == this || slot < 0 || slot >= kSlotCount) {
+    return;
+  }
+  notes_[static_cast<std::size_t>(slot)] = {.damage = damage, .framesRead = std::nullopt};
+  output_->StopPlayOf(slot);
+  picture_->ShowPicture();
+  ShowSlot(slot);
+}
+
+void ViewerWindow::SlotClosed(int slot, const QObject *by) {
+  if (by == this || slot < 0 || slot >= kSlotCount) {
+    return;
+  }
+  notes_[static_cast<std::size_t>(slot)] = {};
+  output_->StopPlayOf(slot);
+  if (slot == slot_) {
+    SelectSlot(slot);
+  } else {
+    RefreshSlots();
+  }
+}
+
+void ViewerWindow::ChooseSlot(std::int32_t slot) {
+  // A new action: what the last one said goes.
+  statusBar()->clearMessage();
+  picture_->ShowPicture();
+  SelectSlot(slot);
 }
 
 void ViewerWindow::CloseMovie() {
@@ -343,31 +307,38 @@ void ViewerWindow::CloseMovie() {
   }
   output_->StopPlayOf(slot_);
   if (dll_.QLN_DeleteMovie(slot_) != QLN_OK) {
-    Notify(tr("Slot %1 cannot be closed now (it holds no movie, or its movie is still loading).").arg(slot_));
+    Say(tr("Slot %1 cannot be closed now (it holds no movie, or its movie is still loading).").arg(slot_));
     return;
   }
+  notes_[static_cast<std::size_t>(slot_)] = {};
+  picture_->ShowPicture();
   Notify(tr("Slot %1 closed").arg(slot_));
-  RefreshSlots();
   SelectSlot(slot_);
+  emit events_.closed(slot_, this);
 }
 
 void ViewerWindow::ShowSlot(std::int32_t slot) {
-  RefreshSlots();
   SelectSlot(slot);
   playback_.Play();
 }
 
+QString ViewerWindow::DamageText(std::int32_t slot) const {
+  const QString &damage = notes_[static_cast<std::size_t>(slot)].damage;
+  if (damage.isEmpty()) {
+    return {};
+  }
+  const std::optional<QString> name = MovieNameIn(dll_, slot);
+  return tr("%1 loaded with damage: %2").arg(QFileInfo(name.value_or(QString())).fileName(), damage);
+}
+
 void ViewerWindow::RefreshSlots() {
-  slotChooser_->clear();
-  if (!ViewerEntryPointsBound(dll_)) {
-    return;
+  QStringList labels;
+  if (ViewerEntryPointsBound(dll_)) {
+    for (std::int32_t slot = 0; slot < kSlotCount; ++slot) {
+      labels.append(SlotLabel(dll_, slot));
+    }
   }
-  for (std::int32_t slot = 0; slot < kSlotCount; ++slot) {
-    slotChooser_->addItem(SlotLabel(dll_, slot));
-  }
-  if (slot_ >= 0) {
-    slotChooser_->setCurrentIndex(slot_);
-  }
+  slotBar_->ShowSlots(labels, slot_);
 }
 
 void ViewerWindow::SelectSlot(std::int32_t slot) {
@@ -375,55 +346,31 @@ void ViewerWindow::SelectSlot(std::int32_t slot) {
     return;
   }
   slot_ = slot;
-  slotChooser_->setCurrentIndex(slot);
+  RefreshSlots();
   const std::optional<QString> name = MovieNameIn(dll_, slot);
   setWindowTitle(name ? tr("Quillscope viewer - %1").arg(QFileInfo(*name).fileName()) : tr("Quillscope viewer"));
-  const int frames = std::max(0, dll_.QLN_GetNumOfMovieFrames(slot));
-  const int colourTables = dll_.QLN_GetNumOfColorTables(slot);
-  colourTables_->setText(colourTables < 0 ? QStringLiteral("–") : QString::number(colourTables));
-  frameName_->setText(name ? CopyLibraryText(dll_.QLN_GetFrameName(slot)) : QStringLiteral("–"));
-  {
-    // The controls follow the playback, which reports the frame itself.
-    const QSignalBlocker sliderBlock(frameSlider_);
-    const QSignalBlocker numberBlock(frameNumber_);
-    frameSlider_->setRange(0, std::max(0, frames - 1));
-    frameNumber_->setRange(0, std::max(0, frames - 1));
-  }
-  closeButton_->setEnabled(name.has_value());
+  const int frames =
+      notes_[static_cast<std::size_t>(slot)].framesRead.value_or(std::max(0, dll_.QLN_GetNumOfMovieFrames(slot)));
+  information_->ShowMovie(name ? std::optional(CopyLibraryText(dll_.QLN_GetFrameName(slot))) : std::nullopt,
+                          dll_.QLN_GetNumOfColorTables(slot));
+  picture_->SetWarning(DamageText(slot));
+  playbackBar_->SetFrameCount(frames);
+  slotBar_->SetCloseEnabled(name.has_value());
   output_->ShowMovie(slot, frames);
   playback_.SetFrameCount(frames);
 }
 
 void ViewerWindow::ShowFrame(int frame) {
   output_->ShowFrame(frame);
-  {
-    const QSignalBlocker sliderBlock(frameSlider_);
-    const QSignalBlocker numberBlock(frameNumber_);
-    frameSlider_->setValue(frame);
-    frameNumber_->setValue(frame);
-  }
   const int frames = playback_.FrameCount();
   if (slot_ < 0 || frames == 0 || !ViewerEntryPointsBound(dll_)) {
     view_->SetFrame({});
-    for (QLabel *label : {frameInfo_, pointCount_, litCount_, blankedCount_, dimensions_}) {
-      label->setText(QStringLiteral("–"));
-    }
+    information_->ShowNoFrame();
     return;
   }
   render::MovieFrame shown = render::ReadFrame(FrameCallsOf(dll_), slot_, frame);
-  int lit = 0;
-  int blanked = 0;
-  for (const MoviePoint &point : shown.points) {
-    if (render::IsPresent(point)) {
-      ++(render::IsBlanked(point) ? blanked : lit);
-    }
-  }
-  frameInfo_->setText(tr("%1 of %2").arg(frame).arg(frames));
-  pointCount_->setText(QString::number(dll_.QLN_GetPointsOfFrame(slot_, frame)));
-  litCount_->setText(QString::number(lit));
-  blankedCount_->setText(QString::number(blanked));
-  const std::int32_t dimensions = dll_.QLN_GetNumOfDimensions(slot_, frame);
-  dimensions_->setText(dimensions < 0 ? tr("no points") : QString::number(dimensions));
+  information_->ShowFrame(shown, frame, frames, dll_.QLN_GetPointsOfFrame(slot_, frame),
+                          dll_.QLN_GetNumOfDimensions(slot_, frame));
   view_->SetFrame(std::move(shown));
 }
 
@@ -502,5 +449,7 @@ void ViewerWindow::SaveSheet() {
 }
 
 void ViewerWindow::Notify(const QString &text) { statusBar()->showMessage(text, kNoticeMs); }
+
+void ViewerWindow::Say(const QString &text) { statusBar()->showMessage(text); }
 
 }  // namespace qln::client

@@ -5,33 +5,41 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
+#include <array>
 #include <cstdint>
+#include <optional>
 
 #include "DLLFunctions.h"
 #include "FileChooser.h"
+#include "LibrarySlots.h"
 #include "MovieLoader.h"
+#include "OpenFolder.h"
 #include "Playback.h"
 #include "RecentFiles.h"
 #include "SaveFileChooser.h"
+#include "SlotEvents.h"
 
 class QAction;
-class QCheckBox;
-class QComboBox;
 class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
 class QSettings;
-class QSlider;
-class QSpinBox;
 
 namespace qln::client {
 
 class FrameWidget;
+class InformationPanel;
 class OutputPanel;
+class PictureArea;
+class PlaybackBar;
+class SlotBar;
 
 // Quillscope's second window: shows what a movie looks like and plays it.
-// It works on the same library slots as Form1 and loads on a worker thread.
+// It works on the same library slots as Form1, told of their changes by
+// the shared SlotEvents, and loads on a worker thread. A load that fails
+// is said in the library's words in place of the picture and in the status
+// bar; a movie that loaded with damage keeps a warning line above it.
 class ViewerWindow final : public QMainWindow {
   Q_OBJECT
 
@@ -39,12 +47,10 @@ class ViewerWindow final : public QMainWindow {
   // All references must outlive the window; the library must be bound
   // before the first movie is opened.
   ViewerWindow(const DLLFunctions &dll, FileChooser &openChooser, SaveFileChooser &saveChooser, QSettings &settings,
-               PlaybackClock &clock, QWidget *parent = nullptr);
+               PlaybackClock &clock, SlotEvents &events, QWidget *parent = nullptr);
 
   // Loads the movie in the background; queued while another load runs.
   void Open(const QString &path);
-  // Shows the movie of a slot, loaded elsewhere, and plays it.
-  void ShowSlot(std::int32_t slot);
   // Without saved geometry, moves beside `other`, on its screen. Called once
   // shown, when the window's frame is known.
   void PlaceBeside(const QWidget &other);
@@ -54,25 +60,23 @@ class ViewerWindow final : public QMainWindow {
   bool IsLoading() const { return loader_.IsLoading() || !pending_.isEmpty(); }
   Playback &Player() { return playback_; }
 
- signals:
-  // A load of this window put a movie into the slot.
-  void movieLoaded(int slot);
-
  protected:
   void closeEvent(QCloseEvent *event) override;
 
  private:
   void CreateMenus();
-  QWidget *CreateSlotBar();
-  QWidget *CreatePlaybackBar();
-  QWidget *CreateInformation();
   void CreateStatusBar();
 
   void ChooseAndOpen();
   void StartNextLoad();
   void LoadProgressed(int percent);
-  void LoadFinished(const QString &path, int result, bool stopped);
+  void LoadFinished(const LoadOutcome &load);
+  void SlotLoaded(int slot, const QString &damage, const QObject *by);
+  void SlotClosed(int slot, const QObject *by);
   void CloseMovie();
+  void ChooseSlot(std::int32_t slot);
+  // Shows the slot's movie and plays it.
+  void ShowSlot(std::int32_t slot);
   void RefreshSlots();
   void SelectSlot(std::int32_t slot);
   void ShowFrame(int frame);
@@ -82,41 +86,43 @@ class ViewerWindow final : public QMainWindow {
   void RefreshRecentMenu();
   void SaveFrame(bool svg);
   void SaveSheet();
+  QString DamageText(std::int32_t slot) const;
+  // For a while.
   void Notify(const QString &text);
+  // Until the next action, for what the user must not miss.
+  void Say(const QString &text);
 
   const DLLFunctions &dll_;
   FileChooser &openChooser_;
   SaveFileChooser &saveChooser_;
   QSettings &settings_;
+  SlotEvents &events_;
   RecentFiles recent_;
+  OpenFolder openFolder_;
   Playback playback_;
   MovieLoader loader_;
   QStringList pending_;
   std::int32_t slot_ = -1;
+  // What the viewer knows of each slot's movie beyond the library's answers.
+  struct SlotNote {
+    QString damage;
+    // Of a stopped load: the frames it read, which are the ones played.
+    std::optional<int> framesRead;
+  };
+  std::array<SlotNote, kSlotCount> notes_{};
   QTimer turnTimer_;
   QElapsedTimer turnClock_;
 
   FrameWidget *view_ = nullptr;
+  PictureArea *picture_ = nullptr;
   OutputPanel *output_ = nullptr;
-  QComboBox *slotChooser_ = nullptr;
-  QPushButton *closeButton_ = nullptr;
-  QSpinBox *readingPriority_ = nullptr;
-  QPushButton *playButton_ = nullptr;
-  QSlider *frameSlider_ = nullptr;
-  QSpinBox *frameNumber_ = nullptr;
-  QSpinBox *fps_ = nullptr;
-  QCheckBox *loop_ = nullptr;
+  SlotBar *slotBar_ = nullptr;
+  PlaybackBar *playbackBar_ = nullptr;
+  InformationPanel *information_ = nullptr;
   QAction *showBlanked_ = nullptr;
   QAction *showPoints_ = nullptr;
   QAction *perspective_ = nullptr;
   QMenu *recentMenu_ = nullptr;
-  QLabel *frameInfo_ = nullptr;
-  QLabel *frameName_ = nullptr;
-  QLabel *pointCount_ = nullptr;
-  QLabel *litCount_ = nullptr;
-  QLabel *blankedCount_ = nullptr;
-  QLabel *dimensions_ = nullptr;
-  QLabel *colourTables_ = nullptr;
   QLabel *hoverInfo_ = nullptr;
   QProgressBar *progress_ = nullptr;
   QPushButton *stopButton_ = nullptr;

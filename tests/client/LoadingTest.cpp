@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Loads on the viewer's worker thread, watched from the GUI thread: the
-// progress, Stop, loads waiting their turn, a failed load, a window closed
+// progress of this very load, Stop and the frames it leaves, loads waiting
+// their turn, failures and damage in the library's words, a window closed
 // in the middle of a load, and the library's messages raised on the worker.
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
@@ -46,8 +50,12 @@ class LoadingTest : public QObject {
   void cleanup() { files_.reset(); }
 
   void slowLoadShowsProgressAndStops();
+  void progressIsOfThisLoad_data();
+  void progressIsOfThisLoad();
   void loadsWaitTheirTurn();
-  void failedLoadIsReported();
+  void failedLoadsAreSaidInWords_data();
+  void failedLoadsAreSaidInWords();
+  void damageKeepsAWarningLine();
   void closingDuringALoadStopsIt();
   void messageFromTheWorkerIsShownByTheGuiThread();
 
@@ -75,12 +83,63 @@ void LoadingTest::slowLoadShowsProgressAndStops() {
 
   QVERIFY(!progress->isVisible());
   QVERIFY(!stop->isVisible());
-  QVERIFY(session.Viewer().statusBar()->currentMessage().contains(QLatin1String("stopped")));
   // The slot keeps the frames read so far; the last were never reached.
   QCOMPARE(session.Find<QComboBox>("slotChooser")->itemText(0), "0: " + path);
   QCOMPARE(session.functions.QLN_GetNumOfMovieFrames(0), kSlowFrames);
-  QCOMPARE(session.functions.QLN_GetPointsOfFrame(0, 0), 2);
   QCOMPARE(session.functions.QLN_GetPointsOfFrame(0, kSlowFrames - 1), 0);
+  int read = 0;
+  while (session.functions.QLN_GetPointsOfFrame(0, read) == 2) {
+    ++read;
+  }
+  QVERIFY(read > 0 && read < kSlowFrames);
+  // Those frames are the ones shown and played.
+  QCOMPARE(session.Viewer().statusBar()->currentMessage(),
+           QStringLiteral("Loading stopped: slot 0 holds slow.ild, read %1 of %2 frames").arg(read).arg(kSlowFrames));
+  QCOMPARE(session.Viewer().Player().FrameCount(), read);
+  QCOMPARE(session.Find<QSlider>("frameSlider")->maximum(), read - 1);
+  QCOMPARE(session.Find<QLabel>("frameInfo")->text(), QStringLiteral("0 of %1").arg(read));
+  session.Viewer().Player().Last();
+  QCOMPARE(session.Viewer().Player().Frame(), read - 1);
+}
+
+void LoadingTest::progressIsOfThisLoad_data() {
+  QTest::addColumn<QString>("before");  // what the slots hold when the load starts
+  QTest::addColumn<bool>("figures");    // the bar counts; else it is busy
+  QTest::newRow("nothing") << "" << true;
+  QTest::newRow("another movie in an earlier slot") << "other" << true;
+  // The library is asked by name and answers for the first slot with it.
+  QTest::newRow("the same movie in an earlier slot") << "same" << false;
+  QTest::newRow("the same movie in a later slot") << "same later" << true;
+}
+
+void LoadingTest::progressIsOfThisLoad() {
+  QFETCH(QString, before);
+  QFETCH(bool, figures);
+  ViewerSession session(Settings());
+  const QString path = files_->Write(QStringLiteral("watched.ild"), Frames(kSlowFrames).Bytes());
+  const QString other = files_->Write(QStringLiteral("other.ild"), Frames(2).Bytes());
+  if (before == QLatin1String("other")) {
+    QCOMPARE(session.Load(other), 0);
+  } else if (before == QLatin1String("same")) {
+    QCOMPARE(session.Load(path), 0);
+  } else if (before == QLatin1String("same later")) {
+    QCOMPARE(session.Load(other), 0);
+    QCOMPARE(session.Load(path), 1);
+    QCOMPARE(session.functions.QLN_DeleteMovie(0), 0);
+  }
+  session.Find<QSpinBox>("readingPriority")->setValue(1);
+  auto *progress = session.Find<QProgressBar>("loadProgress");
+  session.Viewer().Open(path);
+  if (figures) {
+    QTRY_VERIFY_WITH_TIMEOUT(progress->value() > 0, 5000);
+    QCOMPARE(progress->maximum(), 100);
+    QVERIFY(progress->value() < 100);
+  } else {
+    QTRY_VERIFY_WITH_TIMEOUT(progress->maximum() == 0, 5000);
+  }
+  QVERIFY(session.Viewer().IsLoading());
+  session.Find<QPushButton>("stopLoading")->click();
+  QVERIFY(session.WaitForLoads());
 }
 
 void LoadingTest::loadsWaitTheirTurn() {
@@ -97,14 +156,104 @@ void LoadingTest::loadsWaitTheirTurn() {
   QCOMPARE(session.Viewer().CurrentSlot(), 1);
 }
 
-void LoadingTest::failedLoadIsReported() {
+void LoadingTest::failedLoadsAreSaidInWords_data() {
+  QTest::addColumn<QString>("name");
+  // Written to the file unless null; a folder of that name when `folder`.
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<bool>("folder");
+  QTest::addColumn<int>("loadedBefore");
+  QTest::addColumn<QString>("words");
+  QTest::newRow("missing file") << "missing.ild" << QByteArray() << false << 0 << "no such file";
+  QTest::newRow("empty file") << "empty.ild" << QByteArray("") << false << 0 << "empty file";
+  QTest::newRow("folder") << "folder.ild" << QByteArray() << true << 0 << "is a directory";
+  QTest::newRow("not ILDA") << "show.ild" << QByteArray("<?xml version=\"1.0\"?><show/>") << false << 0
+                            << "not an ILDA file (starts with 3C 3F 78 6D)";
+  QTest::newRow("random bytes") << "noise.ild" << QByteArray("\x9f\x01\xe2\x55\x10\x00\x7a\xc3\x42\x18", 10) << false
+                                << 0 << "not an ILDA file (starts with 9F 01 E2 55)";
+  QTest::newRow("a sixth movie while five are loaded")
+      << "sixth.ild" << QByteArray(reinterpret_cast<const char *>(Frames(1).Bytes().data()), 80) << false << 5
+      << "no free slot (five movies are loaded)";
+}
+
+void LoadingTest::failedLoadsAreSaidInWords() {
+  QFETCH(QString, name);
+  QFETCH(QByteArray, bytes);
+  QFETCH(bool, folder);
+  QFETCH(int, loadedBefore);
+  QFETCH(QString, words);
   ViewerSession session(Settings());
-  const QString empty = files_->Write(QStringLiteral("empty.ild"), {});
-  session.Viewer().Open(empty);
+  const QString loaded = files_->Write(QStringLiteral("loaded.ild"), Frames(2).Bytes());
+  for (int i = 0; i < loadedBefore; ++i) {
+    QCOMPARE(session.Load(loaded), i);
+  }
+  const QString path = files_->Path(name);
+  if (folder) {
+    QVERIFY(QDir().mkdir(path));
+  } else if (!bytes.isNull()) {
+    QCOMPARE(files_->Write(name, std::span(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                                           static_cast<std::size_t>(bytes.size()))),
+             path);
+  }
+  auto *slotBox = session.Find<QComboBox>("slotChooser");
+  const QStringList slotsBefore = Items(slotBox);
+  auto *view = session.Find<QWidget>("frameView");
+  auto *failure = session.Find<QLabel>("loadFailure");
+
+  session.Viewer().Open(path);
   QVERIFY(session.WaitForLoads());
-  QVERIFY(session.Viewer().statusBar()->currentMessage().startsWith(QLatin1String("Load failed")));
-  QCOMPARE(session.Find<QComboBox>("slotChooser")->itemText(0), QStringLiteral("0: empty"));
-  QCOMPARE(session.presenter.Shown(), QStringList{});
+  const QString said = "Could not open " + name + ": " + words;
+  QCOMPARE(session.Viewer().statusBar()->currentMessage(), said);
+  QCOMPARE(failure->text(), said);
+  QVERIFY(failure->isVisible());
+  QVERIFY(!view->isVisible());
+  QCOMPARE(Items(slotBox), slotsBefore);
+  QCOMPARE(session.presenter.Shown().filter(QStringLiteral("box")), QStringList{});
+
+  // Form1's Open says it too, after the line of its design.
+  session.chooser.Choose(path);
+  session.Form().findChild<QPushButton *>(QStringLiteral("btnOpen"))->click();
+  const QStringList lines = Lines(session.Form());
+  QCOMPARE(lines.mid(lines.size() - 2), (QStringList{"Load failed", said}));
+
+  // The words stay until the next action.
+  QCOMPARE(session.Viewer().statusBar()->currentMessage(), said);
+  emit slotBox->activated(0);
+  QVERIFY(view->isVisible());
+  QVERIFY(!failure->isVisible());
+  QCOMPARE(session.Viewer().statusBar()->currentMessage(), QString());
+}
+
+void LoadingTest::damageKeepsAWarningLine() {
+  ViewerSession session(Settings());
+  // Frame 2 cut after one and a half of its points, before the end header.
+  const IldaBuilder movie = Frames(3);
+  const QString path = files_->Write(QStringLiteral("cut.ild"), movie.BytesWithout(32 + 4));
+  const QString whole = files_->Write(QStringLiteral("whole.ild"), Frames(2).Bytes());
+  auto *warning = session.Find<QLabel>("loadWarning");
+  QVERIFY(!warning->isVisible());
+
+  QCOMPARE(session.Load(path), 0);
+  const QString damage = QStringLiteral("the file ends inside frame 2 of 3");
+  QVERIFY(warning->isVisible());
+  QCOMPARE(warning->text(), "cut.ild loaded with damage: " + damage);
+  QCOMPARE(session.Viewer().statusBar()->currentMessage(), warning->text());
+  // The frames of the file play, the cut one with its whole point.
+  QCOMPARE(session.Viewer().Player().FrameCount(), 3);
+  QCOMPARE(session.functions.QLN_GetPointsOfFrame(0, 2), 1);
+  QCOMPARE(Lines(session.Form()).constLast(), "Damage      : " + damage);
+
+  // The line stays with the movie: gone for a whole one, back with it.
+  QCOMPARE(session.Load(whole), 1);
+  QVERIFY(!warning->isVisible());
+  emit session.Find<QComboBox>("slotChooser")->activated(0);
+  QVERIFY(warning->isVisible());
+
+  // The same words when Form1 loads the damaged file.
+  session.chooser.Choose(path);
+  session.Form().findChild<QPushButton *>(QStringLiteral("btnOpen"))->click();
+  QCOMPARE(session.Viewer().CurrentSlot(), 2);
+  QVERIFY(warning->isVisible());
+  QCOMPARE(Lines(session.Form()).constLast(), "Damage      : " + damage);
 }
 
 void LoadingTest::closingDuringALoadStopsIt() {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Playback on a clock the test moves: the frame shown follows the time
-// played, the rate, looping and the steps.
+// played, the rate of frames or of points, looping and the steps.
 #include <QSignalSpy>
 #include <QTest>
 
@@ -10,6 +10,21 @@
 namespace qln::client::test {
 
 using std::chrono::milliseconds;
+
+namespace {
+
+// Time passes, ticking all the way; or not ticking, as on a machine too busy
+// to, until one tick a whole interval after the time played.
+void PlayFor(FakeClock &clock, milliseconds played, bool ticking) {
+  if (ticking) {
+    clock.Advance(played);
+  } else {
+    clock.Jump(played);
+    clock.Advance(clock.Interval());
+  }
+}
+
+}  // namespace
 
 class PlaybackTest : public QObject {
   Q_OBJECT
@@ -24,6 +39,11 @@ class PlaybackTest : public QObject {
   void stepsAndJumps();
   void playAtTheEndStartsOver();
   void newMovieStartsPausedAtFrameZero();
+  void pointsPlayAtTheirRate_data();
+  void pointsPlayAtTheirRate();
+  void paceAndPointRateCountFromNow();
+  void pointRateIsClamped_data();
+  void pointRateIsClamped();
 };
 
 void PlaybackTest::playingFollowsTheClock_data() {
@@ -57,13 +77,7 @@ void PlaybackTest::playingFollowsTheClock() {
   playback.SetLoop(loop);
   playback.Play();
   QCOMPARE(clock.Interval(), milliseconds(1000 / fps));
-  if (ticking) {
-    clock.Advance(milliseconds(playedMs));
-  } else {
-    // One tick, a whole interval after the time it should have come.
-    clock.Jump(milliseconds(playedMs));
-    clock.Advance(clock.Interval());
-  }
+  PlayFor(clock, milliseconds(playedMs), ticking);
   QCOMPARE(playback.Frame(), shown);
   QCOMPARE(playback.IsPlaying(), playing);
   QCOMPARE(clock.Running(), playing);
@@ -182,6 +196,108 @@ void PlaybackTest::newMovieStartsPausedAtFrameZero() {
   QVERIFY(!playback.IsPlaying());
   QVERIFY(!clock.Running());
   QCOMPARE(changes.size(), 1);
+}
+
+void PlaybackTest::pointsPlayAtTheirRate_data() {
+  // Frame f has points[f % points.size()] points.
+  QTest::addColumn<QList<int>>("points");
+  QTest::addColumn<int>("pointsPerSecond");
+  QTest::addColumn<int>("frames");
+  QTest::addColumn<bool>("loop");
+  QTest::addColumn<int>("playedMs");
+  QTest::addColumn<bool>("ticking");
+  QTest::addColumn<int>("shown");
+  QTest::addColumn<bool>("playing");
+  // 7 520 points take 250.7 ms, so about four frames a second: frame 4
+  // comes up at 1 002.7 ms, shown by the tick at 1 008 ms.
+  QTest::newRow("7 520 points at 30 000 pps, for a second")
+      << QList<int>{7520} << 30000 << 100 << true << 1000 << true << 3 << true;
+  QTest::newRow("7 520 points at 30 000 pps, at the next tick")
+      << QList<int>{7520} << 30000 << 100 << true << 1008 << true << 4 << true;
+  QTest::newRow("7 520 points at 100 000 pps")
+      << QList<int>{7520} << 100000 << 100 << true << 1000 << true << 13 << true;
+  // Holds of 100, 200, 300, 400 ms: frames start at 0, 100, 300, 600, 1000.
+  QTest::newRow("each frame as long as its own points")
+      << QList<int>{3000, 6000, 9000, 12000} << 30000 << 100 << true << 650 << true << 3 << true;
+  QTest::newRow("tiny frames stay a 60 Hz screen's frame")
+      << QList<int>{10} << 30000 << 1000 << true << 1010 << true << 60 << true;
+  QTest::newRow("frames without points stay as long")
+      << QList<int>{0} << 30000 << 1000 << true << 1010 << true << 60 << true;
+  QTest::newRow("looping wraps to the start") << QList<int>{3000} << 30000 << 4 << true << 450 << true << 0 << true;
+  QTest::newRow("without looping it stops on the last frame")
+      << QList<int>{3000} << 30000 << 4 << false << 450 << true << 3 << false;
+  QTest::newRow("a late tick skips frames") << QList<int>{7520} << 30000 << 100 << true << 2000 << false << 8 << true;
+}
+
+void PlaybackTest::pointsPlayAtTheirRate() {
+  QFETCH(QList<int>, points);
+  QFETCH(int, pointsPerSecond);
+  QFETCH(int, frames);
+  QFETCH(bool, loop);
+  QFETCH(int, playedMs);
+  QFETCH(bool, ticking);
+  QFETCH(int, shown);
+  QFETCH(bool, playing);
+  FakeClock clock;
+  Playback playback(clock);
+  playback.SetPointCounter([&points](int frame) { return points[frame % points.size()]; });
+  playback.SetFrameCount(frames);
+  playback.SetPace(Playback::Pace::PointsPerSecond);
+  playback.SetPointsPerSecond(pointsPerSecond);
+  playback.SetLoop(loop);
+  playback.Play();
+  // Ticks come at least as often as the shortest hold, so none is skipped.
+  QVERIFY(clock.Interval() <= milliseconds(16));
+  PlayFor(clock, milliseconds(playedMs), ticking);
+  QCOMPARE(playback.Frame(), shown);
+  QCOMPARE(playback.IsPlaying(), playing);
+  QCOMPARE(clock.Running(), playing);
+}
+
+void PlaybackTest::paceAndPointRateCountFromNow() {
+  FakeClock clock;
+  Playback playback(clock);
+  // 3 000 points: 100 ms at 30 000 pps, 50 ms at 60 000.
+  playback.SetPointCounter([](int) { return 3000; });
+  playback.SetFrameCount(1000);
+  playback.Play();
+  clock.Advance(milliseconds(1000));
+  QCOMPARE(playback.Frame(), 30);
+  // Frame 30 came up now.
+  playback.SetPace(Playback::Pace::PointsPerSecond);
+  QCOMPARE(playback.CurrentPace(), Playback::Pace::PointsPerSecond);
+  clock.Advance(milliseconds(250));
+  QCOMPARE(playback.Frame(), 32);
+  // Half of frame 32 at 30 000 pps, its other half at 60 000 pps: it ends
+  // 25 ms later, at the tick after.
+  playback.SetPointsPerSecond(60000);
+  clock.Advance(milliseconds(24));
+  QCOMPARE(playback.Frame(), 32);
+  clock.Advance(milliseconds(16));
+  QCOMPARE(playback.Frame(), 33);
+  playback.SetPace(Playback::Pace::FramesPerSecond);
+  QCOMPARE(clock.Interval(), milliseconds(1000 / 30));
+  clock.Advance(milliseconds(1000));
+  QCOMPARE(playback.Frame(), 63);
+}
+
+void PlaybackTest::pointRateIsClamped_data() {
+  QTest::addColumn<int>("asked");
+  QTest::addColumn<int>("pointsPerSecond");
+  QTest::newRow("zero") << 0 << 1000;
+  QTest::newRow("below the bottom") << 999 << 1000;
+  QTest::newRow("above the top") << 100001 << 100000;
+  QTest::newRow("in range") << 45000 << 45000;
+}
+
+void PlaybackTest::pointRateIsClamped() {
+  QFETCH(int, asked);
+  QFETCH(int, pointsPerSecond);
+  FakeClock clock;
+  Playback playback(clock);
+  QCOMPARE(playback.PointsPerSecond(), 30000);
+  playback.SetPointsPerSecond(asked);
+  QCOMPARE(playback.PointsPerSecond(), pointsPerSecond);
 }
 
 }  // namespace qln::client::test

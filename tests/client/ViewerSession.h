@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QComboBox>
 #include <QFile>
+#include <QListWidget>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +53,25 @@ class TestFiles {
  private:
   QTemporaryDir folder_;
 };
+
+// The items of a list box, in order.
+inline QStringList Items(const QComboBox *box) {
+  QStringList items;
+  for (int i = 0; i < box->count(); ++i) {
+    items.append(box->itemText(i));
+  }
+  return items;
+}
+
+// The lines of Form1's list, in order.
+inline QStringList Lines(TForm1 &form) {
+  QStringList lines;
+  const auto *list = form.findChild<QListWidget *>(QStringLiteral("ListBox1"));
+  for (int row = 0; row < list->count(); ++row) {
+    lines.append(list->item(row)->text());
+  }
+  return lines;
+}
 
 // Both windows on the real library (or the one given), the seams recording
 // and scripted, the clock the test's, the settings in a file of the test's

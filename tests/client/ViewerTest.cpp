@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The viewer beside Form1 on the real library: slots, Close, drops, recent
-// files, the playback controls and keys, the frame's information, the
-// point under the mouse, the pictures it saves, and the two windows living
-// and ending together.
+// files, the Open dialog's folder, the playback controls, pace and keys,
+// the frame's information, the point under the mouse, the pictures it
+// saves, and the two windows sharing their slots, living and ending
+// together.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,12 +21,15 @@
 #include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "ViewerSession.h"
 #include "drawing/FramePainter.h"
 #include "fixtures/IldaBuilder.h"
 #include "viewer/FrameWidget.h"
+#include "viewer/OpenFolder.h"
 #include "viewer/RecentFiles.h"
 
 namespace qln::client::test {
@@ -49,23 +55,6 @@ IldaBuilder Movie(std::int16_t frames) {
   }
   movie.EndHeader();
   return movie;
-}
-
-QStringList Items(const QComboBox *box) {
-  QStringList items;
-  for (int i = 0; i < box->count(); ++i) {
-    items.append(box->itemText(i));
-  }
-  return items;
-}
-
-QStringList Lines(TForm1 &form) {
-  QStringList lines;
-  const auto *list = form.findChild<QListWidget *>(QStringLiteral("ListBox1"));
-  for (int row = 0; row < list->count(); ++row) {
-    lines.append(list->item(row)->text());
-  }
-  return lines;
 }
 
 QString Text(ViewerSession &session, const char *label) { return session.Find<QLabel>(label)->text(); }
@@ -115,6 +104,11 @@ class ViewerTest : public QObject {
   void controlsFollowAndDrivePlayback();
   void keysDrivePlayback_data();
   void keysDrivePlayback();
+  void numberBoxesGiveTheFocusBack_data();
+  void numberBoxesGiveTheFocusBack();
+  void paceByPointsPlaysEachFrameAsLongAsItsPoints();
+  void openDialogStartsAmongSamplesThenInTheLastFolder();
+  void slotChangesElsewhereAreSeenAtOnce();
   void informationAndPointUnderTheMouse();
   void picturesAreSaved();
   void placeAndSizeAreRemembered();
@@ -198,11 +192,14 @@ void ViewerTest::droppedMoviesAreOpened() {
   QVERIFY(target != nullptr);
   QCOMPARE(DropFile(target, path), opened);
   QVERIFY(session.WaitForLoads());
-  // A .zpm name sends the ILDA bytes to the ZPM reader, which refuses them;
-  // the load was tried all the same and is in the recent files.
-  QCOMPARE(RecentMenu(session), opened ? QStringList{path} : QStringList{});
-  if (opened && file.endsWith(QLatin1String(".ild"))) {
+  // A .zpm name sends the ILDA bytes to the ZPM reader, which refuses them:
+  // the load was tried all the same, and said why it failed.
+  const bool loaded = opened && file.endsWith(QLatin1String(".ild"));
+  QCOMPARE(RecentMenu(session), loaded ? QStringList{path} : QStringList{});
+  if (loaded) {
     QCOMPARE(session.Find<QComboBox>("slotChooser")->itemText(0), "0: " + path);
+  } else if (opened) {
+    QVERIFY(session.Viewer().statusBar()->currentMessage().startsWith("Could not open " + file + ": "));
   }
   if (control == QLatin1String("edtX")) {
     QCOMPARE(session.Form().findChild<QLineEdit *>(control)->text(), QStringLiteral("edtX"));
@@ -226,6 +223,14 @@ void ViewerTest::recentFilesReopenAndLast() {
   }
   ViewerSession later(Settings());
   QCOMPARE(RecentMenu(later), (QStringList{second, first}));
+  // Only paths that load: one that fails is not taken, an entry that fails
+  // later goes.
+  later.Load(files_->Write(QStringLiteral("broken.ild"), std::array<std::uint8_t, 4>{'J', 'U', 'N', 'K'}));
+  QCOMPARE(RecentMenu(later), (QStringList{second, first}));
+  QVERIFY(QFile::remove(second));
+  later.Find<QMenu>("recentMenu")->actions().at(0)->trigger();
+  QVERIFY(later.WaitForLoads());
+  QCOMPARE(RecentMenu(later), QStringList{first});
 
   RecentFiles recent(later.settings);
   for (int i = 0; i < 10; ++i) {
@@ -277,17 +282,30 @@ void ViewerTest::controlsFollowAndDrivePlayback() {
 }
 
 void ViewerTest::keysDrivePlayback_data() {
+  QTest::addColumn<QString>("box");  // the number box that has the focus, or none
   QTest::addColumn<int>("key");
   QTest::addColumn<int>("frame");
   QTest::addColumn<bool>("playing");
-  QTest::newRow("Right") << int{Qt::Key_Right} << 4 << false;
-  QTest::newRow("Left") << int{Qt::Key_Left} << 2 << false;
-  QTest::newRow("Home") << int{Qt::Key_Home} << 0 << false;
-  QTest::newRow("End") << int{Qt::Key_End} << 9 << false;
-  QTest::newRow("Space") << int{Qt::Key_Space} << 3 << true;
+  const struct {
+    const char *name;
+    Qt::Key key;
+    int frame;
+    bool playing;
+  } keys[] = {{"Right", Qt::Key_Right, 4, false},
+              {"Left", Qt::Key_Left, 2, false},
+              {"Home", Qt::Key_Home, 0, false},
+              {"End", Qt::Key_End, 9, false},
+              {"Space", Qt::Key_Space, 3, true}};
+  for (const char *box : {"", "frameNumber", "fps", "playPointsPerSecond"}) {
+    for (const auto &key : keys) {
+      QTest::addRow("%s%s%s", key.name, *box != '\0' ? " in " : "", box)
+          << QString::fromLatin1(box) << int{key.key} << key.frame << key.playing;
+    }
+  }
 }
 
 void ViewerTest::keysDrivePlayback() {
+  QFETCH(QString, box);
   QFETCH(int, key);
   QFETCH(int, frame);
   QFETCH(bool, playing);
@@ -295,13 +313,150 @@ void ViewerTest::keysDrivePlayback() {
   QCOMPARE(session.Load(files_->Write(QStringLiteral("keys.ild"), Movie(10).Bytes())), 0);
   session.Viewer().activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&session.Viewer()));
+  if (box == QLatin1String("playPointsPerSecond")) {
+    session.Find<QComboBox>("pace")->setCurrentIndex(1);
+  }
   Playback &playback = session.Viewer().Player();
   playback.Pause();
   playback.Seek(3);
-  QTest::keyClick(&session.Viewer(), static_cast<Qt::Key>(key));
+  // Keys go where the focus is, as a user's do.
+  QWidget *focused = &session.Viewer();
+  if (!box.isEmpty()) {
+    focused = session.Find<QSpinBox>(qPrintable(box));
+    focused->setFocus();
+    QVERIFY(focused->hasFocus());
+  }
+  QTest::keyClick(focused, static_cast<Qt::Key>(key));
   QCOMPARE(playback.Frame(), frame);
   QCOMPARE(playback.IsPlaying(), playing);
   QCOMPARE(session.Find<QSlider>("frameSlider")->value(), frame);
+}
+
+void ViewerTest::numberBoxesGiveTheFocusBack_data() {
+  QTest::addColumn<int>("key");
+  QTest::newRow("Enter") << int{Qt::Key_Return};
+  QTest::newRow("Enter of the keypad") << int{Qt::Key_Enter};
+  QTest::newRow("Escape") << int{Qt::Key_Escape};
+}
+
+void ViewerTest::numberBoxesGiveTheFocusBack() {
+  QFETCH(int, key);
+  ViewerSession session(Settings());
+  QCOMPARE(session.Load(files_->Write(QStringLiteral("typed.ild"), Movie(10).Bytes())), 0);
+  session.Viewer().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&session.Viewer()));
+  Playback &playback = session.Viewer().Player();
+  playback.Pause();
+  auto *number = session.Find<QSpinBox>("frameNumber");
+  number->setFocus();
+  number->selectAll();
+  QTest::keyClicks(number, QStringLiteral("7"));
+  QTest::keyClick(number, static_cast<Qt::Key>(key));
+  QCOMPARE(playback.Frame(), 7);
+  QVERIFY(!number->hasFocus());
+  // Up and Down stay the box's own while it has the focus.
+  auto *fps = session.Find<QSpinBox>("fps");
+  fps->setFocus();
+  QTest::keyClick(fps, Qt::Key_Up);
+  QCOMPARE(playback.Fps(), 31);
+  QTest::keyClick(fps, Qt::Key_Right);
+  QCOMPARE(playback.Frame(), 8);
+}
+
+void ViewerTest::paceByPointsPlaysEachFrameAsLongAsItsPoints() {
+  // Five frames of 7 520 points: 250.7 ms each at 30 000 points a second.
+  IldaBuilder movie;
+  const std::vector<IldaBuilder::Point> points(7520, {.x = 100, .y = -100, .colorIndex = 1});
+  for (std::int16_t frame = 0; frame < 5; ++frame) {
+    movie.Frame2D({.frameNumber = frame, .totalFrames = 5}, points);
+  }
+  movie.EndHeader();
+  ViewerSession session(Settings());
+  QCOMPARE(session.Load(files_->Write(QStringLiteral("large.ild"), movie.Bytes())), 0);
+  Playback &playback = session.Viewer().Player();
+  QVERIFY(playback.IsPlaying());
+  auto *pace = session.Find<QComboBox>("pace");
+  auto *fps = session.Find<QSpinBox>("fps");
+  auto *pointsPerSecond = session.Find<QSpinBox>("playPointsPerSecond");
+  QVERIFY(fps->isVisible());
+  QVERIFY(!pointsPerSecond->isVisible());
+
+  pace->setCurrentIndex(1);
+  QCOMPARE(pace->currentText(), QStringLiteral("pps"));
+  QVERIFY(!fps->isVisible());
+  QVERIFY(pointsPerSecond->isVisible());
+  QCOMPARE(pointsPerSecond->value(), 30000);
+  QCOMPARE(pointsPerSecond->minimum(), 1000);
+  QCOMPARE(pointsPerSecond->maximum(), 100000);
+  const int start = playback.Frame();
+  session.clock.Advance(milliseconds(1000));
+  QCOMPARE(playback.Frame(), (start + 3) % 5);
+  pointsPerSecond->setValue(100000);
+  QCOMPARE(playback.PointsPerSecond(), 100000);
+
+  pace->setCurrentIndex(0);
+  QCOMPARE(playback.CurrentPace(), Playback::Pace::FramesPerSecond);
+  QVERIFY(fps->isVisible());
+  QVERIFY(!pointsPerSecond->isVisible());
+}
+
+void ViewerTest::openDialogStartsAmongSamplesThenInTheLastFolder() {
+  // The sample movies beside the program's folder, as a build makes them;
+  // without them the working folder.
+  QTemporaryDir tree;
+  QVERIFY(QDir(tree.path()).mkpath(QStringLiteral("client")));
+  const QString program = QDir(tree.path()).filePath(QStringLiteral("client"));
+  QCOMPARE(OpenFolder::SamplesFolder(program), QDir::currentPath());
+  QVERIFY(QDir(tree.path()).mkpath(QStringLiteral("sample-movies")));
+  QCOMPARE(OpenFolder::SamplesFolder(program),
+           QFileInfo(QDir(tree.path()).filePath(QStringLiteral("sample-movies"))).canonicalFilePath());
+
+  const QString movie = files_->Write(QStringLiteral("chosen.ild"), Movie(2).Bytes());
+  const QString folder = QFileInfo(movie).absolutePath();
+  const QString samples = OpenFolder::SamplesFolder(QCoreApplication::applicationDirPath());
+  {
+    ViewerSession session(Settings());
+    auto *open = session.Find<QPushButton>("openMovie");
+    session.chooser.Choose(movie);
+    open->click();
+    QVERIFY(session.WaitForLoads());
+    session.chooser.Cancel();
+    open->click();
+    QCOMPARE(session.chooser.Folders(), (QStringList{samples, folder}));
+  }
+  ViewerSession later(Settings());
+  later.chooser.Cancel();
+  later.Find<QPushButton>("openMovie")->click();
+  QCOMPARE(later.chooser.Folders(), QStringList{folder});
+}
+
+void ViewerTest::slotChangesElsewhereAreSeenAtOnce() {
+  ViewerSession session(Settings());
+  const QString first = files_->Write(QStringLiteral("first.ild"), Movie(3).Bytes());
+  const QString second = files_->Write(QStringLiteral("second.ild"), Movie(2).Bytes());
+  QCOMPARE(session.Load(first), 0);
+  QCOMPARE(session.Load(second), 1);
+  auto *slotBox = session.Find<QComboBox>("slotChooser");
+
+  // Closed in the viewer: Form1 notes it.
+  session.Find<QPushButton>("closeMovie")->click();
+  QCOMPARE(Lines(session.Form()).constLast(), QStringLiteral("Slot 1 closed"));
+  QCOMPARE(session.Form().CurrentSlot(), 1);
+
+  // Loaded in Form1 (into the slot just freed): the viewer lists and shows it.
+  session.chooser.Choose(second);
+  session.Form().findChild<QPushButton *>(QStringLiteral("btnOpen"))->click();
+  QCOMPARE(Items(slotBox), (QStringList{"0: " + first, "1: " + second, "2: empty", "3: empty", "4: empty"}));
+  QCOMPARE(session.Viewer().CurrentSlot(), 1);
+
+  // Deleted by another part of the program that tells the others: the
+  // viewer's list and picture follow, as does Form1's list.
+  QCOMPARE(session.functions.QLN_DeleteMovie(1), 0);
+  emit session.windows.Events().closed(1, nullptr);
+  QCOMPARE(slotBox->itemText(1), QStringLiteral("1: empty"));
+  QCOMPARE(Text(session, "frameInfo"), QStringLiteral("–"));
+  QVERIFY(!session.Find<QPushButton>("closeMovie")->isEnabled());
+  QCOMPARE(Lines(session.Form()).constLast(), QStringLiteral("Slot 1 closed"));
 }
 
 void ViewerTest::informationAndPointUnderTheMouse() {

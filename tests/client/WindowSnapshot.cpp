@@ -40,7 +40,7 @@ class PrintingPresenter final : public qln::client::MessagePresenter {
 class GivenMovie final : public qln::client::FileChooser {
  public:
   explicit GivenMovie(QString path) : path_(std::move(path)) {}
-  std::optional<QString> ChooseFile(const QStringList &) override { return path_; }
+  std::optional<QString> ChooseFile(const QStringList &, const QString &) override { return path_; }
 
  private:
   QString path_;

@@ -34,7 +34,7 @@ const QStringList kStartPointFields = {"edtX", "edtY", "edtZ", "edtR", "Edit1", 
 
 class BrokenChooser final : public FileChooser {
  public:
-  std::optional<QString> ChooseFile(const QStringList &) override {
+  std::optional<QString> ChooseFile(const QStringList &, const QString &) override {
     throw std::runtime_error("the dialog could not be shown");
   }
 };
