@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -27,6 +28,8 @@
 #include "LibrarySlots.h"
 #include "LibraryText.h"
 #include "OutputPanel.h"
+#include "PointTable.h"
+#include "Timeline.h"
 
 namespace qln::client {
 namespace {
@@ -102,6 +105,7 @@ ViewerWindow::ViewerWindow(const DLLFunctions &dll, FileChooser &openChooser, Sa
   layout->addLayout(middle, 1);
   layout->addWidget(CreatePlaybackBar());
   setCentralWidget(central);
+  CreatePointPanels();
   CreateMenus();
   CreateStatusBar();
 
@@ -148,6 +152,9 @@ void ViewerWindow::CreateMenus() {
   showBlanked_ = toggle(tr("Show &blanked moves"), "showBlanked", Qt::Key_B);
   showPoints_ = toggle(tr("Show &points"), "showPoints", Qt::Key_P);
   perspective_ = toggle(tr("&Turning perspective (3D)"), "perspective", Qt::Key_T);
+  viewMenu->addSeparator();
+  viewMenu->addAction(timelineDock_->toggleViewAction());
+  viewMenu->addAction(pointTableDock_->toggleViewAction());
 
   QMenu *play = menuBar()->addMenu(tr("&Play"));
   const auto key = [&](const QString &text, const QKeySequence &sequence, auto slot) {
@@ -270,6 +277,31 @@ void ViewerWindow::CreateStatusBar() {
   stopButton_->hide();
 }
 
+void ViewerWindow::CreatePointPanels() {
+  timeline_ = new Timeline(dll_);
+  pointTable_ = new PointTable(dll_);
+  const auto dock = [this](QWidget *panel, const QString &title, const char *name, Qt::DockWidgetArea area) {
+    auto *dockWidget = new QDockWidget(title, this);
+    dockWidget->setObjectName(QLatin1String(name));
+    dockWidget->toggleViewAction()->setObjectName(QLatin1String(name) + QLatin1String("Action"));
+    dockWidget->setWidget(panel);
+    addDockWidget(area, dockWidget);
+    return dockWidget;
+  };
+  timelineDock_ = dock(timeline_, tr("Timeline"), "timelineDock", Qt::BottomDockWidgetArea);
+  pointTableDock_ = dock(pointTable_, tr("Point table"), "pointTableDock", Qt::RightDockWidgetArea);
+  // Room for both beside the picture, as far as the screen has it with the
+  // window's frame, which is not known yet.
+  const QSize wanted = size().grownBy({0, 0, pointTable_->sizeHint().width(), timeline_->sizeHint().height()});
+  resize(wanted.boundedTo(screen()->availableGeometry().size() * 0.9).expandedTo(size()));
+  connect(timeline_, &Timeline::frameClicked, &playback_, &Playback::Seek);
+  connect(&playback_, &Playback::frameChanged, this, [this](int frame) {
+    timeline_->SetCurrentFrame(frame);
+    pointTable_->ShowFrame(slot_, frame);
+  });
+  connect(view_, &FrameWidget::pointHovered, pointTable_, &PointTable::SelectPoint);
+}
+
 void ViewerWindow::PlaceBeside(const QWidget &other) {
   if (settings_.contains(kGeometryKey)) {
     return;
@@ -347,11 +379,13 @@ void ViewerWindow::CloseMovie() {
     return;
   }
   Notify(tr("Slot %1 closed").arg(slot_));
+  timeline_->ForgetSlot(slot_);
   RefreshSlots();
   SelectSlot(slot_);
 }
 
 void ViewerWindow::ShowSlot(std::int32_t slot) {
+  timeline_->ForgetSlot(slot);
   RefreshSlots();
   SelectSlot(slot);
   playback_.Play();
@@ -391,6 +425,7 @@ void ViewerWindow::SelectSlot(std::int32_t slot) {
   }
   closeButton_->setEnabled(name.has_value());
   output_->ShowMovie(slot, frames);
+  timeline_->ShowMovie(slot, frames);
   playback_.SetFrameCount(frames);
 }
 

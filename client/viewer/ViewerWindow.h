@@ -17,6 +17,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDockWidget;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -29,6 +30,8 @@ namespace qln::client {
 
 class FrameWidget;
 class OutputPanel;
+class PointTable;
+class Timeline;
 
 // Quillscope's second window: shows what a movie looks like and plays it.
 // It works on the same library slots as Form1 and loads on a worker thread.
@@ -67,6 +70,7 @@ class ViewerWindow final : public QMainWindow {
   QWidget *CreatePlaybackBar();
   QWidget *CreateInformation();
   void CreateStatusBar();
+  void CreatePointPanels();
 
   void ChooseAndOpen();
   void StartNextLoad();
@@ -120,6 +124,10 @@ class ViewerWindow final : public QMainWindow {
   QLabel *hoverInfo_ = nullptr;
   QProgressBar *progress_ = nullptr;
   QPushButton *stopButton_ = nullptr;
+  Timeline *timeline_ = nullptr;
+  PointTable *pointTable_ = nullptr;
+  QDockWidget *timelineDock_ = nullptr;
+  QDockWidget *pointTableDock_ = nullptr;
 };
 
 }  // namespace qln::client
