@@ -104,7 +104,14 @@ void PointTable::showEvent(QShowEvent *event) {
   }
 }
 
-void PointTable::Read() { model_.SetFrame(fetcher_.Fetch(slot_, frame_)); }
+void PointTable::Read() {
+  render::MovieFrame frame = fetcher_.Fetch(slot_, frame_);
+  if (selected_ >= static_cast<int>(frame.points.size())) {
+    // Left alone, the view would move the selection to a row that stays.
+    view_->selectionModel()->clear();
+  }
+  model_.SetFrame(std::move(frame));
+}
 
 void PointTable::SelectPoint(int point) {
   if (point < 0 || point >= model_.rowCount()) {

@@ -7,7 +7,7 @@
 namespace qln::client {
 namespace {
 
-QVariant PointText(const MoviePoint &point, int column, int row) {
+QVariant PointText(const MoviePoint &point, int column, int row, std::int32_t dimensions) {
   if (column == PointTableModel::kNumber) {
     return row;
   }
@@ -20,7 +20,8 @@ QVariant PointText(const MoviePoint &point, int column, int row) {
     case PointTableModel::kY:
       return point.Y;
     case PointTableModel::kZ:
-      return point.Z;
+      // A two-dimensional frame's Z is the library's marker, not a place.
+      return dimensions == 3 ? QVariant(point.Z) : QVariant();
     case PointTableModel::kColour:
       return QStringLiteral("%1 %2 %3").arg(point.R).arg(point.G).arg(point.B);
     case PointTableModel::kBeam:
@@ -66,7 +67,7 @@ QVariant PointTableModel::data(const QModelIndex &index, int role) const {
   const MoviePoint &point = frame_.points[static_cast<std::size_t>(index.row())];
   switch (role) {
     case Qt::DisplayRole:
-      return PointText(point, index.column(), index.row());
+      return PointText(point, index.column(), index.row(), frame_.dimensions);
     case Qt::DecorationRole:
       if (index.column() == kColour && render::IsPresent(point)) {
         return QColor(point.R, point.G, point.B);
