@@ -9,15 +9,15 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace qln::client {
 namespace {
 
 // The widest text of each column, so that no column is measured by going
-// through its rows.
-constexpr const char *kWidestText[PointTableModel::kColumnCount] = {"65535",  "-32768", "-32768",
-                                                                    "-32768", "255 255 255", "blanked"};
-constexpr int kSwatchRoom = 24;
+// through its rows; the colour column holds a swatch alone.
+constexpr const char *kWidestText[PointTableModel::kColumnCount] = {"65535", "-32768", "-32768",
+                                                                    "-32768", "",      "blanked"};
 constexpr int kPadding = 16;
 // Below what the columns and buttons ask for, so that the viewer still fits
 // a small screen beside the picture and its panels; it then scrolls.
@@ -50,9 +50,10 @@ PointTable::PointTable(const DLLFunctions &dll, QWidget *parent) : QWidget(paren
   columns->setSectionResizeMode(QHeaderView::Interactive);
   columns->setStretchLastSection(true);
   for (int column = 0; column < PointTableModel::kColumnCount; ++column) {
-    const int swatch = column == PointTableModel::kColour ? kSwatchRoom : 0;
-    columns->resizeSection(column, view_->fontMetrics().horizontalAdvance(QLatin1String(kWidestText[column])) +
-                                       swatch + kPadding);
+    const QString header = model_.headerData(column, Qt::Horizontal).toString();
+    const int text = std::max(view_->fontMetrics().horizontalAdvance(QLatin1String(kWidestText[column])),
+                              columns->fontMetrics().horizontalAdvance(header));
+    columns->resizeSection(column, text + kPadding);
   }
   connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &PointTable::SelectionChanged);
 

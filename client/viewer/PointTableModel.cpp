@@ -22,8 +22,6 @@ QVariant PointText(const MoviePoint &point, int column, int row, std::int32_t di
     case PointTableModel::kZ:
       // A two-dimensional frame's Z is the library's marker, not a place.
       return dimensions == 3 ? QVariant(point.Z) : QVariant();
-    case PointTableModel::kColour:
-      return QStringLiteral("%1 %2 %3").arg(point.R).arg(point.G).arg(point.B);
     case PointTableModel::kBeam:
       return render::IsBlanked(point) ? QStringLiteral("blanked") : QStringLiteral("lit");
     default:
@@ -71,6 +69,11 @@ QVariant PointTableModel::data(const QModelIndex &index, int role) const {
     case Qt::DecorationRole:
       if (index.column() == kColour && render::IsPresent(point)) {
         return QColor(point.R, point.G, point.B);
+      }
+      return {};
+    case Qt::ToolTipRole:
+      if (index.column() == kColour && render::IsPresent(point)) {
+        return tr("Red %1, green %2, blue %3").arg(point.R).arg(point.G).arg(point.B);
       }
       return {};
     case Qt::TextAlignmentRole:

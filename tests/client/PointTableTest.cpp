@@ -113,8 +113,9 @@ void PointTableTest::rowsFollowTheFrame() {
   QCOMPARE(model.rowCount(), 4);
   const MoviePoint first = session->functions.QLN_GetPoint(0, 0, 0);
   const MoviePoint blanked = session->functions.QLN_GetPoint(0, 0, 1);
-  QCOMPARE(Row(model, 0), (QStringList{"0", "-20000", "-20000", "5",
-                                       QStringLiteral("%1 %2 %3").arg(first.R).arg(first.G).arg(first.B), "lit"}));
+  QCOMPARE(Row(model, 0), (QStringList{"0", "-20000", "-20000", "5", "", "lit"}));
+  QCOMPARE(model.data(model.index(0, PointTableModel::kColour), Qt::ToolTipRole).toString(),
+           QStringLiteral("Red %1, green %2, blue %3").arg(first.R).arg(first.G).arg(first.B));
   QCOMPARE(Row(model, 1).constLast(), QStringLiteral("blanked"));
   QCOMPARE(Row(model, 2), (QStringList{"2", "", "", "", "", "absent"}));
   QCOMPARE(model.data(model.index(1, PointTableModel::kColour), Qt::DecorationRole).value<QColor>(),
