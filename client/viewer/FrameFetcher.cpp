@@ -7,8 +7,7 @@
 
 namespace qln::client {
 
-FrameFetcher::FrameFetcher(const DLLFunctions &dll)
-    : calls_(FrameCallsOf(dll)), framePoints_(dll.QLN_GetFramePoints) {}
+FrameFetcher::FrameFetcher(const DLLFunctions &dll) : calls_(FrameCallsOf(dll)), framePoints_(dll.QLN_GetFramePoints) {}
 
 render::MovieFrame FrameFetcher::Fetch(std::int32_t slot, std::int32_t frame) const {
   if (calls_.getPoint == nullptr || calls_.pointsOfFrame == nullptr || calls_.dimensions == nullptr) {

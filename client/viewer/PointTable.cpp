@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -16,8 +17,8 @@ namespace {
 
 // The widest text of each column, so that no column is measured by going
 // through its rows; the colour column holds a swatch alone.
-constexpr const char *kWidestText[PointTableModel::kColumnCount] = {"65535", "-32768", "-32768",
-                                                                    "-32768", "",      "blanked"};
+constexpr const char *kWidestText[PointTableModel::kColumnCount] = {"65535",  "-32768", "-32768",
+                                                                    "-32768", "",       "blanked"};
 constexpr int kPadding = 16;
 // Below what the columns and buttons ask for, so that the viewer still fits
 // a small screen beside the picture and its panels; it then scrolls.
@@ -105,6 +106,15 @@ void PointTable::showEvent(QShowEvent *event) {
   }
 }
 
+void PointTable::hideEvent(QHideEvent *event) {
+  QWidget::hideEvent(event);
+  // Closed by the user, the table marks no point any more; a minimised
+  // window keeps its choice.
+  if (!event->spontaneous()) {
+    view_->selectionModel()->clear();
+  }
+}
+
 void PointTable::Read() {
   render::MovieFrame frame = fetcher_.Fetch(slot_, frame_);
   if (selected_ >= static_cast<int>(frame.points.size())) {
@@ -115,7 +125,8 @@ void PointTable::Read() {
 }
 
 void PointTable::SelectPoint(int point) {
-  if (point < 0 || point >= model_.rowCount()) {
+  // Rows of a frame no longer shown would name a point of another.
+  if (unread_ || point < 0 || point >= model_.rowCount()) {
     return;
   }
   const QModelIndex row = model_.index(point, 0);

@@ -13,7 +13,8 @@ namespace qln::client {
 
 // The current frame's points as a table beside the picture. A selected row
 // is announced as the point to mark; "," and "." (or the buttons) step the
-// selection along the beam's path. While hidden it reads nothing.
+// selection along the beam's path. While hidden it reads nothing and
+// selects nothing.
 class PointTable final : public QWidget {
   Q_OBJECT
 
@@ -43,6 +44,7 @@ class PointTable final : public QWidget {
 
  protected:
   void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
 
  private:
   void Read();

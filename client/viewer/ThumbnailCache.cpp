@@ -11,7 +11,9 @@ ThumbnailCache::Key ThumbnailCache::KeyOf(std::int32_t slot, std::int32_t frame)
   return Key{static_cast<std::uint32_t>(slot)} << 32 | static_cast<std::uint32_t>(frame);
 }
 
-std::int32_t ThumbnailCache::SlotOf(Key key) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(key >> 32)); }
+std::int32_t ThumbnailCache::SlotOf(Key key) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(key >> 32));
+}
 
 const Thumbnail *ThumbnailCache::Find(std::int32_t slot, std::int32_t frame) {
   const auto found = byKey_.find(KeyOf(slot, frame));

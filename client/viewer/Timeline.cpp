@@ -23,9 +23,7 @@ bool SlotInRange(std::int32_t slot) { return slot >= 0 && slot < kSlotCount; }
 }  // namespace
 
 Timeline::Timeline(const DLLFunctions &dll, QWidget *parent)
-    : QAbstractScrollArea(parent),
-      cache_(kCachedThumbnails),
-      renderer_(dll, QSize(kThumbnailSide, kThumbnailSide)) {
+    : QAbstractScrollArea(parent), cache_(kCachedThumbnails), renderer_(dll, QSize(kThumbnailSide, kThumbnailSide)) {
   setObjectName(QStringLiteral("timeline"));
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -128,8 +126,8 @@ void Timeline::RequestThumbnails() {
 }
 
 void Timeline::Ask(int frame) {
-  if (static_cast<int>(drawing_.size()) >= renderer_.Workers() * kDrawingsPerWorker ||
-      cache_.Contains(slot_, frame) || drawing_.contains({slot_, frame})) {
+  if (static_cast<int>(drawing_.size()) >= renderer_.Workers() * kDrawingsPerWorker || cache_.Contains(slot_, frame) ||
+      drawing_.contains({slot_, frame})) {
     return;
   }
   drawing_.insert({slot_, frame});

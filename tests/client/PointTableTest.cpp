@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <cstring>
 #include <set>
 
 #include "ViewerSession.h"
@@ -33,11 +34,13 @@ constexpr int kHugePoints = 10000;
 // frame 2 a 2D frame of 10 000 points.
 IldaBuilder Movie() {
   IldaBuilder movie;
-  movie.Frame3D({.frameNumber = 0, .totalFrames = 3}, {{.x = -20000, .y = -20000, .z = 5, .colorIndex = 1},
-                                                       {.x = 20000, .y = -20000, .z = 6, .status = 0x40, .colorIndex = 2},
-                                                       {},
-                                                       {.x = -20000, .y = 20000, .z = 8, .colorIndex = 4}});
-  movie.Frame2D({.frameNumber = 1, .totalFrames = 3}, {{.x = 100, .y = 200, .colorIndex = 5}, {.x = 300, .colorIndex = 6}});
+  movie.Frame3D({.frameNumber = 0, .totalFrames = 3},
+                {{.x = -20000, .y = -20000, .z = 5, .colorIndex = 1},
+                 {.x = 20000, .y = -20000, .z = 6, .status = 0x40, .colorIndex = 2},
+                 {},
+                 {.x = -20000, .y = 20000, .z = 8, .colorIndex = 4}});
+  movie.Frame2D({.frameNumber = 1, .totalFrames = 3},
+                {{.x = 100, .y = 200, .colorIndex = 5}, {.x = 300, .colorIndex = 6}});
   std::vector<IldaBuilder::Point> huge;
   for (int i = 0; i < kHugePoints; ++i) {
     huge.push_back({.x = static_cast<std::int16_t>(i), .y = static_cast<std::int16_t>(-i), .colorIndex = 7});
@@ -139,7 +142,8 @@ void PointTableTest::framesReadWholeOrPointByPointAlike() {
     const int count = std::max(0, session->functions.QLN_GetPointsOfFrame(0, frame));
     QCOMPARE(whole.points.size(), static_cast<std::size_t>(count));
     QCOMPARE(whole.dimensions, single.dimensions);
-    QVERIFY(std::memcmp(whole.points.data(), single.points.data(), whole.points.size() * sizeof(MoviePoint)) == 0);
+    QVERIFY(whole.points.empty() ||
+            std::memcmp(whole.points.data(), single.points.data(), whole.points.size() * sizeof(MoviePoint)) == 0);
     for (int point = 0; point < count; ++point) {
       QCOMPARE(whole.points[static_cast<std::size_t>(point)].X, session->functions.QLN_GetPoint(0, frame, point).X);
     }
@@ -247,8 +251,13 @@ void PointTableTest::hiddenTableCatchesUpWhenShown() {
   auto *toggle = session->Find<QAction>("pointTableDockAction");
   QCOMPARE(toggle->text(), QStringLiteral("Point table"));
   QVERIFY(toggle->isChecked());
+  table->SelectPoint(3);
+  QSignalSpy announced(table, &PointTable::pointSelected);
   toggle->trigger();
   QVERIFY(!table->isVisible());
+  // Hidden, it marks nothing.
+  QCOMPARE(announced.size(), 1);
+  QCOMPARE(announced.at(0).at(0).toInt(), -1);
   session->Viewer().Player().StepForward();
   // Hidden, it read nothing: still frame 0's four points.
   QCOMPARE(table->Model().rowCount(), 4);
