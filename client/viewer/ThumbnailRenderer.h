@@ -3,8 +3,13 @@
 
 #include <QObject>
 #include <QSize>
-#include <QThreadPool>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "FrameFetcher.h"
 #include "ThumbnailCache.h"
@@ -25,7 +30,9 @@ Thumbnail DrawThumbnail(const render::MovieFrame &frame, QSize size);
 
 // Reads and draws thumbnails on worker threads of its own, so that the GUI
 // thread neither draws them nor waits for one: each comes back by `drawn`,
-// on the thread the renderer lives in, once it is ready.
+// on the thread the renderer lives in, once it is ready. Jobs and results
+// pass through queues of the standard library's locks, held only to put in
+// or take out, which the sanitizers see as well as the compiler does.
 class ThumbnailRenderer final : public QObject {
   Q_OBJECT
 
@@ -36,16 +43,23 @@ class ThumbnailRenderer final : public QObject {
 
   void Draw(ThumbnailJob job);
   // How many drawings run at once.
-  int Workers() const { return pool_.maxThreadCount(); }
+  int Workers() const { return static_cast<int>(workers_.size()); }
 
  signals:
   void drawn(qln::client::ThumbnailJob job, qln::client::Thumbnail thumbnail);
 
  private:
+  void Work();
+  void Deliver();
+
   FrameFetcher fetcher_;
   QSize size_;
-  // Last, so that its threads end before anything they use.
-  QThreadPool pool_;
+  std::mutex mutex_;
+  std::condition_variable wanted_;
+  std::deque<ThumbnailJob> jobs_;
+  std::vector<std::pair<ThumbnailJob, Thumbnail>> done_;
+  bool ending_ = false;
+  std::vector<std::thread> workers_;
 };
 
 }  // namespace qln::client
