@@ -6,7 +6,7 @@
 #   bash scripts/bench.sh                 the 4 MB movies
 #   bash scripts/bench.sh --large         the 64 MB movies as well
 #   bash scripts/bench.sh --benchmark_filter='Points/'   any option of the suite
-#   bash scripts/bench.sh --drawing       Quillscope's frame drawing instead
+#   bash scripts/bench.sh --drawing       Quillscope's frame drawing and timeline instead
 #
 # Every benchmark runs 5 times, interleaved in random order with the others,
 # and the figures are the medians: a baseline and its measurement see the
@@ -19,8 +19,10 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQLN_BUILD_TE
 
 if [[ ${1:-} == --drawing ]]; then
   shift
-  cmake --build "$build" --target quillscope-draw-bench
-  exec "$build/bench/quillscope-draw-bench" --benchmark_repetitions=5 \
+  cmake --build "$build" --target quillscope-draw-bench quillscope-thumbnail-bench
+  "$build/bench/quillscope-draw-bench" --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true "$@"
+  exec "$build/bench/quillscope-thumbnail-bench" --benchmark_repetitions=5 \
     --benchmark_report_aggregates_only=true "$@"
 fi
 cmake --build "$build" --target quillon-bench

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -23,8 +24,11 @@ constexpr int kPointsPerSecondStep = 1000;
 }  // namespace
 
 PlaybackBar::PlaybackBar(Playback &playback, QWidget *parent) : QWidget(parent), playback_(playback) {
-  auto *layout = new QHBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
+  // The slider has a row of its own, the width of the window: room to find
+  // a frame by hand, and the controls fit beside the side panels.
+  auto *rows = new QVBoxLayout(this);
+  rows->setContentsMargins(0, 0, 0, 0);
+  auto *layout = new QHBoxLayout;
   const auto add = [&](const QString &text, const char *name, const QString &tip, auto slot) {
     QPushButton *button = PanelButton(text, name, tip);
     connect(button, &QPushButton::clicked, &playback_, slot);
@@ -73,7 +77,9 @@ PlaybackBar::PlaybackBar(Playback &playback, QWidget *parent) : QWidget(parent),
   loop_->setFocusPolicy(Qt::NoFocus);
   connect(loop_, &QCheckBox::toggled, &playback_, &Playback::SetLoop);
 
-  layout->addWidget(frameSlider_, 1);
+  rows->addWidget(frameSlider_);
+  rows->addLayout(layout);
+  layout->addStretch(1);
   layout->addWidget(new QLabel(tr("Frame")));
   layout->addWidget(frameNumber_);
   layout->addWidget(fps_);

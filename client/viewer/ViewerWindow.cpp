@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +28,9 @@
 #include "PanelButton.h"
 #include "PictureArea.h"
 #include "PlaybackBar.h"
+#include "PointTable.h"
 #include "SlotBar.h"
+#include "Timeline.h"
 
 namespace qln::client {
 namespace {
@@ -94,6 +97,7 @@ ViewerWindow::ViewerWindow(const DLLFunctions &dll, FileChooser &openChooser, Sa
   layout->addLayout(middle, 1);
   layout->addWidget(playbackBar_);
   setCentralWidget(central);
+  CreatePointPanels();
   CreateMenus();
   CreateStatusBar();
 
@@ -143,6 +147,9 @@ void ViewerWindow::CreateMenus() {
   showBlanked_ = toggle(tr("Show &blanked moves"), "showBlanked", Qt::Key_B);
   showPoints_ = toggle(tr("Show &points"), "showPoints", Qt::Key_P);
   perspective_ = toggle(tr("&Turning perspective (3D)"), "perspective", Qt::Key_T);
+  viewMenu->addSeparator();
+  viewMenu->addAction(timelineDock_->toggleViewAction());
+  viewMenu->addAction(pointTableDock_->toggleViewAction());
 
   QMenu *play = menuBar()->addMenu(tr("&Play"));
   const auto key = [&](const QString &text, const QKeySequence &sequence, auto slot) {
@@ -171,6 +178,31 @@ void ViewerWindow::CreateStatusBar() {
   statusBar()->addPermanentWidget(stopButton_);
   progress_->hide();
   stopButton_->hide();
+}
+
+void ViewerWindow::CreatePointPanels() {
+  timeline_ = new Timeline(dll_);
+  pointTable_ = new PointTable(dll_);
+  const auto dock = [this](QWidget *panel, const QString &title, const char *name, Qt::DockWidgetArea area) {
+    auto *dockWidget = new QDockWidget(title, this);
+    dockWidget->setObjectName(QLatin1String(name));
+    dockWidget->toggleViewAction()->setObjectName(QLatin1String(name) + QLatin1String("Action"));
+    dockWidget->setWidget(panel);
+    addDockWidget(area, dockWidget);
+    return dockWidget;
+  };
+  timelineDock_ = dock(timeline_, tr("Timeline"), "timelineDock", Qt::BottomDockWidgetArea);
+  pointTableDock_ = dock(pointTable_, tr("Point table"), "pointTableDock", Qt::RightDockWidgetArea);
+  // Room for both beside the picture, as far as the screen has it with the
+  // window's frame, which is not known yet.
+  const QSize wanted = size().grownBy({0, 0, pointTable_->sizeHint().width(), timeline_->sizeHint().height()});
+  resize(wanted.boundedTo(screen()->availableGeometry().size() * 0.9).expandedTo(size()));
+  connect(timeline_, &Timeline::frameClicked, &playback_, &Playback::Seek);
+  connect(&playback_, &Playback::frameChanged, this, [this](int frame) {
+    timeline_->SetCurrentFrame(frame);
+    pointTable_->ShowFrame(slot_, frame);
+  });
+  connect(view_, &FrameWidget::pointHovered, pointTable_, &PointTable::SelectPoint);
 }
 
 void ViewerWindow::PlaceBeside(const QWidget &other) {
@@ -287,6 +319,7 @@ void ViewerWindow::SlotClosed(int slot, const QObject *by) {
   }
   notes_[static_cast<std::size_t>(slot)] = {};
   output_->StopPlayOf(slot);
+  timeline_->ForgetSlot(slot);
   if (slot == slot_) {
     SelectSlot(slot);
   } else {
@@ -313,11 +346,13 @@ void ViewerWindow::CloseMovie() {
   notes_[static_cast<std::size_t>(slot_)] = {};
   picture_->ShowPicture();
   Notify(tr("Slot %1 closed").arg(slot_));
+  timeline_->ForgetSlot(slot_);
   SelectSlot(slot_);
   emit events_.closed(slot_, this);
 }
 
 void ViewerWindow::ShowSlot(std::int32_t slot) {
+  timeline_->ForgetSlot(slot);
   SelectSlot(slot);
   playback_.Play();
 }
@@ -357,6 +392,7 @@ void ViewerWindow::SelectSlot(std::int32_t slot) {
   playbackBar_->SetFrameCount(frames);
   slotBar_->SetCloseEnabled(name.has_value());
   output_->ShowMovie(slot, frames);
+  timeline_->ShowMovie(slot, frames);
   playback_.SetFrameCount(frames);
 }
 

@@ -20,6 +20,7 @@
 #include "SlotEvents.h"
 
 class QAction;
+class QDockWidget;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -33,7 +34,9 @@ class InformationPanel;
 class OutputPanel;
 class PictureArea;
 class PlaybackBar;
+class PointTable;
 class SlotBar;
+class Timeline;
 
 // Quillscope's second window: shows what a movie looks like and plays it.
 // It works on the same library slots as Form1, told of their changes by
@@ -66,6 +69,7 @@ class ViewerWindow final : public QMainWindow {
  private:
   void CreateMenus();
   void CreateStatusBar();
+  void CreatePointPanels();
 
   void ChooseAndOpen();
   void StartNextLoad();
@@ -126,6 +130,10 @@ class ViewerWindow final : public QMainWindow {
   QLabel *hoverInfo_ = nullptr;
   QProgressBar *progress_ = nullptr;
   QPushButton *stopButton_ = nullptr;
+  Timeline *timeline_ = nullptr;
+  PointTable *pointTable_ = nullptr;
+  QDockWidget *timelineDock_ = nullptr;
+  QDockWidget *pointTableDock_ = nullptr;
 };
 
 }  // namespace qln::client

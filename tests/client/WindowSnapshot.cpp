@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Saves pictures of Quillscope's windows as a person sees them: Form1 after
-// opening a movie and fetching its first point, and the viewer playing it.
-//   quillscope_snapshot MOVIE FORM.png [VIEWER.png]
+// opening a movie and fetching its first point, the viewer playing it, and
+// the viewer paused with a point chosen in its point table.
+//   quillscope_snapshot MOVIE FORM.png [VIEWER.png [POINTS.png]]
 // The windows bind the library exactly as the program does. Boxes the
 // library or the binding would show are printed instead, and answered Yes,
 // so that nothing waits for a person. Settings go to a folder of their own.
@@ -17,6 +18,7 @@
 #include "ClientWindows.h"
 #include "FileChooser.h"
 #include "MessagePresenter.h"
+#include "viewer/PointTable.h"
 #include "viewer/TimerClock.h"
 
 namespace {
@@ -79,8 +81,8 @@ int main(int argc, char *argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quillscope"));
   const QStringList arguments = QApplication::arguments();
-  if (arguments.size() != 3 && arguments.size() != 4) {
-    std::fprintf(stderr, "usage: quillscope_snapshot MOVIE FORM.png [VIEWER.png]\n");
+  if (arguments.size() < 3 || arguments.size() > 5) {
+    std::fprintf(stderr, "usage: quillscope_snapshot MOVIE FORM.png [VIEWER.png [POINTS.png]]\n");
     return 2;
   }
   PrintingPresenter presenter;
@@ -99,13 +101,27 @@ int main(int argc, char *argv[]) {
   if (!Save(form, arguments[2])) {
     return 1;
   }
-  if (arguments.size() == 4) {
-    qln::client::ViewerWindow &viewer = windows.Viewer();
-    viewer.resize(900, 640);
+  qln::client::ViewerWindow &viewer = windows.Viewer();
+  if (arguments.size() >= 4) {
+    viewer.resize(1180, 720);
     viewer.findChild<QAction *>(QStringLiteral("showBlanked"))->trigger();
     // A quarter of a second of playing, the pointer resting on the frame.
     Wait(250);
     if (!Save(viewer, arguments[3])) {
+      return 1;
+    }
+  }
+  if (arguments.size() == 5) {
+    // Some way into the movie, the points shown, the table on a point.
+    viewer.Player().Pause();
+    viewer.Player().Seek(viewer.Player().FrameCount() / 3);
+    viewer.findChild<QAction *>(QStringLiteral("showPoints"))->trigger();
+    if (auto *table = viewer.findChild<qln::client::PointTable *>(QStringLiteral("pointTable"))) {
+      table->SelectPoint(table->Model().rowCount() / 4);
+    }
+    // The timeline's workers draw the thumbnails in view meanwhile.
+    Wait(500);
+    if (!Save(viewer, arguments[4])) {
       return 1;
     }
   }

@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: MIT
+// Quillscope's timeline: thumbnails of every frame of a 600-frame movie of
+// 800 points a frame (the suite's ilda3d-4M), read from the library and
+// drawn by the viewer's workers, asked for as the timeline asks for them
+// (a few at a time for each worker, the next when one comes back). The
+// target is all 600 within 2 s; the time is wall time, since the drawing
+// happens on the workers and the asking thread mostly waits.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <filesystem>
+
+#include "DLLFunctions.h"
+#include "MessagePresenter.h"
+#include "bench/Movies.h"
+#include "viewer/ThumbnailRenderer.h"
+#include "viewer/Timeline.h"
+
+namespace {
+
+using qln::client::DLLFunctions;
+using qln::client::Thumbnail;
+using qln::client::ThumbnailJob;
+using qln::client::ThumbnailRenderer;
+using qln::client::Timeline;
+
+constexpr int kDrawingsPerWorker = 2;
+const QSize kThumbnail(Timeline::kThumbnailSide, Timeline::kThumbnailSide);
+
+class PrintingPresenter final : public qln::client::MessagePresenter {
+ public:
+  void ShowMessageBox(const QString &caption, const QString &text) override { Print(caption, text); }
+  void ShowPlainMessage(const QString &text) override { Print(QStringLiteral("Quillscope"), text); }
+  bool AskYesNo(const QString &caption, const QString &text) override {
+    Print(caption, text);
+    return false;
+  }
+  void ReportError(const QString &text) override { Print(QStringLiteral("error"), text); }
+
+ private:
+  static void Print(const QString &caption, const QString &text) {
+    std::fprintf(stderr, "[%s] %s\n", qPrintable(caption), qPrintable(text));
+  }
+};
+
+struct LoadedMovie {
+  DLLFunctions functions;
+  PrintingPresenter presenter;
+  std::int32_t slot = -1;
+  std::int32_t frames = 0;
+};
+
+// The library bound as Quillscope binds it, with the movie loaded.
+LoadedMovie &Movie() {
+  static LoadedMovie movie = [] {
+    LoadedMovie loaded;
+    if (!qln::client::BindDLLFunctions(loaded.functions, loaded.presenter, QLN_LIBRARY_FILE)) {
+      return loaded;
+    }
+    const qln::bench::MovieShape shape = qln::bench::BenchmarkShapes(false).front();
+    const std::vector<std::uint8_t> image = qln::bench::MakeImage(shape, 1);
+    loaded.slot = loaded.functions.QLN_ReadmovieFromMemory(image.data(), static_cast<std::int32_t>(image.size()),
+                                                           shape.name.c_str());
+    loaded.frames = loaded.functions.QLN_GetNumOfMovieFrames(loaded.slot);
+    return loaded;
+  }();
+  return movie;
+}
+
+void BM_TimelineThumbnails(benchmark::State &state) {
+  LoadedMovie &movie = Movie();
+  if (movie.slot < 0) {
+    state.SkipWithError("the library or its movie did not load");
+    return;
+  }
+  int workers = 0;
+  for (auto _ : state) {
+    ThumbnailRenderer renderer(movie.functions, kThumbnail);
+    workers = renderer.Workers();
+    int asked = 0;
+    int drawn = 0;
+    const auto ask = [&] { renderer.Draw({movie.slot, asked++, 0}); };
+    QObject::connect(&renderer, &ThumbnailRenderer::drawn, [&](ThumbnailJob, const Thumbnail &thumbnail) {
+      ++drawn;
+      benchmark::DoNotOptimize(thumbnail.image.constBits());
+      if (asked < movie.frames) {
+        ask();
+      }
+    });
+    while (asked < std::min(movie.frames, workers * kDrawingsPerWorker)) {
+      ask();
+    }
+    while (drawn < movie.frames) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+  }
+  state.counters["frames"] = movie.frames;
+  state.counters["workers"] = workers;
+  state.counters["thumbnails/s"] = benchmark::Counter(movie.frames, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// One thumbnail on one thread, for the cost of each.
+void BM_OneThumbnail(benchmark::State &state) {
+  LoadedMovie &movie = Movie();
+  if (movie.slot < 0) {
+    state.SkipWithError("the library or its movie did not load");
+    return;
+  }
+  const qln::client::FrameFetcher fetcher(movie.functions);
+  std::int32_t frame = 0;
+  for (auto _ : state) {
+    const Thumbnail thumbnail = qln::client::DrawThumbnail(fetcher.Fetch(movie.slot, frame), kThumbnail);
+    benchmark::DoNotOptimize(thumbnail.image.constBits());
+    frame = (frame + 1) % movie.frames;
+  }
+}
+
+BENCHMARK(BM_TimelineThumbnails)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OneThumbnail)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  // The workers hand their thumbnails back through the event loop.
+  QCoreApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
