@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Takes pictures of Quillscope's windows on a virtual X display: Form1 after
-# it has opened a movie and fetched its first point, and the viewer playing
-# that movie.
-#   scripts/screenshot-client.sh [MOVIE [PICTURE.png [VIEWER.png]]]
+# it has opened a movie and fetched its first point, the viewer playing
+# that movie, and the viewer's frame in the beam look.
+#   scripts/screenshot-client.sh [MOVIE [PICTURE.png [VIEWER.png [BEAM.png]]]]
 # MOVIE defaults to the build's 3D sample movie, PICTURE to quillscope.png,
-# VIEWER to quillscope-viewer.png.
+# VIEWER to quillscope-viewer.png, BEAM to quillscope-beam.png.
 # BUILD_DIR names the build to use (default build/release, made with the
 # release preset when it does not exist yet).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if [[ $# -gt 3 ]]; then
-  echo "usage: $0 [MOVIE [PICTURE.png [VIEWER.png]]]" >&2
+if [[ $# -gt 4 ]]; then
+  echo "usage: $0 [MOVIE [PICTURE.png [VIEWER.png [BEAM.png]]]]" >&2
   exit 2
 fi
 build=${BUILD_DIR:-build/release}
@@ -24,6 +24,7 @@ cmake --build "$build" --target quillscope_snapshot samples >/dev/null
 movie=$(realpath "${1:-$build/sample-movies/spiral-3d.ild}")
 picture=$(realpath -m "${2:-quillscope.png}")
 viewer=$(realpath -m "${3:-quillscope-viewer.png}")
+beam=$(realpath -m "${4:-quillscope-beam.png}")
 
 # A real X server, so that fonts and widgets are drawn as on a desktop.
 # Leaks of the X and D-Bus client libraries are no concern of a picture.
@@ -32,6 +33,7 @@ viewer=$(realpath -m "${3:-quillscope-viewer.png}")
 snapshot=$(realpath "$build/tests/client/quillscope_snapshot")
 cd "$(dirname "$movie")"
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} QT_QPA_PLATFORM=xcb xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" \
-  "$snapshot" "$(basename "$movie")" "$picture" "$viewer"
+  "$snapshot" "$(basename "$movie")" "$picture" "$viewer" "$beam"
 echo "$picture"
 echo "$viewer"
+echo "$beam"

@@ -26,9 +26,9 @@ constexpr int kBlurTaps[] = {1, 2, 3, 2, 1};
 constexpr std::ptrdiff_t kBlurRadius = 2;
 // Block average times blur weights, and the glow's strength beside its
 // line: a line gives a block a quarter of its light, the blur keeps a
-// third of that at its middle, and the glow shows at a third of the line.
+// third of that at its middle, and the glow shows at half the line.
 constexpr std::int64_t kGlowDivisor = kBlock * kBlock * 9 * 9 * 16;
-constexpr std::int64_t kGlowGain = 4;
+constexpr std::int64_t kGlowGain = 6;
 
 // The spot's share of its light, centre and neighbours, in sixteenths.
 constexpr int kSpotTaps[] = {1, 2, 1};

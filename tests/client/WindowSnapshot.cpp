@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Saves pictures of Quillscope's windows as a person sees them: Form1 after
-// opening a movie and fetching its first point, and the viewer playing it.
-//   quillscope_snapshot MOVIE FORM.png [VIEWER.png]
+// opening a movie and fetching its first point, the viewer playing it, and
+// the viewer's frame alone in the beam look.
+//   quillscope_snapshot MOVIE FORM.png [VIEWER.png [BEAM.png]]
 // The windows bind the library exactly as the program does. Boxes the
 // library or the binding would show are printed instead, and answered Yes,
 // so that nothing waits for a person. Settings go to a folder of their own.
@@ -79,8 +80,8 @@ int main(int argc, char *argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quillscope"));
   const QStringList arguments = QApplication::arguments();
-  if (arguments.size() != 3 && arguments.size() != 4) {
-    std::fprintf(stderr, "usage: quillscope_snapshot MOVIE FORM.png [VIEWER.png]\n");
+  if (arguments.size() < 3 || arguments.size() > 5) {
+    std::fprintf(stderr, "usage: quillscope_snapshot MOVIE FORM.png [VIEWER.png [BEAM.png]]\n");
     return 2;
   }
   PrintingPresenter presenter;
@@ -99,13 +100,23 @@ int main(int argc, char *argv[]) {
   if (!Save(form, arguments[2])) {
     return 1;
   }
-  if (arguments.size() == 4) {
+  if (arguments.size() >= 4) {
     qln::client::ViewerWindow &viewer = windows.Viewer();
     viewer.resize(900, 640);
     viewer.findChild<QAction *>(QStringLiteral("showBlanked"))->trigger();
     // A quarter of a second of playing, the pointer resting on the frame.
     Wait(250);
     if (!Save(viewer, arguments[3])) {
+      return 1;
+    }
+  }
+  if (arguments.size() == 5) {
+    qln::client::ViewerWindow &viewer = windows.Viewer();
+    // Only what the laser shows: the blanked moves hidden again.
+    viewer.findChild<QAction *>(QStringLiteral("showBlanked"))->trigger();
+    viewer.findChild<QAction *>(QStringLiteral("beamLook"))->trigger();
+    Wait(250);
+    if (!Save(*viewer.findChild<QWidget *>(QStringLiteral("frameView")), arguments[4])) {
       return 1;
     }
   }
