@@ -7,6 +7,7 @@
 #include <QTest>
 #include <numbers>
 
+#include "FramePixels.h"
 #include "SheetLayout.h"
 #include "drawing/FramePainter.h"
 
@@ -48,32 +49,6 @@ QImage Draw(QSize size, const MovieFrame &frame, DrawingOptions options = {}) {
   return image;
 }
 
-// Where a movie coordinate should land: the square -32768..32767 as large
-// as the image allows less a margin of two pixels, centred, Y up.
-constexpr double kInset = 2;
-QPointF Pixel(QSize size, double x, double y) {
-  const double side = std::min(size.width(), size.height()) - 2 * kInset;
-  const double left = (size.width() - side) / 2;
-  const double top = (size.height() - side) / 2;
-  return {left + (x + 32768) / 65535 * side, top + (32767 - y) / 65535 * side};
-}
-
-// The pixels within two of `at`, inside the image.
-QList<QColor> Around(const QImage &image, QPointF at) {
-  QList<QColor> colours;
-  const QPoint centre = at.toPoint();
-  for (int dy = -2; dy <= 2; ++dy) {
-    for (int dx = -2; dx <= 2; ++dx) {
-      const QPoint p = centre + QPoint(dx, dy);
-      if (image.rect().contains(p)) {
-        colours.append(image.pixelColor(p));
-      }
-    }
-  }
-  return colours;
-}
-
-bool IsBlack(const QColor &c) { return c.red() == 0 && c.green() == 0 && c.blue() == 0; }
 bool IsGrey(const QColor &c) { return !IsBlack(c) && c.red() == c.green() && c.green() == c.blue(); }
 
 // An antialiased line mixes its colour with the black below it: every
@@ -91,14 +66,6 @@ bool AnyShadeOf(const QList<QColor> &pixels, const QColor &colour) {
 }
 
 bool AllBlack(const QList<QColor> &pixels) { return std::all_of(pixels.begin(), pixels.end(), IsBlack); }
-
-int Brightest(const QList<QColor> &pixels) {
-  int most = 0;
-  for (const QColor &p : pixels) {
-    most = std::max({most, p.red(), p.green(), p.blue()});
-  }
-  return most;
-}
 
 // The full ILDA square's outline, every side on the square's edge.
 MovieFrame FullSquare() {
