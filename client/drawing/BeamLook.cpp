@@ -52,7 +52,8 @@ void DrawBeam(QPainter &painter, const QRectF &target, const render::FrameStroke
   };
   // One per thread, kept from frame to frame.
   thread_local BeamLight light;
-  light.Reset(static_cast<int>(std::ceil(target.width() * ratio)), static_cast<int>(std::ceil(target.height() * ratio)));
+  light.Reset(static_cast<int>(std::ceil(target.width() * ratio)),
+              static_cast<int>(std::ceil(target.height() * ratio)));
   // The beam spends the same time on every point: each move spreads the
   // same light over its length.
   const double mean = MeanLitLength(strokes) * ratio;

@@ -113,8 +113,8 @@ void FrameWidget::paintEvent(QPaintEvent *) {
 }
 
 void FrameWidget::mousePressEvent(QMouseEvent *event) {
-  const bool turns = event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier) &&
-                     frame_.dimensions == 3;
+  const bool turns =
+      event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier) && frame_.dimensions == 3;
   drag_ = turns ? Drag::Turn : Drag::Pan;
   mouse_ = event->position();
   setCursor(turns ? Qt::SizeAllCursor : Qt::ClosedHandCursor);
@@ -131,8 +131,7 @@ void FrameWidget::mouseMoveEvent(QMouseEvent *event) {
     // The frame follows the mouse: dragging right brings its near side
     // right, dragging down brings its top nearer.
     DrawingOptions options = Options();
-    options.projection.turn = std::remainder(options.projection.turn + moved.x() * kTurnPerPixel,
-                                             2 * std::numbers::pi);
+    options.projection.turn = std::remainder(options.projection.turn + moved.x() * kTurnPerPixel, 2 * std::numbers::pi);
     options.projection.tilt = std::clamp(options.projection.tilt + moved.y() * kTurnPerPixel, -kMostTilt, kMostTilt);
     painter_ = FramePainter(options);
     update();

@@ -151,7 +151,8 @@ void ViewerWindow::CreateMenus() {
   showPoints_ = toggle(tr("Show &points"), "showPoints", Qt::Key_P);
   perspective_ = toggle(tr("&Turning perspective (3D)"), "perspective", Qt::Key_T);
   beamLook_ = toggle(tr("Beam &look"), "beamLook", Qt::Key_L);
-  QAction *grid = viewMenu->addAction(tr("Show &grid"), Qt::Key_G, this, [this](bool shown) { view_->SetGridShown(shown); });
+  QAction *grid =
+      viewMenu->addAction(tr("Show &grid"), Qt::Key_G, this, [this](bool shown) { view_->SetGridShown(shown); });
   grid->setObjectName(QStringLiteral("showGrid"));
   grid->setCheckable(true);
   viewMenu->addSeparator();

@@ -307,8 +307,7 @@ void FramePainterTest::sheetCellsHaveABlackGap() {
   sheet.fill(Qt::black);
   {
     QPainter painter(&sheet);
-    const FramePainter framePainter(
-        {.showBlanked = false, .showPoints = false, .projection = {}, .beam = beam});
+    const FramePainter framePainter({.showBlanked = false, .showPoints = false, .projection = {}, .beam = beam});
     for (int frame = 0; frame < 2; ++frame) {
       const render::ViewRect cell = layout.Cell(frame);
       framePainter.Paint(painter, QRectF(cell.left, cell.top, cell.width, cell.height), FullSquare());
@@ -396,8 +395,9 @@ void FramePainterTest::beamShowsBlankedMovesOnlyWhenAsked() {
   QFETCH(bool, showBlanked);
   // A lit move along the bottom, the blanked moves far above it.
   const QSize size(200, 200);
-  const QImage image = Draw(size, Frame({Blanked(-20000, 20000), Lit(-20000, -20000, Qt::green),
-                                         Lit(20000, -20000, Qt::green), Blanked(20000, 20000)}),
+  const QImage image = Draw(size,
+                            Frame({Blanked(-20000, 20000), Lit(-20000, -20000, Qt::green),
+                                   Lit(20000, -20000, Qt::green), Blanked(20000, 20000)}),
                             Beam(showBlanked));
   bool greySeen = false;
   for (double t : {0.3, 0.5, 0.7}) {

@@ -64,9 +64,8 @@ bool ShownAt(Widget &widget, QPointF at) {
 bool Near(QPointF a, QPointF b) { return std::abs(a.x() - b.x()) < 0.01 && std::abs(a.y() - b.y()) < 0.01; }
 
 QPointF Mapped(const FrameWidget &view, const MoviePoint &point, std::int32_t dimensions) {
-  const render::ViewPoint at = render::FrameView(ToViewRect(QRectF(view.rect())), view.Options().projection,
-                                                 view.Zoom())
-                                   .Map(point, dimensions);
+  const render::ViewPoint at =
+      render::FrameView(ToViewRect(QRectF(view.rect())), view.Options().projection, view.Zoom()).Map(point, dimensions);
   return {at.x, at.y};
 }
 
@@ -199,7 +198,8 @@ void FrameWidgetTest::markedPointAndHoverFollowThePicture_data() {
 void FrameWidgetTest::markedPointAndHoverFollowThePicture() {
   QFETCH(QString, how);
   // Three points; the middle one is marked.
-  Widget widget({{{-20000, -10000, 0, 0, 255, 0, 0, 0}, {5000, 9000, 15000, 0, 0, 255, 0, 0},
+  Widget widget({{{-20000, -10000, 0, 0, 255, 0, 0, 0},
+                  {5000, 9000, 15000, 0, 0, 255, 0, 0},
                   {18000, -15000, -8000, 0, 0, 0, 255, 0}},
                  3});
   if (how == QLatin1String("zoomed")) {
@@ -220,8 +220,9 @@ void FrameWidgetTest::markedPointAndHoverFollowThePicture() {
   // White on the ring, seven pixels out, in every direction; the frame's
   // own colours are pure red, green and blue.
   const auto white = [](const QList<QColor> &pixels) {
-    return std::any_of(pixels.begin(), pixels.end(),
-                       [](const QColor &p) { return std::min({p.red(), p.green(), p.blue()}) >= 200; });
+    return std::any_of(pixels.begin(), pixels.end(), [](const QColor &p) {
+      return std::min({p.red(), p.green(), p.blue()}) >= 200;
+    });
   };
   for (const QPointF &out : {QPointF(7, 0), QPointF(-7, 0), QPointF(0, 7), QPointF(0, -7)}) {
     QVERIFY(white(Around(ring, marked + out, 1)));
