@@ -187,9 +187,19 @@ void BeamLight::DrawLine(const Line &line, int top) {
     std::swap(y0, y1);
   }
   const double gradient = (y1 - y0) / (x1 - x0);
-  // Only the steps that reach the image, and of a steep line the band.
-  const double low = steep ? top - 1 : -1;
-  const double high = steep ? top + bandRows_ : width_;
+  // Only the steps that reach the image and the band: a steep line steps
+  // along the rows, a flat one crosses the band's rows between two columns.
+  double low = steep ? top - 1 : -1;
+  double high = steep ? top + bandRows_ : width_;
+  if (!steep && gradient != 0) {
+    const double atTop = x0 + (top - 1 - y0) / gradient;
+    const double atBottom = x0 + (top + bandRows_ + 1 - y0) / gradient;
+    low = std::max(low, std::floor(std::min(atTop, atBottom)));
+    high = std::min(high, std::ceil(std::max(atTop, atBottom)));
+  }
+  if (low > high) {
+    return;
+  }
   const int first = static_cast<int>(std::clamp(std::floor(x0 + 0.5), low, high));
   const int last = static_cast<int>(std::clamp(std::floor(x1 + 0.5), low, high));
   for (int step = first; step <= last; ++step) {
