@@ -360,6 +360,21 @@ void FramePainterTest::beamIsBrighterWhereThePointsCrowd() {
   const int sparse = Brightest(Around(image, Pixel(size, -14000, 0)));
   const int crowded = Brightest(Around(image, Pixel(size, 14000, 0)));
   QVERIFY2(sparse > 0 && crowded >= 2 * sparse, qPrintable(QStringLiteral("%1 %2").arg(sparse).arg(crowded)));
+
+  // A point shown once against one held for six: the beam that dwells
+  // burns past blue into white.
+  std::vector<MoviePoint> spots = {Blanked(-15000, 0), Lit(-15000, 0, Qt::blue), Blanked(15000, 0)};
+  spots.insert(spots.end(), 6, Lit(15000, 0, Qt::blue));
+  const QImage dwelling = Draw(size, Frame(spots), Beam());
+  const auto reddest = [&](QPointF at) {
+    const QList<QColor> pixels = Around(dwelling, at);
+    return std::max_element(pixels.begin(), pixels.end(), [](const QColor &a, const QColor &b) {
+             return a.red() < b.red();
+           })->red();
+  };
+  QVERIFY(Brightest(Around(dwelling, Pixel(size, -15000, 0))) >= 128);
+  QCOMPARE(reddest(Pixel(size, -15000, 0)), 0);
+  QVERIFY(reddest(Pixel(size, 15000, 0)) >= 128);
 }
 
 void FramePainterTest::beamGlowsAroundLitMoves_data() {

@@ -93,6 +93,8 @@ void FrameWidgetTest::wheelZoomsAboutTheMouse_data() {
   QTest::newRow("in, about the middle") << kCentre << 1;
   QTest::newRow("in twice, about a corner") << QPointF(60, 330) << 2;
   QTest::newRow("out, off the middle") << QPointF(250, 120) << -1;
+  QTest::newRow("in far, up to the largest zoom") << QPointF(250, 120) << 100;
+  QTest::newRow("out far, down to the smallest") << QPointF(250, 120) << -100;
 }
 
 void FrameWidgetTest::wheelZoomsAboutTheMouse() {
@@ -102,13 +104,15 @@ void FrameWidgetTest::wheelZoomsAboutTheMouse() {
   const QPointF before = Pixel(kSize, 12000, 8000);
   QVERIFY(ShownAt(widget, before));
   Wheel(widget.view, mouse, notches * 120);
-  const double factor = std::pow(FrameWidget::kWheelZoom, notches);
+  const double factor = std::clamp(std::pow(FrameWidget::kWheelZoom, notches), render::kMinZoom, render::kMaxZoom);
   QCOMPARE(widget.view.Zoom().scale, factor);
   // The picture grows or shrinks about the mouse, which stays over the
   // same place of it.
   const QPointF after = mouse + factor * (before - mouse);
   QVERIFY(Near(Mapped(widget.view, widget.view.Frame().points[0], 2), after));
-  QVERIFY(ShownAt(widget, after));
+  if (QRectF(widget.view.rect()).contains(after)) {
+    QVERIFY(ShownAt(widget, after));
+  }
   QVERIFY(IsBlack(widget.Picture().pixelColor(before.toPoint())));
 }
 
