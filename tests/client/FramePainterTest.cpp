@@ -368,9 +368,9 @@ void FramePainterTest::beamIsBrighterWhereThePointsCrowd() {
   const QImage dwelling = Draw(size, Frame(spots), Beam());
   const auto reddest = [&](QPointF at) {
     const QList<QColor> pixels = Around(dwelling, at);
-    return std::max_element(pixels.begin(), pixels.end(), [](const QColor &a, const QColor &b) {
-             return a.red() < b.red();
-           })->red();
+    return std::max_element(pixels.begin(), pixels.end(),
+                            [](const QColor &a, const QColor &b) { return a.red() < b.red(); })
+        ->red();
   };
   QVERIFY(Brightest(Around(dwelling, Pixel(size, -15000, 0))) >= 128);
   QCOMPARE(reddest(Pixel(size, -15000, 0)), 0);
