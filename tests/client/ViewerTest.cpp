@@ -376,6 +376,13 @@ void ViewerTest::viewMenuAndKeysDriveTheFrameView() {
   QVERIFY(view->Zoom().scale > 1);
   key(Qt::Key_F);
   QCOMPARE(view->Zoom(), render::Zoom{});
+  // Digits typed into a number box stay there.
+  auto *fps = session.Find<QSpinBox>("fps");
+  fps->setFocus();
+  fps->selectAll();
+  QTest::keyClicks(fps, QStringLiteral("23"));
+  QCOMPARE(fps->value(), 23);
+  QVERIFY(seenFrom(0, 0));
 
   // The output's scan area shows over the picture once it is less than
   // the DAC's whole range.
