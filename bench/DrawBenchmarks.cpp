@@ -2,7 +2,8 @@
 // Quillscope's frame drawing: a frame of 10 000 points painted into an
 // image the size of a large viewer, beside the floor of filling that image
 // black. Playing at 30 frames a second leaves 33 ms a frame; the drawing is
-// meant to take under 4 ms of it.
+// meant to take under 4 ms of it. The beam look, drawn into a wide viewer,
+// is meant to keep up with 60 frames a second: under 16.7 ms.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -19,7 +20,8 @@ using qln::client::FramePainter;
 using qln::render::MovieFrame;
 
 constexpr int kPoints = 10000;
-constexpr int kImageSide = 1000;
+constexpr QSize kImageSize(1000, 1000);
+constexpr QSize kWideImageSize(1600, 1000);
 
 enum class Colours { One, EveryPoint };
 
@@ -40,8 +42,8 @@ MovieFrame Spiral(Colours colours, bool blanking) {
   return frame;
 }
 
-void Draw(benchmark::State &state, const MovieFrame &frame, DrawingOptions options) {
-  QImage image(kImageSide, kImageSide, QImage::Format_RGB32);
+void Draw(benchmark::State &state, const MovieFrame &frame, DrawingOptions options, QSize size = kImageSize) {
+  QImage image(size, QImage::Format_RGB32);
   const FramePainter painter(options);
   for (auto _ : state) {
     QPainter on(&image);
@@ -74,6 +76,16 @@ void BM_Perspective(benchmark::State &state) {
        {.showBlanked = false, .showPoints = false, .projection = {.perspective = true, .turn = 0.7}});
 }
 
+void BM_Beam(benchmark::State &state) {
+  Draw(state, Spiral(Colours::EveryPoint, true),
+       {.showBlanked = false, .showPoints = false, .projection = {}, .beam = true}, kWideImageSize);
+}
+
+void BM_BeamBlankedShown(benchmark::State &state) {
+  Draw(state, Spiral(Colours::EveryPoint, true),
+       {.showBlanked = true, .showPoints = false, .projection = {}, .beam = true}, kWideImageSize);
+}
+
 BENCHMARK(BM_FillBlack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneColour)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColourEveryPoint)->Unit(benchmark::kMillisecond);
@@ -81,6 +93,10 @@ BENCHMARK(BM_BlankedShown)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Points)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlankedShownAndPoints)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Perspective)->Unit(benchmark::kMillisecond);
+// Qt lends some image work to threads of its own: the CPU time counted is
+// the whole process's, as if it ran on one core.
+BENCHMARK(BM_Beam)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_BeamBlankedShown)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -18,28 +18,44 @@ constexpr double kPerspectiveScale = 0.75;
 
 double Unit(std::int16_t coordinate) { return (coordinate - kCentre) / kHalfRange; }
 
-}  // namespace
-
-FrameView::FrameView(ViewRect target, Projection projection)
-    : projection_(projection), cosTurn_(std::cos(projection.turn)), sinTurn_(std::sin(projection.turn)) {
-  const double side = std::max(0.0, std::min(target.width, target.height));
-  square_ = {target.left + (target.width - side) / 2, target.top + (target.height - side) / 2, side, side};
+ViewRect FittedSquare(const ViewRect &target) {
+  const double side = std::max(0.0, std::min(target.width, target.height) - 2 * FrameView::kEdgeInset);
+  return {target.left + (target.width - side) / 2, target.top + (target.height - side) / 2, side, side};
 }
 
+ViewRect ZoomedSquare(const ViewRect &target, const Zoom &zoom) {
+  const ViewRect fitted = FittedSquare(target);
+  const ViewPoint corner = Zoomed(zoom, target, {fitted.left, fitted.top});
+  return {corner.x, corner.y, fitted.width * zoom.scale, fitted.height * zoom.scale};
+}
+
+}  // namespace
+
+FrameView::FrameView(ViewRect target, Projection projection, Zoom zoom)
+    : square_(ZoomedSquare(target, zoom)),
+      projection_(projection),
+      cosTurn_(std::cos(projection.turn)),
+      sinTurn_(std::sin(projection.turn)),
+      cosTilt_(std::cos(projection.tilt)),
+      sinTilt_(std::sin(projection.tilt)) {}
+
 ViewPoint FrameView::Map(const MoviePoint &point, std::int32_t dimensions) const {
-  double u = Unit(point.X);
-  double v = Unit(point.Y);
+  const double u = Unit(point.X);
+  const double v = Unit(point.Y);
+  const double w = dimensions == 3 ? Unit(point.Z) : 0.0;
+  // Depth grows towards the eye.
+  const double turnedU = u * cosTurn_ + w * sinTurn_;
+  const double turnedW = w * cosTurn_ - u * sinTurn_;
+  double seenU = turnedU;
+  double seenV = v * cosTilt_ - turnedW * sinTilt_;
   if (projection_.perspective) {
-    // A flat frame turns as a card would, its Z marker taken as no depth.
-    const double w = dimensions == 3 ? Unit(point.Z) : 0.0;
-    const double turnedU = u * cosTurn_ + w * sinTurn_;
-    const double turnedW = w * cosTurn_ - u * sinTurn_;
-    const double factor = kPerspectiveScale * kEyeDistance / (kEyeDistance - turnedW);
-    u = turnedU * factor;
-    v *= factor;
+    const double depth = turnedW * cosTilt_ + v * sinTilt_;
+    const double factor = kPerspectiveScale * kEyeDistance / (kEyeDistance - depth);
+    seenU *= factor;
+    seenV *= factor;
   }
   const double half = square_.width / 2;
-  return {square_.left + half + u * half, square_.top + half - v * half};
+  return {square_.left + half + seenU * half, square_.top + half - seenV * half};
 }
 
 }  // namespace qln::render

@@ -6,7 +6,9 @@
 namespace qln::render {
 namespace {
 
-constexpr double kGap = 2.0;
+// Black between neighbouring cells, wider than a line's antialiasing, so
+// that frames filling their squares still read as separate pictures.
+constexpr double kGap = 8.0;
 constexpr double kLabelInset = 4.0;
 
 std::int32_t ColumnsFor(std::int32_t frames) {

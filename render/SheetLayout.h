@@ -15,7 +15,7 @@ class SheetLayout {
 
   double Width() const { return columns_ * cellSide_; }
   double Height() const { return rows_ * cellSide_; }
-  // The part of frame `frame`'s cell the frame is drawn in, a small gap
+  // The part of frame `frame`'s cell the frame is drawn in, a black gap
   // away from its neighbours.
   ViewRect Cell(std::int32_t frame) const;
   // Where the cell's frame number is written: its top left corner.

@@ -17,6 +17,8 @@ struct DrawingOptions {
   // blanked moves are shown.
   bool showPoints = false;
   render::Projection projection;
+  // Lit moves as a laser shows them (DrawBeam); plain lines otherwise.
+  bool beam = false;
 };
 
 // Paints one frame, fitted into a rectangle, onto any QPainter: a widget,
@@ -26,8 +28,9 @@ class FramePainter {
  public:
   explicit FramePainter(DrawingOptions options = {}) : options_(options) {}
 
-  // Fills `target` black and draws the frame in it.
-  void Paint(QPainter &painter, const QRectF &target, const render::MovieFrame &frame) const;
+  // Fills `target` black and draws the frame in it, zoomed by `zoom`.
+  void Paint(QPainter &painter, const QRectF &target, const render::MovieFrame &frame,
+             const render::Zoom &zoom = {}) const;
 
   const DrawingOptions &Options() const { return options_; }
 

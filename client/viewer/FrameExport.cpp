@@ -46,7 +46,10 @@ bool SaveFrameSvg(const QString &path, const render::MovieFrame &frame, const Dr
     if (!painter.begin(&svg)) {
       return false;
     }
-    FramePainter(options).Paint(painter, QRectF(QPointF(0, 0), QSizeF(size)), frame);
+    // Lines stay lines: the beam look is a picture of pixels.
+    DrawingOptions lines = options;
+    lines.beam = false;
+    FramePainter(lines).Paint(painter, QRectF(QPointF(0, 0), QSizeF(size)), frame);
   }
   return file.commit();
 }

@@ -77,6 +77,7 @@ void OutputPanel::CreateControls() {
                       tr("The most power, in percent of the movie's colours"));
   scanSize_ = SettingBox("scanSize", 1, 1000, kDefaultScanSize, tr(" ‰"),
                          tr("The scan area's size, in per mille of the DAC's range"));
+  connect(scanSize_, &QSpinBox::valueChanged, this, &OutputPanel::scanSizeChanged);
 
   playMovieButton_ = PanelButton(tr("Play movie"), "playMovieOnDac", tr("Play all frames on the DAC until stopped"));
   connect(playMovieButton_, &QPushButton::clicked, this, [this] { Play(0, -1); });

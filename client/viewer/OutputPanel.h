@@ -40,6 +40,10 @@ class OutputPanel final : public QGroupBox {
   void Stop();
   bool IsPlaying() const { return player_.IsPlaying(); }
 
+ signals:
+  // The scan area's size, in per mille of the DAC's range, was changed.
+  void scanSizeChanged(int perMille);
+
  private:
   void CreateControls();
   void FindDacs();

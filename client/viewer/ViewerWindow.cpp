@@ -106,6 +106,8 @@ ViewerWindow::ViewerWindow(const DLLFunctions &dll, FileChooser &openChooser, Sa
   connect(slotBar_, &SlotBar::openClicked, this, &ViewerWindow::ChooseAndOpen);
   connect(&playback_, &Playback::frameChanged, this, &ViewerWindow::ShowFrame);
   connect(view_, &FrameWidget::pointHovered, this, &ViewerWindow::ShowPointInfo);
+  connect(output_, &OutputPanel::scanSizeChanged, view_,
+          [this](int perMille) { view_->SetScanArea(perMille / double{OutputPanel::kDefaultScanSize}); });
   connect(&loader_, &MovieLoader::progressed, this, &ViewerWindow::LoadProgressed);
   connect(&loader_, &MovieLoader::finished, this, &ViewerWindow::LoadFinished);
   connect(&events_, &SlotEvents::loaded, this, &ViewerWindow::SlotLoaded);
@@ -147,6 +149,21 @@ void ViewerWindow::CreateMenus() {
   showBlanked_ = toggle(tr("Show &blanked moves"), "showBlanked", Qt::Key_B);
   showPoints_ = toggle(tr("Show &points"), "showPoints", Qt::Key_P);
   perspective_ = toggle(tr("&Turning perspective (3D)"), "perspective", Qt::Key_T);
+  beamLook_ = toggle(tr("Beam &look"), "beamLook", Qt::Key_L);
+  QAction *grid =
+      viewMenu->addAction(tr("Show &grid"), Qt::Key_G, this, [this](bool shown) { view_->SetGridShown(shown); });
+  grid->setObjectName(QStringLiteral("showGrid"));
+  grid->setCheckable(true);
+  viewMenu->addSeparator();
+  viewMenu->addAction(tr("&Fit"), Qt::Key_F, view_, &FrameWidget::Fit)->setObjectName(QStringLiteral("fitView"));
+  const auto lookFrom = [&](const QString &text, const char *name, const QKeySequence &key,
+                            FrameWidget::Viewpoint viewpoint) {
+    viewMenu->addAction(text, key, this, [this, viewpoint] { view_->LookFrom(viewpoint); })
+        ->setObjectName(QLatin1String(name));
+  };
+  lookFrom(tr("F&ront"), "viewFront", Qt::Key_1, FrameWidget::Viewpoint::Front);
+  lookFrom(tr("T&op"), "viewTop", Qt::Key_2, FrameWidget::Viewpoint::Top);
+  lookFrom(tr("&Side"), "viewSide", Qt::Key_3, FrameWidget::Viewpoint::Side);
   viewMenu->addSeparator();
   viewMenu->addAction(timelineDock_->toggleViewAction());
   viewMenu->addAction(pointTableDock_->toggleViewAction());
@@ -203,6 +220,7 @@ void ViewerWindow::CreatePointPanels() {
     pointTable_->ShowFrame(slot_, frame);
   });
   connect(view_, &FrameWidget::pointHovered, pointTable_, &PointTable::SelectPoint);
+  connect(pointTable_, &PointTable::pointSelected, view_, &FrameWidget::MarkPoint);
 }
 
 void ViewerWindow::PlaceBeside(const QWidget &other) {
@@ -422,21 +440,27 @@ void ViewerWindow::UpdateOptions() {
   DrawingOptions options = view_->Options();
   options.showBlanked = showBlanked_->isChecked();
   options.showPoints = showPoints_->isChecked();
-  options.projection.perspective = perspective_->isChecked();
-  if (options.projection.perspective && !turnTimer_.isActive()) {
+  options.beam = beamLook_->isChecked();
+  const bool turning = perspective_->isChecked();
+  if (turning && !turnTimer_.isActive()) {
     turnClock_.start();
     turnTimer_.start();
-  } else if (!options.projection.perspective) {
+  } else if (!turning && turnTimer_.isActive()) {
+    // Back to the flat picture it left.
     turnTimer_.stop();
     options.projection.turn = 0;
+    options.projection.tilt = 0;
   }
+  options.projection.perspective = turning;
   view_->SetOptions(options);
 }
 
 void ViewerWindow::TurnView() {
+  // On from where it is, so that a turn by the mouse meanwhile stays.
   DrawingOptions options = view_->Options();
-  const double seconds = static_cast<double>(turnClock_.elapsed()) / 1000.0;
-  options.projection.turn = std::fmod(seconds / kTurnSeconds, 1.0) * 2.0 * std::numbers::pi;
+  const double seconds = static_cast<double>(turnClock_.restart()) / 1000.0;
+  options.projection.turn =
+      std::remainder(options.projection.turn + seconds / kTurnSeconds * 2.0 * std::numbers::pi, 2.0 * std::numbers::pi);
   view_->SetOptions(options);
 }
 

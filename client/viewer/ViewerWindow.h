@@ -126,6 +126,7 @@ class ViewerWindow final : public QMainWindow {
   QAction *showBlanked_ = nullptr;
   QAction *showPoints_ = nullptr;
   QAction *perspective_ = nullptr;
+  QAction *beamLook_ = nullptr;
   QMenu *recentMenu_ = nullptr;
   QLabel *hoverInfo_ = nullptr;
   QProgressBar *progress_ = nullptr;

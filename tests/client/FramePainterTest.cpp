@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The frame drawing, by its pixels: frames of known lit and blanked moves
-// painted into images of several shapes.
+// painted into images of several shapes, plainly and in the beam look, and
+// contact-sheet cells side by side.
 #include <QImage>
 #include <QPainter>
 #include <QTest>
 #include <numbers>
 
+#include "FramePixels.h"
+#include "SheetLayout.h"
 #include "drawing/FramePainter.h"
 
 namespace qln::client::test {
@@ -34,6 +37,10 @@ MovieFrame Frame(std::vector<MoviePoint> points, std::int32_t dimensions = 2) {
   return {std::move(points), dimensions};
 }
 
+DrawingOptions Beam(bool showBlanked = false) {
+  return {.showBlanked = showBlanked, .showPoints = false, .projection = {}, .beam = true};
+}
+
 QImage Draw(QSize size, const MovieFrame &frame, DrawingOptions options = {}) {
   QImage image(size, QImage::Format_RGB32);
   image.fill(Qt::white);  // anything the painter leaves shows
@@ -42,31 +49,6 @@ QImage Draw(QSize size, const MovieFrame &frame, DrawingOptions options = {}) {
   return image;
 }
 
-// Where a movie coordinate should land: the square -32768..32767 as large
-// as the image allows, centred, Y up.
-QPointF Pixel(QSize size, double x, double y) {
-  const double side = std::min(size.width(), size.height());
-  const double left = (size.width() - side) / 2;
-  const double top = (size.height() - side) / 2;
-  return {left + (x + 32768) / 65535 * side, top + (32767 - y) / 65535 * side};
-}
-
-// The pixels within two of `at`, inside the image.
-QList<QColor> Around(const QImage &image, QPointF at) {
-  QList<QColor> colours;
-  const QPoint centre = at.toPoint();
-  for (int dy = -2; dy <= 2; ++dy) {
-    for (int dx = -2; dx <= 2; ++dx) {
-      const QPoint p = centre + QPoint(dx, dy);
-      if (image.rect().contains(p)) {
-        colours.append(image.pixelColor(p));
-      }
-    }
-  }
-  return colours;
-}
-
-bool IsBlack(const QColor &c) { return c.red() == 0 && c.green() == 0 && c.blue() == 0; }
 bool IsGrey(const QColor &c) { return !IsBlack(c) && c.red() == c.green() && c.green() == c.blue(); }
 
 // An antialiased line mixes its colour with the black below it: every
@@ -84,6 +66,12 @@ bool AnyShadeOf(const QList<QColor> &pixels, const QColor &colour) {
 }
 
 bool AllBlack(const QList<QColor> &pixels) { return std::all_of(pixels.begin(), pixels.end(), IsBlack); }
+
+// The full ILDA square's outline, every side on the square's edge.
+MovieFrame FullSquare() {
+  return Frame({Lit(-32768, -32768, Qt::yellow), Lit(32767, -32768, Qt::yellow), Lit(32767, 32767, Qt::yellow),
+                Lit(-32768, 32767, Qt::yellow)});
+}
 
 bool AllBlackOrGrey(const QList<QColor> &pixels) {
   return std::all_of(pixels.begin(), pixels.end(), [](const QColor &p) { return IsBlack(p) || IsGrey(p); });
@@ -135,6 +123,16 @@ class FramePainterTest : public QObject {
   void pointsAsDots();
   void perspectiveTurnsTheFrame_data();
   void perspectiveTurnsTheFrame();
+  void linesOnTheSquaresEdgeAreDrawnWhole_data();
+  void linesOnTheSquaresEdgeAreDrawnWhole();
+  void sheetCellsHaveABlackGap_data();
+  void sheetCellsHaveABlackGap();
+  void beamAddsLightWhereLinesCross();
+  void beamIsBrighterWhereThePointsCrowd();
+  void beamGlowsAroundLitMoves_data();
+  void beamGlowsAroundLitMoves();
+  void beamShowsBlankedMovesOnlyWhenAsked_data();
+  void beamShowsBlankedMovesOnlyWhenAsked();
 };
 
 void FramePainterTest::movesShowInTheirColours_data() {
@@ -256,6 +254,175 @@ void FramePainterTest::perspectiveTurnsTheFrame() {
   const QList<QColor> centre = Around(image, Pixel(size, 0, 0));
   QCOMPARE(AnyShadeOf(centre, Qt::green), atCentre);
   QCOMPARE(AllBlack(centre), !atCentre);
+}
+
+void FramePainterTest::linesOnTheSquaresEdgeAreDrawnWhole_data() {
+  QTest::addColumn<QSize>("size");
+  QTest::newRow("square view") << QSize(160, 160);
+  QTest::newRow("wide view") << QSize(400, 150);
+  QTest::newRow("tall view") << QSize(150, 400);
+}
+
+void FramePainterTest::linesOnTheSquaresEdgeAreDrawnWhole() {
+  QFETCH(QSize, size);
+  const QImage image = Draw(size, FullSquare());
+  // Across each side where the square meets the image's edge: the edge's
+  // own pixel stays black, and the pixels next to it hold a whole line's
+  // light, not the half a line centred on the edge would leave.
+  const int side = std::min(size.width(), size.height());
+  const int left = (size.width() - side) / 2;
+  const int top = (size.height() - side) / 2;
+  struct Across {
+    const char *name;
+    QPoint edge;
+    QPoint inwards;
+  };
+  const Across sides[] = {
+      {"left", {left, top + side / 2}, {1, 0}},
+      {"right", {left + side - 1, top + side / 2}, {-1, 0}},
+      {"top", {left + side / 2, top}, {0, 1}},
+      {"bottom", {left + side / 2, top + side - 1}, {0, -1}},
+  };
+  for (const Across &across : sides) {
+    QVERIFY2(IsBlack(image.pixelColor(across.edge)), across.name);
+    int light = 0;
+    for (int step = 1; step <= 4; ++step) {
+      light += Brightest({image.pixelColor(across.edge + step * across.inwards)});
+    }
+    QVERIFY2(light >= 230, qPrintable(QStringLiteral("%1: %2").arg(across.name).arg(light)));
+  }
+}
+
+void FramePainterTest::sheetCellsHaveABlackGap_data() {
+  QTest::addColumn<bool>("beam");
+  QTest::newRow("plain") << false;
+  QTest::newRow("beam look") << true;
+}
+
+void FramePainterTest::sheetCellsHaveABlackGap() {
+  QFETCH(bool, beam);
+  // Two frames filling their squares, side by side on a sheet.
+  const render::SheetLayout layout(2, 100);
+  QImage sheet(static_cast<int>(layout.Width()), static_cast<int>(layout.Height()), QImage::Format_RGB32);
+  sheet.fill(Qt::black);
+  {
+    QPainter painter(&sheet);
+    const FramePainter framePainter({.showBlanked = false, .showPoints = false, .projection = {}, .beam = beam});
+    for (int frame = 0; frame < 2; ++frame) {
+      const render::ViewRect cell = layout.Cell(frame);
+      framePainter.Paint(painter, QRectF(cell.left, cell.top, cell.width, cell.height), FullSquare());
+    }
+  }
+  const render::ViewRect first = layout.Cell(0);
+  const render::ViewRect second = layout.Cell(1);
+  const int middle = static_cast<int>(first.top + first.height / 2);
+  const auto litNear = [&](int from, int to) {
+    int most = 0;
+    for (int x = from; x <= to; ++x) {
+      most = std::max(most, Brightest({sheet.pixelColor(x, middle)}));
+    }
+    return most;
+  };
+  const int firstRight = static_cast<int>(first.left + first.width);
+  const int secondLeft = static_cast<int>(second.left);
+  // Each frame's side is drawn in its own cell...
+  QVERIFY(litNear(firstRight - 4, firstRight - 1) >= 128);
+  QVERIFY(litNear(secondLeft, secondLeft + 3) >= 128);
+  // ... and between the cells lies black.
+  QVERIFY(secondLeft - firstRight >= 4);
+  for (int x = firstRight; x < secondLeft; ++x) {
+    QVERIFY2(IsBlack(sheet.pixelColor(x, middle)), qPrintable(QString::number(x)));
+  }
+}
+
+void FramePainterTest::beamAddsLightWhereLinesCross() {
+  // A red move across the middle and a green one up through it.
+  const QSize size(160, 160);
+  const MovieFrame cross =
+      Frame({Blanked(-20000, 0), Lit(20000, 0, Qt::red), Blanked(0, -20000), Lit(0, 20000, Qt::green)});
+  const QList<QColor> middle = Around(Draw(size, cross, Beam()), Pixel(size, 0, 0));
+  // Added, not painted over: both lights at once, yellow.
+  QVERIFY(std::any_of(middle.begin(), middle.end(),
+                      [](const QColor &p) { return p.red() >= 100 && p.green() >= 100 && p.blue() == 0; }));
+  const QList<QColor> redAlone = Around(Draw(size, cross, Beam()), Pixel(size, 10000, 0));
+  QVERIFY(std::all_of(redAlone.begin(), redAlone.end(), [](const QColor &p) { return p.green() < 40; }));
+}
+
+void FramePainterTest::beamIsBrighterWhereThePointsCrowd() {
+  // The left half of a line in one move, the right half in twenty: the
+  // beam spends twenty times as long on the right.
+  std::vector<MoviePoint> points = {Blanked(-24000, 0), Lit(-4000, 0, Qt::blue), Blanked(4000, 0)};
+  for (int i = 1; i <= 20; ++i) {
+    points.push_back(Lit(static_cast<std::int16_t>(4000 + i * 1000), 0, Qt::blue));
+  }
+  const QSize size(240, 240);
+  const QImage image = Draw(size, Frame(points), Beam());
+  const int sparse = Brightest(Around(image, Pixel(size, -14000, 0)));
+  const int crowded = Brightest(Around(image, Pixel(size, 14000, 0)));
+  QVERIFY2(sparse > 0 && crowded >= 2 * sparse, qPrintable(QStringLiteral("%1 %2").arg(sparse).arg(crowded)));
+
+  // A point shown once against one held for six: the beam that dwells
+  // burns past blue into white.
+  std::vector<MoviePoint> spots = {Blanked(-15000, 0), Lit(-15000, 0, Qt::blue), Blanked(15000, 0)};
+  spots.insert(spots.end(), 6, Lit(15000, 0, Qt::blue));
+  const QImage dwelling = Draw(size, Frame(spots), Beam());
+  const auto reddest = [&](QPointF at) {
+    const QList<QColor> pixels = Around(dwelling, at);
+    return std::max_element(pixels.begin(), pixels.end(),
+                            [](const QColor &a, const QColor &b) { return a.red() < b.red(); })
+        ->red();
+  };
+  QVERIFY(Brightest(Around(dwelling, Pixel(size, -15000, 0))) >= 128);
+  QCOMPARE(reddest(Pixel(size, -15000, 0)), 0);
+  QVERIFY(reddest(Pixel(size, 15000, 0)) >= 128);
+}
+
+void FramePainterTest::beamGlowsAroundLitMoves_data() {
+  QTest::addColumn<bool>("beam");
+  QTest::addColumn<int>("away");  // pixels beside the line
+  QTest::addColumn<bool>("lit");
+  QTest::newRow("beam, on the line") << true << 0 << true;
+  QTest::newRow("beam, beside the line") << true << 5 << true;
+  QTest::newRow("beam, far from the line") << true << 24 << false;
+  QTest::newRow("plain, beside the line") << false << 5 << false;
+}
+
+void FramePainterTest::beamGlowsAroundLitMoves() {
+  QFETCH(bool, beam);
+  QFETCH(int, away);
+  QFETCH(bool, lit);
+  const QSize size(200, 200);
+  const QImage image =
+      Draw(size, Frame({Blanked(-20000, 0), Lit(20000, 0, Qt::red)}), beam ? Beam() : DrawingOptions{});
+  const QPointF onLine = Pixel(size, 0, 0);
+  const QColor pixel = image.pixelColor(onLine.toPoint() + QPoint(0, away));
+  QCOMPARE(pixel.red() >= 8, lit);
+  QCOMPARE(pixel.green(), pixel.blue());
+}
+
+void FramePainterTest::beamShowsBlankedMovesOnlyWhenAsked_data() {
+  QTest::addColumn<bool>("showBlanked");
+  QTest::newRow("blanked moves hidden") << false;
+  QTest::newRow("blanked moves shown") << true;
+}
+
+void FramePainterTest::beamShowsBlankedMovesOnlyWhenAsked() {
+  QFETCH(bool, showBlanked);
+  // A lit move along the bottom, the blanked moves far above it.
+  const QSize size(200, 200);
+  const QImage image = Draw(size,
+                            Frame({Blanked(-20000, 20000), Lit(-20000, -20000, Qt::green),
+                                   Lit(20000, -20000, Qt::green), Blanked(20000, 20000)}),
+                            Beam(showBlanked));
+  bool greySeen = false;
+  for (double t : {0.3, 0.5, 0.7}) {
+    const QList<QColor> pixels = Around(image, Pixel(size, -20000 + t * 40000, 20000));
+    QVERIFY(showBlanked ? AllBlackOrGrey(pixels) : AllBlack(pixels));
+    greySeen = greySeen || std::any_of(pixels.begin(), pixels.end(), IsGrey);
+  }
+  QCOMPARE(greySeen, showBlanked);
+  QVERIFY(AnyShadeOf(Around(image, Pixel(size, 0, -20000)), Qt::green) ||
+          Brightest(Around(image, Pixel(size, 0, -20000))) > 60);
 }
 
 }  // namespace qln::client::test

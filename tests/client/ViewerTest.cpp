@@ -24,6 +24,8 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
+#include <numbers>
 
 #include "ViewerSession.h"
 #include "drawing/FramePainter.h"
@@ -110,6 +112,7 @@ class ViewerTest : public QObject {
   void openDialogStartsAmongSamplesThenInTheLastFolder();
   void slotChangesElsewhereAreSeenAtOnce();
   void informationAndPointUnderTheMouse();
+  void viewMenuAndKeysDriveTheFrameView();
   void picturesAreSaved();
   void placeAndSizeAreRemembered();
   void windowsEndTogether_data();
@@ -485,6 +488,62 @@ void ViewerTest::informationAndPointUnderTheMouse() {
   QCOMPARE(Text(session, "frameInfo"), QStringLiteral("1 of 2"));
   QCOMPARE(Text(session, "dimensions"), QStringLiteral("2"));
   QCOMPARE(Text(session, "blankedCount"), QStringLiteral("0"));
+}
+
+void ViewerTest::viewMenuAndKeysDriveTheFrameView() {
+  ViewerSession session(Settings());
+  QCOMPARE(session.Load(files_->Write(QStringLiteral("view.ild"), Movie(2).Bytes())), 0);
+  session.Viewer().Player().Pause();
+  session.Viewer().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&session.Viewer()));
+  auto *view = session.Find<FrameWidget>("frameView");
+  const auto key = [&](Qt::Key pressed) { QTest::keyClick(&session.Viewer(), pressed); };
+  const auto seenFrom = [&](double turn, double tilt) {
+    return view->Options().projection.turn == turn && view->Options().projection.tilt == tilt;
+  };
+
+  key(Qt::Key_L);
+  QVERIFY(view->Options().beam);
+  QVERIFY(session.Find<QAction>("beamLook")->isChecked());
+  key(Qt::Key_G);
+  QVERIFY(view->GridShown());
+  key(Qt::Key_2);
+  QVERIFY(seenFrom(0, std::numbers::pi / 2));
+  key(Qt::Key_3);
+  QVERIFY(seenFrom(-std::numbers::pi / 2, 0));
+  key(Qt::Key_1);
+  QVERIFY(seenFrom(0, 0));
+  // Other options leave the way the frame is seen alone.
+  key(Qt::Key_2);
+  key(Qt::Key_B);
+  QVERIFY(seenFrom(0, std::numbers::pi / 2));
+  // The turning perspective turns it on from there; switched off, the
+  // frame is seen from the front again.
+  key(Qt::Key_T);
+  QVERIFY(view->Options().projection.perspective);
+  key(Qt::Key_T);
+  QVERIFY(!view->Options().projection.perspective);
+  QVERIFY(seenFrom(0, 0));
+
+  QWheelEvent wheel(QPointF(30, 40), view->mapToGlobal(QPointF(30, 40)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view, &wheel);
+  QVERIFY(view->Zoom().scale > 1);
+  key(Qt::Key_F);
+  QCOMPARE(view->Zoom(), render::Zoom{});
+  // Digits typed into a number box stay there.
+  auto *fps = session.Find<QSpinBox>("fps");
+  fps->setFocus();
+  fps->selectAll();
+  QTest::keyClicks(fps, QStringLiteral("23"));
+  QCOMPARE(fps->value(), 23);
+  QVERIFY(seenFrom(0, 0));
+
+  // The output's scan area shows over the picture once it is less than
+  // the DAC's whole range.
+  QCOMPARE(view->ScanArea(), 1.0);
+  session.Find<QSpinBox>("scanSize")->setValue(400);
+  QCOMPARE(view->ScanArea(), 0.4);
 }
 
 void ViewerTest::picturesAreSaved() {

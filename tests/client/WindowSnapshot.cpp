@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Saves pictures of Quillscope's windows as a person sees them: Form1 after
 // opening a movie and fetching its first point, the viewer playing it, and
-// the viewer paused with a point chosen in its point table.
-//   quillscope_snapshot MOVIE FORM.png [VIEWER.png [POINTS.png]]
+// the viewer paused with a point chosen in its point table, and the viewer's
+// frame alone in the beam look.
+//   quillscope_snapshot MOVIE FORM.png [VIEWER.png [POINTS.png [BEAM.png]]]
 // The windows bind the library exactly as the program does. Boxes the
 // library or the binding would show are printed instead, and answered Yes,
 // so that nothing waits for a person. Settings go to a folder of their own.
@@ -81,8 +82,8 @@ int main(int argc, char *argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quillscope"));
   const QStringList arguments = QApplication::arguments();
-  if (arguments.size() < 3 || arguments.size() > 5) {
-    std::fprintf(stderr, "usage: quillscope_snapshot MOVIE FORM.png [VIEWER.png [POINTS.png]]\n");
+  if (arguments.size() < 3 || arguments.size() > 6) {
+    std::fprintf(stderr, "usage: quillscope_snapshot MOVIE FORM.png [VIEWER.png [POINTS.png [BEAM.png]]]\n");
     return 2;
   }
   PrintingPresenter presenter;
@@ -122,6 +123,16 @@ int main(int argc, char *argv[]) {
     // The timeline's workers draw the thumbnails in view meanwhile.
     Wait(500);
     if (!Save(viewer, arguments[4])) {
+      return 1;
+    }
+  }
+  if (arguments.size() == 6) {
+    // Only what the laser shows: the blanked moves and the points hidden again.
+    viewer.findChild<QAction *>(QStringLiteral("showBlanked"))->trigger();
+    viewer.findChild<QAction *>(QStringLiteral("showPoints"))->trigger();
+    viewer.findChild<QAction *>(QStringLiteral("beamLook"))->trigger();
+    Wait(250);
+    if (!Save(*viewer.findChild<QWidget *>(QStringLiteral("frameView")), arguments[5])) {
       return 1;
     }
   }

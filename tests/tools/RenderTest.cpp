@@ -184,18 +184,18 @@ TEST_F(RenderTest, FrameIsPaintedAsPngByItsSuffix) {
   const auto right = Opaque(QLN_GetPoint(slot, 0, 2));
   QLN_DeleteMovie(slot);
   ASSERT_NE(lower, right);
-  // +-20000 lands on pixel 199 or 824 of 1024, Y up: the lower side runs
-  // along row 824, the right side up column 824; the blanked moves and the
-  // rest stay black.
+  // The square is drawn 1020 pixels wide, 2 in from each side, so +-20000
+  // lands on pixel 200 or 823, Y up: the lower side runs along row 823, the
+  // right side up column 823; the blanked moves and the rest stay black.
   const std::array<std::uint8_t, 4> black{0, 0, 0, 255};
   const struct {
     std::uint32_t x;
     std::uint32_t y;
     std::array<std::uint8_t, 4> colour;
   } pixels[] = {
-      {199, 824, lower}, {500, 824, lower},   {823, 824, lower}, {500, 823, black}, {500, 825, black},
-      {824, 199, right}, {824, 500, right},   {823, 500, black}, {825, 500, black}, {512, 512, black},
-      {0, 0, black},     {1023, 1023, black}, {199, 199, black}, {198, 824, black},
+      {200, 823, lower}, {500, 823, lower},   {822, 823, lower}, {500, 822, black}, {500, 824, black},
+      {823, 200, right}, {823, 500, right},   {822, 500, black}, {824, 500, black}, {512, 512, black},
+      {0, 0, black},     {1023, 1023, black}, {200, 200, black}, {199, 823, black},
   };
   for (const auto &pixel : pixels) {
     EXPECT_EQ(picture.At(pixel.x, pixel.y), pixel.colour) << pixel.x << "," << pixel.y;
