@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages the project needs, and only those that are
 # missing. Safe to run again and again. Groups: base (always), cross (the
-# 32-bit Windows build and wine), fuzz (clang's libFuzzer).
+# 32-bit and 64-bit Windows builds and wine), fuzz (clang's libFuzzer).
 set -euo pipefail
 
 needs_i386=0
@@ -12,7 +12,7 @@ packages=(g++ cmake ninja-build pkg-config dpkg-dev file clang-format libgtest-d
 for group in "$@"; do
   case "$group" in
     base) ;;
-    cross) packages+=(g++-mingw-w64-i686-posix wine wine32:i386); needs_i386=1 ;;
+    cross) packages+=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine32:i386 wine64); needs_i386=1 ;;
     fuzz) packages+=(clang libclang-rt-dev) ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
   esac
