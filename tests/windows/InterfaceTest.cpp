@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Quillon.dll as a 32-bit Windows caller sees it: loaded by file name, every
-// export bound by name and by ordinal, every call made through a stdcall
-// pointer of the export's declared type and checked for the argument bytes
-// it removes, and the results checked on small movies written for the run.
+// Quillon.dll as a Windows caller sees it: loaded by file name, every export
+// bound by name and by ordinal, every call made through a pointer of the
+// export's declared type (stdcall on 32-bit Windows, each call checked for
+// the argument bytes it removes), and the results checked on small movies
+// written for the run.
 #include <windows.h>
 
 #include <algorithm>
@@ -13,7 +14,9 @@
 
 #include "BoundExports.h"
 #include "Check.h"
+#if defined(__i386__)
 #include "StackProbe.h"
+#endif
 #include "fixtures/IldaBuilder.h"
 #include "fixtures/ZpmBuilder.h"
 #include "support/TempDir.h"
@@ -70,6 +73,7 @@ std::string Listing(const TempDir &folder) {
 
 constexpr PointFields kNoPoint{0, 0, 0, 0, 0, 0, 0, -1};
 
+#if defined(__i386__)
 template <typename Pointer, typename Function>
 Pointer Probed(Function *function, std::uint32_t callerBytes) {
   return ThroughProbe<Pointer>(reinterpret_cast<void (*)()>(function), callerBytes);
@@ -122,6 +126,7 @@ void TheProbeMeasuresWhatACalleeRemoves() {
   using Answer = std::int32_t(__stdcall *)();
   QLN_CHECK_EQ(static_cast<std::uint32_t>(Probed<Answer>(qlnFalseInLowByteOnly, 0)()), 0xDEADBE00u);
 }
+#endif
 
 void InformationExports(Quillon &q) {
   std::puts("== information");
@@ -419,7 +424,9 @@ void MessagesReachTheHandler(Quillon &q, const TempDir &folder, const std::vecto
 
 int main() {
   using namespace qln::wintest;
+#if defined(__i386__)
   TheProbeMeasuresWhatACalleeRemoves();
+#endif
 
   // By file name, from the program's own folder, as the client loads it.
   const HMODULE library = LoadLibraryA("Quillon.dll");
