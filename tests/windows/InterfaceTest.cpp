@@ -14,6 +14,7 @@
 
 #include "BoundExports.h"
 #include "Check.h"
+#include "FolderListing.h"
 #if defined(__i386__)
 #include "StackProbe.h"
 #endif
@@ -55,20 +56,6 @@ void CheckPoint(const MoviePoint &point, const PointFields &expected, int line) 
     return std::string(text);
   };
   Record(actual == expected, __FILE__, line, "point " + shown(actual) + ", expected " + shown(expected));
-}
-
-// The names of the files in the folder, sorted, joined by spaces.
-std::string Listing(const TempDir &folder) {
-  std::vector<std::string> names;
-  for (const auto &entry : std::filesystem::directory_iterator(folder.Path())) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  std::string listing;
-  for (const std::string &name : names) {
-    listing += (listing.empty() ? "" : " ") + name;
-  }
-  return listing;
 }
 
 constexpr PointFields kNoPoint{0, 0, 0, 0, 0, 0, 0, -1};
@@ -262,7 +249,7 @@ void ZpmMovieAndConversion(Quillon &q, const TempDir &folder) {
   QLN_CHECK_EQ(copy, 3);
   QLN_CHECK_EQ(q.GetNumOfMovieFrames(copy), 2);  // the empty last frame too
   CheckPoint(q.GetPoint(copy, 0, 1), {-1, -2, -3, 0, 4, 5, 6, 0}, __LINE__);
-  QLN_CHECK_TEXT(Listing(folder).c_str(), "copy.zpm dos-palette.txt palette.txt show.ild show.zpm");
+  QLN_CHECK_TEXT(FolderListing(folder.Path()).c_str(), "copy.zpm dos-palette.txt palette.txt show.ild show.zpm");
   QLN_CHECK_EQ(q.SaveAsZPM(4, target.c_str()), QLN_FAILED);
 
   const std::string ilda = folder.File("copy.ild");
@@ -354,7 +341,7 @@ void LongPathsAndReplacedAttributes(Quillon &q, const TempDir &folder) {
   QLN_CHECK(SetFileAttributesA(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN) != 0);
   QLN_CHECK_EQ(q.SaveAsZPM(slot, hidden.c_str()), QLN_OK);
   QLN_CHECK((GetFileAttributesA(hidden.c_str()) & FILE_ATTRIBUTE_HIDDEN) != 0);
-  QLN_CHECK_TEXT(Listing(folder).c_str(), "hidden.zpm locked.zpm long.zpm");
+  QLN_CHECK_TEXT(FolderListing(folder.Path()).c_str(), "hidden.zpm locked.zpm long.zpm");
   QLN_CHECK_EQ(q.DeleteMovie(slot), QLN_OK);
 }
 
