@@ -57,8 +57,8 @@ Run RunQuillon(const std::string &quillon, const std::vector<std::string> &argum
   startup.hStdOutput = output;
   startup.hStdError = output;
   PROCESS_INFORMATION process{};
-  const bool started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                      &startup, &process) != 0;
+  const bool started =
+      CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process) != 0;
   CloseHandle(output);
   if (!started) {
     run.output = "cannot start " + commandLine;

@@ -152,8 +152,8 @@ bool WriteAll(HANDLE file, std::string_view contents) {
 
 // A new file beside the target, never one that was there before.
 HANDLE CreateTemporary(const Target &target, std::wstring &temporary) {
-  const std::wstring stem = Folder(target.path) + L"\\." + BaseName(target.path) + L".tmp-" +
-                            std::to_wstring(GetCurrentProcessId()) + L"-";
+  const std::wstring stem =
+      Folder(target.path) + L"\\." + BaseName(target.path) + L".tmp-" + std::to_wstring(GetCurrentProcessId()) + L"-";
   for (int attempt = 0; attempt < kMaxTemporaryNames; ++attempt) {
     temporary = stem + std::to_wstring(attempt);
     HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, target.attributes, nullptr);
@@ -190,8 +190,8 @@ bool ReplaceFile(const std::string &target, std::string_view contents, std::stri
     replaced = false;
     error = Describe("cannot write", temporary, GetLastError());
   }
-  if (replaced && MoveFileExW(temporary.c_str(), resolved.path.c_str(),
-                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+  if (replaced &&
+      MoveFileExW(temporary.c_str(), resolved.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
     replaced = false;
     error = Describe("cannot replace", resolved.path, GetLastError());
   }
