@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Paths that name no movie file of a disk, as a 32-bit Windows caller hands
-// them to Quillon.dll: devices, a pipe, a folder, and a file another program
+// Paths that name no movie file of a disk, as a Windows caller hands them
+// to Quillon.dll: devices, a pipe, a folder, and a file another program
 // holds open. A load of one is refused at once and leaves every slot free; a
 // save to one leaves what stands there as it was. A hang fails the test by
 // its time limit, after the last case it printed.
