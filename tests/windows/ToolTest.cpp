@@ -139,6 +139,7 @@ void RefusesWhatWindowsRefuses(const std::string &quillon, const std::string &sa
       const HeldFile holder(target, FILE_SHARE_READ | FILE_SHARE_WRITE);
       const Run held = RunQuillon(quillon, arguments, folder);
       RecordEqual(held.exitCode, DWORD{1}, __FILE__, __LINE__, (what + " when held open: " + held.output).c_str());
+      Record(held.Says("in use"), __FILE__, __LINE__, what + " says: " + held.output);
     }
     QLN_CHECK_TEXT(test::ReadBytes(target).c_str(), "old");
     QLN_CHECK_TEXT(FolderListing(folder.Path()).c_str(), writer.target);

@@ -73,7 +73,7 @@ std::string Describe(const std::string &what, const std::wstring &path, DWORD er
       break;
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-      words = "another program holds it open";
+      words = "it is in use by another program";
       break;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
@@ -138,6 +138,23 @@ bool Resolve(const std::wstring &path, Target &target, std::string &error) {
   return true;
 }
 
+// Moving over a file is denied while any program holds it open, even one
+// that shares it every way. A read-only file was refused before the move;
+// so when the file may be opened for deleting, or that open meets another
+// program's sharing, it was a program holding it that denied the move.
+DWORD WhyNotMovedOver(const std::wstring &target, DWORD error) {
+  if (error != ERROR_ACCESS_DENIED) {
+    return error;
+  }
+  HANDLE file = CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    CloseHandle(file);
+    return ERROR_SHARING_VIOLATION;
+  }
+  return GetLastError() == ERROR_SHARING_VIOLATION ? ERROR_SHARING_VIOLATION : error;
+}
+
 bool WriteAll(HANDLE file, std::string_view contents) {
   while (!contents.empty()) {
     const auto chunk = static_cast<DWORD>(contents.size() < kChunk ? contents.size() : kChunk);
@@ -193,7 +210,7 @@ bool ReplaceFile(const std::string &target, std::string_view contents, std::stri
   if (replaced &&
       MoveFileExW(temporary.c_str(), resolved.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
     replaced = false;
-    error = Describe("cannot replace", resolved.path, GetLastError());
+    error = Describe("cannot replace", resolved.path, WhyNotMovedOver(resolved.path, GetLastError()));
   }
   if (!replaced) {
     DeleteFileW(temporary.c_str());
