@@ -11,14 +11,15 @@
  * Threads. Every export may be called from any thread, at any time, beside
  * any other; the library starts no threads of its own. One process-wide
  * table lock guards the five slots. The point and information exports look
- * at the table side by side and wait only while another thread changes a
- * slot (a load reserving it or handing it over, a delete, a palette put in,
- * a conversion's slot), which holds the lock for that change alone, never
- * while a file is read or written. The calls that take long hold up their
- * own thread only: a load or preview for the whole read, QLN_ReadPalette
- * and the saves for their file, QLN_FindDacs for the time asked,
- * QLN_OpenDac while a host name is looked up, QLN_PlayOnDac for the whole
- * play, and any call that shows a message until the handler answers.
+ * at the table side by side; a call waits only for another thread's short
+ * step on the table (a slot reserved or handed over by a load or a
+ * conversion, a delete, a palette put in, another fetch moving a cursor),
+ * which holds the lock for that step alone, never while a file is read or
+ * written. The calls that take long hold up their own thread only: a load
+ * or preview for the whole read, QLN_ReadPalette and the saves for their
+ * file, QLN_FindDacs for the time asked, QLN_OpenDac while a host name is
+ * looked up, QLN_PlayOnDac for the whole play, and any call that shows a
+ * message until the handler answers.
  *
  * How long a returned text lives:
  *   fixed texts (QLN_GetDLLInfo, QLN_GetSuppFormats, QLN_GetCompanyName,
