@@ -130,9 +130,14 @@ function(qln_export_from_table target table)
     string(APPEND QLN_EXPORT_LINES
       "  X(${ordinal}, ${name}, ${short_name}, ${result}, (${parameters}), ${removed}, QLN_${origin}_EXPORT) \\\n")
     string(APPEND version_script_names "    ${name};\n")
-    # The compiler names a stdcall function after its declared arguments only.
-    string(APPEND def_exports "  ${name} = ${name}@${declared} @${ordinal}\n")
-    string(APPEND import_exports "  ${name}@${declared} @${ordinal}\n")
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+      # The compiler names a stdcall function after its declared arguments only.
+      string(APPEND def_exports "  ${name} = ${name}@${declared} @${ordinal}\n")
+      string(APPEND import_exports "  ${name}@${declared} @${ordinal}\n")
+    else()
+      # 64-bit Windows has one convention, whose names carry no decoration.
+      string(APPEND def_exports "  ${name} @${ordinal}\n")
+    endif()
   endforeach()
 
   set(generated_dir ${CMAKE_CURRENT_BINARY_DIR}/export-list)
@@ -148,14 +153,18 @@ function(qln_export_from_table target table)
     target_link_options(${target} PRIVATE -Wl,--version-script=${version_script})
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${version_script})
   else()
-    # Each name maps to the stdcall symbol the compiler makes of it; a byte
-    # count that disagrees with the declaration leaves that symbol undefined
-    # and the link fails.
+    # On 32-bit Windows each name maps to the stdcall symbol the compiler
+    # makes of it; a byte count that disagrees with the declaration leaves
+    # that symbol undefined and the link fails.
     set(def_file ${CMAKE_CURRENT_BINARY_DIR}/Quillon.def)
-    set(import_def_file ${CMAKE_CURRENT_BINARY_DIR}/Quillon-imports.def)
     _qln_write_if_changed(${def_file} "LIBRARY Quillon.dll\nEXPORTS\n${def_exports}")
-    _qln_write_if_changed(${import_def_file} "LIBRARY Quillon.dll\nEXPORTS\n${import_exports}")
     target_sources(${target} PRIVATE ${def_file})
+    if(NOT CMAKE_SIZEOF_VOID_P EQUAL 4)
+      # The linker's import library names the undecorated symbols callers use.
+      return()
+    endif()
+    set(import_def_file ${CMAKE_CURRENT_BINARY_DIR}/Quillon-imports.def)
+    _qln_write_if_changed(${import_def_file} "LIBRARY Quillon.dll\nEXPORTS\n${import_exports}")
     # The linker's import library would name the undecorated symbols, which no
     # caller compiled with quillon.h refers to: it asks for the stdcall ones.
     # This one maps those to the undecorated exports.

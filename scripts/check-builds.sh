@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 distribution_flags="-O2 -g -fstack-protector-strong -Wformat -Werror=format-security -D_FORTIFY_SOURCE=2"
 
-# check NAME CMAKE_ARGUMENTS...
+# check NAME CMAKE_ARGUMENTS...; no target named in $absent_targets may exist in the build.
 check() {
   local name=$1
   shift
@@ -22,6 +22,13 @@ check() {
     echo "check-builds: the build '$name' failed (log: $folder.log)" >&2
     exit 1
   }
+  local target
+  for target in ${absent_targets:-}; do
+    if cmake --build "$folder" --target help | grep -qw "$target"; then
+      echo "check-builds: the build '$name' has the target $target, which it should not build" >&2
+      exit 1
+    fi
+  done
   rm -rf "$folder" "$folder.log"
 }
 
@@ -37,5 +44,6 @@ for option in QLN_BUILD_TESTS QLN_BUILD_PROGRAMS QLN_BUILD_TOOLS QLN_BUILD_CLIEN
   check "without-$option" -DQLN_WERROR=ON "-D$option=OFF"
 done
 # The library alone, as a packager of the runtime alone might build it.
-check library-only -DQLN_WERROR=ON -DQLN_BUILD_TESTS=OFF -DQLN_BUILD_PROGRAMS=OFF
+# The test fixtures are no part of it.
+absent_targets=quillon_fixtures check library-only -DQLN_WERROR=ON -DQLN_BUILD_TESTS=OFF -DQLN_BUILD_PROGRAMS=OFF
 echo "check-builds: every build configured and built"

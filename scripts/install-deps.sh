@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages the project needs, and only those that are
 # missing. Safe to run again and again. Groups: base (always), cross (the
-# 32-bit Windows build and wine), fuzz (clang's libFuzzer), package (the
-# checkers of the Debian packages: lintian, desktop-file-validate).
+# 32-bit and 64-bit Windows builds and wine), fuzz (clang's libFuzzer),
+# package (the checkers of the Debian packages: lintian, desktop-file-validate).
 set -euo pipefail
 
 needs_i386=0
@@ -13,7 +13,7 @@ packages=(g++ cmake ninja-build pkg-config dpkg-dev file man-db clang-format lib
 for group in "$@"; do
   case "$group" in
     base) ;;
-    cross) packages+=(g++-mingw-w64-i686-posix wine wine32:i386); needs_i386=1 ;;
+    cross) packages+=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine32:i386 wine64); needs_i386=1 ;;
     fuzz) packages+=(clang libclang-rt-dev) ;;
     package) packages+=(lintian desktop-file-utils) ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;

@@ -3,8 +3,8 @@
 # Installs what is missing, builds, and runs every test: once in a plain
 # build, once under AddressSanitizer + UndefinedBehaviorSanitizer, and the
 # concurrent tests once more under ThreadSanitizer; then the builds users and
-# packagers make, the Debian packages, the 32-bit Windows DLL under wine and
-# a short fuzzing run.
+# packagers make, the Debian packages, the Windows DLLs and quillon.exe
+# (32-bit and 64-bit) under wine and a short fuzzing run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,7 +32,7 @@ bash scripts/check-builds.sh
 echo "== Debian packages: a packaging build, lintian, and an install with apt that is purged again"
 bash scripts/check-packages.sh
 
-echo "== 32-bit Windows build (mingw-w64, interface tested under wine)"
+echo "== Windows builds, 32-bit and 64-bit (mingw-w64, tested under wine)"
 bash scripts/test-windows.sh
 
 echo "== fuzzing smoke run (every target for 60 s, at once)"

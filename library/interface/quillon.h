@@ -7,6 +7,28 @@
  * reach the caller. A non-negative result is success; failures are the small
  * negative codes below, fixed per export. Texts returned by the library
  * belong to it: copy them at once and never free them.
+ *
+ * Threads. Every export may be called from any thread, at any time, beside
+ * any other; the library starts no threads of its own. One process-wide
+ * table lock guards the five slots. The point and information exports look
+ * at the table side by side; a call waits only for another thread's short
+ * step on the table (a slot reserved or handed over by a load or a
+ * conversion, a delete, a palette put in, another fetch moving a cursor),
+ * which holds the lock for that step alone, never while a file is read or
+ * written. The calls that take long hold up their own thread only: a load
+ * or preview for the whole read, QLN_ReadPalette and the saves for their
+ * file, QLN_FindDacs for the time asked, QLN_OpenDac while a host name is
+ * looked up, QLN_PlayOnDac for the whole play, and any call that shows a
+ * message until the handler answers.
+ *
+ * How long a returned text lives:
+ *   fixed texts (QLN_GetDLLInfo, QLN_GetSuppFormats, QLN_GetCompanyName,
+ *   the "Unknown" of QLN_GetFrameName): while the library is loaded;
+ *   a movie's texts (QLN_GetMovieName, QLN_GetFrameName): until its slot
+ *   is emptied, by any thread (QLN_DeleteMovie, QLN_DeleteAllmovies);
+ *   the calling thread's texts (QLN_GetLastError, QLN_GetFoundDac): until
+ *   that thread's next call that renews them, as said with each; other
+ *   threads' calls leave them alone.
  */
 #ifndef QUILLON_H
 #define QUILLON_H
@@ -107,18 +129,21 @@ QLN_STATIC_ASSERT(offsetof(MoviePoint, FrameNr) == 10, "FrameNr at offset 10");
 QLN_API int32_t QLN_CALL QLN_GetDLLVersion(void);
 /* True for interface versions 101, 102 and 103. */
 QLN_API QLN_BOOL QLN_CALL QLN_DLLCompatibleWith(int32_t version);
-/* Information lines 0..5; "No info" for any other index. Library-owned text. */
+/* Information lines 0..5; "No info" for any other index. Fixed texts. */
 QLN_API const char *QLN_CALL QLN_GetDLLInfo(int32_t index);
-/* Pieces 0..3 of a file-dialog filter ("description|patterns|"); null after the last. */
+/* Pieces 0..3 of a file-dialog filter ("description|patterns|"); null after
+ * the last. Fixed texts. */
 QLN_API const char *QLN_CALL QLN_GetSuppFormats(int32_t index);
-/* Always "Corvane"; the argument is ignored. */
+/* Always "Corvane", a fixed text; the argument is ignored. */
 QLN_API const char *QLN_CALL QLN_GetCompanyName(int32_t unused);
 
 /* ---- Loading and deleting ---------------------------------------------- */
 
 /* Loads a movie into the lowest empty slot: ZPM when the path ends in "zpm"
  * (case-sensitive), ILDA otherwise. Result: the slot 0..4, or QLN_FAILED (no
- * empty slot, nothing readable, no frame), QLN_NO_MEMORY or QLN_LOCKED. */
+ * empty slot, nothing readable, no frame), QLN_NO_MEMORY or QLN_LOCKED.
+ * Returns when the whole file is read; meanwhile other threads may watch
+ * the load (QLN_GetLoadStatus) or stop it (QLN_StopLoadingMovie). */
 QLN_API int32_t QLN_CALL QLN_Readmovie(const char *path);
 /* As QLN_Readmovie of a file holding the `size` bytes at `data`, ZPM when they
  * begin as ZPM files do, ILDA otherwise: the same results, options, progress,
@@ -131,16 +156,20 @@ QLN_API int32_t QLN_CALL QLN_ReadmovieFromMemory(const void *data, int32_t size,
  * ending in "zpm" is refused with a message box and QLN_FAILED. */
 QLN_API int32_t QLN_CALL QLN_Previewmovie(const char *path);
 /* Empties one slot. QLN_OK, or QLN_FAILED for a slot outside 0..4, an empty
- * slot, or a slot whose movie is still being built. */
+ * slot, or a slot whose movie is still being built. The movie's texts die
+ * with it: a thread still reading them must have copied them first. */
 QLN_API int32_t QLN_CALL QLN_DeleteMovie(int32_t slot);
-/* Empties all slots. QLN_OK, or QLN_FAILED while a load or conversion runs. */
+/* Empties all slots. QLN_OK, or QLN_FAILED while a load or conversion runs
+ * (it never waits for one); a load that starts meanwhile gets QLN_LOCKED. */
 QLN_API int32_t QLN_CALL QLN_DeleteAllmovies(void);
 
 /* ---- Points ----------------------------------------------------------- */
 
 /* The point by frame and point number (from 0), or the no-point record. */
 QLN_API MoviePoint QLN_CALL QLN_GetPoint(int32_t slot, int32_t frame, int32_t point);
-/* Advances the slot's cursor (ZPM slots share one) and gives the point there. */
+/* Advances the slot's cursor (ZPM slots share one) and gives the point there.
+ * Fetches from several threads each move the cursor once and get a point
+ * of their own. */
 QLN_API MoviePoint QLN_CALL QLN_FetchNextMoviePoint(int32_t slot);
 /* Puts the cursor before point 0 of frame 0. False when the slot holds no movie. */
 QLN_API QLN_BOOL QLN_CALL QLN_RewindMovie(int32_t slot);
@@ -157,7 +186,8 @@ QLN_API int32_t QLN_CALL QLN_GetFramePoints(int32_t slot, int32_t frame, int32_t
                                             int32_t capacity);
 /* 2 or 3 for an existing frame (always 3 for ZPM), or -1. */
 QLN_API int32_t QLN_CALL QLN_GetNumOfDimensions(int32_t slot, int32_t frame);
-/* Name of frame 0, or "Unknown". Valid until the slot is emptied. */
+/* Name of frame 0, or "Unknown" (a fixed text). The name is the movie's
+ * own, valid until the slot is emptied. */
 QLN_API const char *QLN_CALL QLN_GetFrameName(int32_t slot);
 
 /* What a frame was read from (QLN_GetFrameFormat). */
@@ -176,7 +206,8 @@ QLN_API int32_t QLN_CALL QLN_GetFrameFormat(int32_t slot, int32_t frame);
 
 /* ---- Movie information and load steering ------------------------------ */
 
-/* ILDA: the load path; ZPM: the movie's name. Null when the slot holds no movie. */
+/* ILDA: the load path; ZPM: the movie's name. Null when the slot holds no
+ * movie. The movie's own text, valid until the slot is emptied. */
 QLN_API const char *QLN_CALL QLN_GetMovieName(int32_t slot);
 /* Frames of the movie, frames without points included; -1 without a movie. */
 QLN_API int32_t QLN_CALL QLN_GetNumOfMovieFrames(int32_t slot);
@@ -186,12 +217,23 @@ QLN_API int32_t QLN_CALL QLN_GetNumOfColorTables(int32_t slot);
 QLN_API int32_t QLN_CALL QLN_GetMovieNumOfScannerHeads(int32_t slot);
 /* Loads that start afterwards pause 100 ms every `priority` sections; 0 never pauses. False for a negative value. */
 QLN_API QLN_BOOL QLN_CALL QLN_SetReadingPriority(int32_t priority);
-/* Progress in percent of the load of that path (see the documentation for ZPM slots), or -1. */
+/* Progress in percent, 0..100, of the load watched by `name`, or -1 when
+ * no slot answers; meant for a thread other than the loading one, since a
+ * load returns only when it is done. Slots are asked 0 to 4 and the first
+ * that answers gives the result. An ILDA movie answers when `name` is its
+ * load path exactly (case-sensitive; the name given to
+ * QLN_ReadmovieFromMemory), with 100 once it is loaded. A ZPM movie keeps
+ * no path: one whose load still runs answers whatever `name` is, and a
+ * loaded one answers no name, so that a finished ZPM load reads -1. */
 QLN_API int32_t QLN_CALL QLN_GetLoadStatus(const char *name);
-/* Makes a running ILDA load of the slot end at its next section. */
+/* Makes a running ILDA load of the slot end at its next section; meant for
+ * a thread other than the loading one, and returns at once. */
 QLN_API QLN_BOOL QLN_CALL QLN_StopLoadingMovie(int32_t slot);
 /* Loads a palette file into colour table 0 of an ILDA movie; the empty path
- * restores the default palette. QLN_OK, QLN_BAD_SLOT, or a QLN_PALETTE_ code. */
+ * restores the default palette. QLN_OK, QLN_BAD_SLOT, or a QLN_PALETTE_ code.
+ * The file is read without the table lock, so that a slow file holds up the
+ * calling thread only; its colours go in at once, so that no point is
+ * served from a half-read table. */
 QLN_API int32_t QLN_CALL QLN_ReadPalette(int32_t slot, const char *path);
 
 /* ---- Conversion --------------------------------------------------------- */
@@ -205,7 +247,8 @@ QLN_API int32_t QLN_CALL QLN_ReadPalette(int32_t slot, const char *path);
  * read-only file or folder, something other than a regular file at the path,
  * a file another program holds open, a name too long, a full disk:
  * QLN_GetLastError says which; an existing file at the path is then left as
- * it was, and nothing is left behind). */
+ * it was, and nothing is left behind). Other threads go on reading the
+ * movie while it is copied and written. */
 QLN_API int32_t QLN_CALL QLN_SaveAsZPM(int32_t slot, const char *path);
 /* Writes the slot's movie as an ILDA file, through the same file writer and
  * with the same results as QLN_SaveAsZPM (never QLN_FAILED for want of a
@@ -235,20 +278,26 @@ enum {
 };
 
 /* Shows one message of the library and answers 1 for Yes or OK, 0 for No.
- * Called synchronously on the thread that raises the message. */
+ * Called synchronously on the thread that raises the message, which waits
+ * for the answer; loads on several threads may call it at once. */
 typedef int32_t(QLN_CALL *QLN_MessageHandler)(const char *caption, const char *text, int32_t kind, void *context);
 
 /* Installs the process-wide handler of every message the library shows;
  * null restores the platform's own: on Windows a modal message box with no
- * owner window (MessageBoxA, Yes/No for questions), elsewhere the caption
- * and text printed to standard error with every question answered Yes at
- * once; the library never reads the terminal. */
+ * owner window (MessageBoxA, Yes/No for questions), which holds up the
+ * thread until the user answers; elsewhere the caption and text printed to
+ * standard error with every question answered Yes at once; the library
+ * never reads the terminal. Each message goes to the handler and context
+ * installed as it is raised; one already shown ends with the handler it
+ * began with, so keep a replaced handler's context until the loads that
+ * began before have returned. */
 QLN_API void QLN_CALL QLN_SetMessageHandler(QLN_MessageHandler handler, void *context);
 
 /* ---- Causes in words ---------------------------------------------------- */
 
-/* Why the calling thread's last QLN_Readmovie, QLN_Previewmovie,
- * QLN_ReadPalette, QLN_SaveAsZPM, QLN_SaveAsIlda or DAC export failed, in one line of plain English
+/* Why the calling thread's last QLN_Readmovie, QLN_ReadmovieFromMemory,
+ * QLN_Previewmovie, QLN_ReadPalette, QLN_SaveAsZPM, QLN_SaveAsIlda,
+ * QLN_FindDacs, QLN_OpenDac or QLN_PlayOnDac failed, in one line of plain English
  * ("no such file", "empty file", "out of memory"); empty ("") when that call
  * went cleanly. The result codes stay what callers test; this text is for
  * people. Library-owned text of the calling thread, valid until the thread's
@@ -284,11 +333,15 @@ QLN_API int32_t QLN_CALL QLN_SetReadOptions(int32_t options);
  * ("etherdream://HOST[:PORT]", TCP 7765) and IDN, the ILDA Digital Network
  * ("idn://HOST[:PORT]", UDP 7255). Up to four are open at once, numbered
  * 0..3. Every export may be called from any thread; a play runs on its
- * caller's thread, and QLN_StopDac from another ends it. Failures are said
- * in words by QLN_GetLastError on the calling thread. */
+ * caller's thread, and QLN_StopDac or QLN_CloseDac from another ends it.
+ * The DACs have a lock of their own: no DAC export waits for the movie
+ * table, nor a movie export for a DAC. Failures of QLN_FindDacs,
+ * QLN_OpenDac and QLN_PlayOnDac are said in words by QLN_GetLastError on
+ * the calling thread. */
 
 /* Listens for DACs on the network for `milliseconds` (Ether Dream's
- * broadcasts, answers to an IDN scan): how many were found, or -1. */
+ * broadcasts, answers to an IDN scan), holding up the calling thread that
+ * long: how many were found, or -1. */
 QLN_API int32_t QLN_CALL QLN_FindDacs(int32_t milliseconds);
 /* The address of found DAC `index` of the calling thread's last
  * QLN_FindDacs ("etherdream://192.168.1.20:7765"), or null. Library-owned,
@@ -297,7 +350,8 @@ QLN_API const char *QLN_CALL QLN_GetFoundDac(int32_t index);
 
 /* Opens the DAC at `url` with the default settings: its number (0..3), or
  * QLN_DAC_UNREACHABLE for an address that names no DAC, QLN_FAILED when
- * four are open. Nothing is sent before the first play. */
+ * four are open. Nothing is sent before the first play; a host name waits
+ * for the system's resolver. */
 QLN_API int32_t QLN_CALL QLN_OpenDac(const char *url);
 
 /* Settings of QLN_SetDacSetting, with their units and defaults; the
@@ -352,7 +406,8 @@ enum {
 /* The figure, or -1 for a DAC that is not open or a figure not above. */
 QLN_API int32_t QLN_CALL QLN_GetDacStatus(int32_t dac, int32_t figure);
 
-/* Closes the DAC (stopping its play first). False when it is not open. */
+/* Closes the DAC, from any thread; a play on it is asked to end and returns
+ * on its own thread. Returns at once. False when it is not open. */
 QLN_API QLN_BOOL QLN_CALL QLN_CloseDac(int32_t dac);
 
 #endif /* QUILLON_H */

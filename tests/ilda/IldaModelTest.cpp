@@ -25,6 +25,8 @@ struct StatusCase {
   std::uint8_t blanking;
 };
 
+void PrintTo(const StatusCase &row, std::ostream *out) { *out << "status " << +row.status; }
+
 class PointStatus : public testing::TestWithParam<StatusCase> {};
 
 TEST_P(PointStatus, OnlyBitSixBlanks) {
@@ -39,7 +41,10 @@ TEST_P(PointStatus, OnlyBitSixBlanks) {
 
 INSTANTIATE_TEST_SUITE_P(Statuses, PointStatus,
                          testing::Values(StatusCase{0x00, 0}, StatusCase{0x40, 255}, StatusCase{0x80, 0},
-                                         StatusCase{0xC0, 255}, StatusCase{0xBF, 0}, StatusCase{0xFF, 255}));
+                                         StatusCase{0xC0, 255}, StatusCase{0xBF, 0}, StatusCase{0xFF, 255}),
+                         [](const testing::TestParamInfo<StatusCase> &row) {
+                           return "Status" + test::NumberInName(row.param.status);
+                         });
 
 TEST(IldaPoint, EmptyOnlyWhenEveryFieldIsZero) {
   IldaPoint point;

@@ -45,6 +45,8 @@ struct CountCase {
   const char *words;
 };
 
+void PrintTo(const CountCase &row, std::ostream *out) { *out << row.name; }
+
 std::vector<CountCase> CountCases() {
   const auto manyFrames = [](IldaBuilder &f) {
     for (int n = 0; n < 32768; ++n) {

@@ -243,6 +243,8 @@ struct ScannerHeadCase {
   std::int32_t expected;
 };
 
+void PrintTo(const ScannerHeadCase &row, std::ostream *out) { *out << row.name; }
+
 class ScannerHeads : public testing::TestWithParam<ScannerHeadCase> {};
 
 TEST_P(ScannerHeads, CountIsTheHighestHeadPlusOne) {
@@ -329,7 +331,11 @@ TEST_P(ReadingPriority, PausesBeforeEveryPthPlusOneSection) {
 INSTANTIATE_TEST_SUITE_P(Cases, ReadingPriority,
                          testing::Values(PriorityCase{0, 6, 0}, PriorityCase{1, 2, 1}, PriorityCase{1, 6, 5},
                                          PriorityCase{3, 3, 0}, PriorityCase{3, 4, 1}, PriorityCase{3, 6, 1},
-                                         PriorityCase{3, 7, 2}, PriorityCase{3, 10, 3}));
+                                         PriorityCase{3, 7, 2}, PriorityCase{3, 10, 3}),
+                         [](const testing::TestParamInfo<PriorityCase> &row) {
+                           return "Priority" + test::NumberInName(row.param.readingPriority) + "Sections" +
+                                  test::NumberInName(row.param.sections);
+                         });
 
 TEST_F(ReadSections, ClearedKeepLoadingEndsTheReadAfterTheCurrentFrame) {
   IldaBuilder file;

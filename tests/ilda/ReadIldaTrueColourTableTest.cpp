@@ -38,6 +38,8 @@ struct TableCase {
   const char *words;
 };
 
+void PrintTo(const TableCase &row, std::ostream *out) { *out << row.name; }
+
 std::vector<TableCase> TableCases() {
   return {
       {"PaletteLayoutColoursTheNext3DFrame",

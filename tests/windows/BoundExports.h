@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "Check.h"
-#include "StackProbe.h"
 #include "quillon_exports.h"
+#if defined(__i386__)
+#include "StackProbe.h"
+#endif
 
 namespace qln::wintest {
 
@@ -34,15 +36,21 @@ constexpr std::uint32_t CallerBytes() {
 template <typename Signature, std::uint32_t Bytes>
 class Export;
 
-// One export, called the way a caller binds it: through a stdcall pointer of
-// its declared type, with every call checked for the bytes it removes. The
-// convention is spelled out rather than taken from the header under test.
+// One export, called the way a caller binds it: through a pointer of its
+// declared type, stdcall on 32-bit Windows with every call checked for the
+// bytes it removes; 64-bit Windows has a single convention, in registers
+// first, which leaves nothing to measure. The convention is spelled out
+// rather than taken from the header under test.
 template <typename Result, typename... Arguments, std::uint32_t Bytes>
 class Export<Result(Arguments...), Bytes> : public BoundAddress {
  public:
+#if defined(__i386__)
   using Pointer = Result(__stdcall *)(Arguments...);
   static_assert(CallerBytes<Result, Arguments...>() == Bytes,
                 "the export table's types and the byte count made from them disagree");
+#else
+  using Pointer = Result (*)(Arguments...);
+#endif
 
   Export(int exportOrdinal, const char *exportName) : BoundAddress{exportOrdinal, exportName, Bytes} {}
 
@@ -52,7 +60,11 @@ class Export<Result(Arguments...), Bytes> : public BoundAddress {
       return Result();
     }
     ++calls;
+#if defined(__i386__)
     const auto call = ThroughProbe<Pointer>(byName, Bytes);
+#else
+    const auto call = reinterpret_cast<Pointer>(byName);
+#endif
     if constexpr (std::is_void_v<Result>) {
       call(arguments...);
       CheckStack();
@@ -65,12 +77,14 @@ class Export<Result(Arguments...), Bytes> : public BoundAddress {
 
  private:
   void CheckStack() const {
+#if defined(__i386__)
     const std::int32_t removed = RemovedBytes();
     RecordEqual(removed, static_cast<std::int32_t>(Bytes), __FILE__, __LINE__,
                 (std::string(name) + " removes its argument bytes").c_str());
     if constexpr (std::is_same_v<Result, MoviePoint>) {
       Record(ReturnedFirstArgument(), __FILE__, __LINE__, std::string(name) + " returns the caller's storage in EAX");
     }
+#endif
   }
 };
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Quillon.dll as a 32-bit Windows caller sees it: loaded by file name, every
-// export bound by name and by ordinal, every call made through a stdcall
-// pointer of the export's declared type and checked for the argument bytes
-// it removes, and the results checked on small movies written for the run.
+// Quillon.dll as a Windows caller sees it: loaded by file name, every export
+// bound by name and by ordinal, every call made through a pointer of the
+// export's declared type (stdcall on 32-bit Windows, each call checked for
+// the argument bytes it removes), and the results checked on small movies
+// written for the run.
 #include <windows.h>
 
 #include <algorithm>
@@ -13,7 +14,10 @@
 
 #include "BoundExports.h"
 #include "Check.h"
+#include "FolderListing.h"
+#if defined(__i386__)
 #include "StackProbe.h"
+#endif
 #include "fixtures/IldaBuilder.h"
 #include "fixtures/ZpmBuilder.h"
 #include "support/TempDir.h"
@@ -54,22 +58,9 @@ void CheckPoint(const MoviePoint &point, const PointFields &expected, int line) 
   Record(actual == expected, __FILE__, line, "point " + shown(actual) + ", expected " + shown(expected));
 }
 
-// The names of the files in the folder, sorted, joined by spaces.
-std::string Listing(const TempDir &folder) {
-  std::vector<std::string> names;
-  for (const auto &entry : std::filesystem::directory_iterator(folder.Path())) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  std::string listing;
-  for (const std::string &name : names) {
-    listing += (listing.empty() ? "" : " ") + name;
-  }
-  return listing;
-}
-
 constexpr PointFields kNoPoint{0, 0, 0, 0, 0, 0, 0, -1};
 
+#if defined(__i386__)
 template <typename Pointer, typename Function>
 Pointer Probed(Function *function, std::uint32_t callerBytes) {
   return ThroughProbe<Pointer>(reinterpret_cast<void (*)()>(function), callerBytes);
@@ -122,6 +113,7 @@ void TheProbeMeasuresWhatACalleeRemoves() {
   using Answer = std::int32_t(__stdcall *)();
   QLN_CHECK_EQ(static_cast<std::uint32_t>(Probed<Answer>(qlnFalseInLowByteOnly, 0)()), 0xDEADBE00u);
 }
+#endif
 
 void InformationExports(Quillon &q) {
   std::puts("== information");
@@ -257,7 +249,7 @@ void ZpmMovieAndConversion(Quillon &q, const TempDir &folder) {
   QLN_CHECK_EQ(copy, 3);
   QLN_CHECK_EQ(q.GetNumOfMovieFrames(copy), 2);  // the empty last frame too
   CheckPoint(q.GetPoint(copy, 0, 1), {-1, -2, -3, 0, 4, 5, 6, 0}, __LINE__);
-  QLN_CHECK_TEXT(Listing(folder).c_str(), "copy.zpm dos-palette.txt palette.txt show.ild show.zpm");
+  QLN_CHECK_TEXT(FolderListing(folder.Path()).c_str(), "copy.zpm dos-palette.txt palette.txt show.ild show.zpm");
   QLN_CHECK_EQ(q.SaveAsZPM(4, target.c_str()), QLN_FAILED);
 
   const std::string ilda = folder.File("copy.ild");
@@ -349,7 +341,7 @@ void LongPathsAndReplacedAttributes(Quillon &q, const TempDir &folder) {
   QLN_CHECK(SetFileAttributesA(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN) != 0);
   QLN_CHECK_EQ(q.SaveAsZPM(slot, hidden.c_str()), QLN_OK);
   QLN_CHECK((GetFileAttributesA(hidden.c_str()) & FILE_ATTRIBUTE_HIDDEN) != 0);
-  QLN_CHECK_TEXT(Listing(folder).c_str(), "hidden.zpm locked.zpm long.zpm");
+  QLN_CHECK_TEXT(FolderListing(folder.Path()).c_str(), "hidden.zpm locked.zpm long.zpm");
   QLN_CHECK_EQ(q.DeleteMovie(slot), QLN_OK);
 }
 
@@ -419,7 +411,9 @@ void MessagesReachTheHandler(Quillon &q, const TempDir &folder, const std::vecto
 
 int main() {
   using namespace qln::wintest;
+#if defined(__i386__)
   TheProbeMeasuresWhatACalleeRemoves();
+#endif
 
   // By file name, from the program's own folder, as the client loads it.
   const HMODULE library = LoadLibraryA("Quillon.dll");

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Quillon.dll playing a movie through Winsock, as a 32-bit Windows caller
+// Quillon.dll playing a movie through Winsock, as a Windows caller
 // plays it, into the DAC emulator that the test script started on this
 // machine: windows_play_test URL. Every point of the movie reaches it.
 #include <windows.h>

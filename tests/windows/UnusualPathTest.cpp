@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Paths that name no movie file of a disk, as a 32-bit Windows caller hands
-// them to Quillon.dll: devices, a pipe, a folder, and a file another program
+// Paths that name no movie file of a disk, as a Windows caller hands them
+// to Quillon.dll: devices, a pipe, a folder, and a file another program
 // holds open. A load of one is refused at once and leaves every slot free; a
 // save to one leaves what stands there as it was. A hang fails the test by
 // its time limit, after the last case it printed.
@@ -14,6 +14,7 @@
 
 #include "BoundExports.h"
 #include "Check.h"
+#include "HeldFile.h"
 #include "fixtures/ZpmBuilder.h"
 #include "support/TempDir.h"
 
@@ -98,22 +99,6 @@ void WhatIsNoFileOfADiskIsRefusedAtOnce(Quillon &q, const TempDir &folder) {
   CloseHandle(pipe);
 }
 
-// The file opened as another program opens it, until the holder goes.
-class Holder {
- public:
-  Holder(const std::string &path, DWORD sharing)
-      : handle_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, sharing, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr)) {
-    QLN_CHECK(handle_ != INVALID_HANDLE_VALUE);
-  }
-  ~Holder() { CloseHandle(handle_); }
-  Holder(const Holder &) = delete;
-  Holder &operator=(const Holder &) = delete;
-
- private:
-  HANDLE handle_;
-};
-
 void SavesRefused(Quillon &q, std::int32_t slot, const std::string &path) {
   QLN_CHECK_EQ(q.SaveAsZPM(slot, path.c_str()), QLN_WRITE_FAILED);
   QLN_CHECK_TEXT(q.GetLastError(), kInUse);
@@ -129,7 +114,7 @@ void AFileAnotherProgramHoldsIsInUse(Quillon &q, const TempDir &folder) {
   const std::string held = folder.WriteText("held.zpm", bytes);
   {
     // Shared with no one: neither read nor replaced.
-    const Holder holder(held, 0);
+    const HeldFile holder(held, 0);
     QLN_CHECK_EQ(q.Readmovie(held.c_str()), QLN_FAILED);
     QLN_CHECK_TEXT(q.GetLastError(), kInUse);
     QLN_CHECK_EQ(q.GetNumOfMovieFrames(1), -1);
@@ -138,7 +123,7 @@ void AFileAnotherProgramHoldsIsInUse(Quillon &q, const TempDir &folder) {
   {
     // Shared for reading and writing, as a C runtime's fopen shares it: read,
     // but no file held open may be moved over, though it may be written.
-    const Holder holder(held, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    const HeldFile holder(held, FILE_SHARE_READ | FILE_SHARE_WRITE);
     const std::int32_t copy = q.Readmovie(held.c_str());
     QLN_CHECK_EQ(copy, 1);
     QLN_CHECK_EQ(q.GetPointsOfFrame(copy, 0), 1);

@@ -181,6 +181,8 @@ struct IndexRow {
   std::int32_t lastFramePoints;
 };
 
+void PrintTo(const IndexRow &row, std::ostream *out) { *out << "frame " << row.frame << ", point " << row.point; }
+
 class ZpmBuiltMovieIndices : public ::testing::TestWithParam<IndexRow> {};
 
 TEST_P(ZpmBuiltMovieIndices, SetPointUsesTheLow16Bits) {
@@ -204,7 +206,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, ZpmBuiltMovieIndices,
                                            IndexRow{32768, 0, false, 0, 0}, IndexRow{0, 40000, false, 0, 0},
                                            IndexRow{65536 + 2, 65536 + 3, true, 3, 4},
                                            IndexRow{-65536 + 1, 0, true, 2, 1}, IndexRow{32767, 0, true, 32768, 1},
-                                           IndexRow{0, 32767, true, 1, 32768}));
+                                           IndexRow{0, 32767, true, 1, 32768}),
+                         [](const ::testing::TestParamInfo<IndexRow> &row) {
+                           return "Frame" + test::NumberInName(row.param.frame) + "Point" +
+                                  test::NumberInName(row.param.point);
+                         });
 
 // Counts and names are looked up by the low 16 bits of a frame number, a
 // point by the whole numbers.

@@ -88,6 +88,8 @@ struct TableCase {
   PlaybackState playback;
 };
 
+void PrintTo(const TableCase &row, std::ostream *out) { *out << row.name; }
+
 class DacStateTableTest : public DacModelTest, public ::testing::WithParamInterface<TableCase> {};
 
 TEST_P(DacStateTableTest, AnswersAndMovesAsTheProtocolSays) {

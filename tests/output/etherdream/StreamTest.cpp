@@ -120,7 +120,10 @@ TEST_P(SteadyPlay, TwentySecondsShowEveryPointInOrderAtTheRate) {
   EXPECT_NEAR(achieved / rate, 1.0, 0.005) << achieved << " points a second";
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, SteadyPlay, ::testing::Values(30000u, 100000u));
+INSTANTIATE_TEST_SUITE_P(Rates, SteadyPlay, ::testing::Values(30000u, 100000u),
+                         [](const ::testing::TestParamInfo<std::uint32_t> &row) {
+                           return std::to_string(row.param) + "PointsASecond";
+                         });
 
 TEST(EtherDreamStream, AStopBlanksTheDacWithinOneSendInterval) {
   Rig rig(1500ms);
@@ -193,6 +196,8 @@ struct FaultCase {
   Cause cause;
   const char *words;
 };
+
+void PrintTo(const FaultCase &row, std::ostream *out) { *out << row.name; }
 
 class FaultyDac : public ::testing::TestWithParam<FaultCase> {};
 

@@ -33,6 +33,8 @@ struct DelayCase {
   std::vector<std::size_t> frameSizes;
 };
 
+void PrintTo(const DelayCase &row, std::ostream *out) { *out << row.name; }
+
 class ColourDelayShift : public ::testing::TestWithParam<DelayCase> {};
 
 TEST_P(ColourDelayShift, EachPointShowsTheColoursOfTheOneThatManyBefore) {

@@ -17,6 +17,8 @@ struct Conversion {
   OutputPoint expected;
 };
 
+void PrintTo(const Conversion &row, std::ostream *out) { *out << row.name; }
+
 class FramePointsConversion : public ::testing::TestWithParam<Conversion> {};
 
 TEST_P(FramePointsConversion, KeepsThePositionAndWidensTheColours) {

@@ -26,6 +26,8 @@ struct ScheduleCase {
   bool ends = true;
 };
 
+void PrintTo(const ScheduleCase &row, std::ostream *out) { *out << row.name; }
+
 class FrameScheduleRows : public ::testing::TestWithParam<ScheduleCase> {};
 
 TEST_P(FrameScheduleRows, ShowsTheseFramesInThisOrder) {

@@ -18,6 +18,8 @@ struct PowerCase {
   OutputPoint expected;
 };
 
+void PrintTo(const PowerCase &row, std::ostream *out) { *out << row.name; }
+
 class PowerLimitShare : public ::testing::TestWithParam<PowerCase> {};
 
 TEST_P(PowerLimitShare, ScalesEveryColourAndTheIntensity) {

@@ -22,6 +22,8 @@ struct AxisCase {
   std::int16_t expected;
 };
 
+void PrintTo(const AxisCase &row, std::ostream *out) { *out << row.name; }
+
 class ScanAreaAxis : public ::testing::TestWithParam<AxisCase> {};
 
 // Each row runs on either axis with the other left at the full range, so

@@ -56,6 +56,8 @@ struct GuardCase {
   std::vector<std::size_t> blanked;
 };
 
+void PrintTo(const GuardCase &row, std::ostream *out) { *out << row.name; }
+
 class StaticBeamGuardRows : public ::testing::TestWithParam<GuardCase> {};
 
 // The stream goes through in frames of three points, so that what the

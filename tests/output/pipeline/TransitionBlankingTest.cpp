@@ -34,6 +34,8 @@ struct ExactCase {
   std::vector<OutputPoint> expected;
 };
 
+void PrintTo(const ExactCase &row, std::ostream *out) { *out << row.name; }
+
 class TransitionBlankingExactly : public ::testing::TestWithParam<ExactCase> {};
 
 TEST_P(TransitionBlankingExactly, AddsTheseDarkPoints) {
@@ -83,6 +85,8 @@ struct MovieCase {
   TransitionBlankingSettings settings;
   Frames frames;
 };
+
+void PrintTo(const MovieCase &row, std::ostream *out) { *out << row.name; }
 
 class TransitionBlankingMovie : public ::testing::TestWithParam<MovieCase> {};
 

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "emulator/DacEmulatorCommand.h"
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
+#endif
 
 #include <atomic>
 #include <csignal>

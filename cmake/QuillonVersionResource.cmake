@@ -1,0 +1,27 @@
+# SPDX-License-Identifier: MIT
+# qln_add_version_resource(TARGET DESCRIPTION): on Windows, TARGET carries a
+# version resource (what Explorer's Details tab and installers read) with
+# the project's version, DESCRIPTION and the file's name; elsewhere nothing.
+function(qln_add_version_resource target description)
+  if(NOT WIN32)
+    return()
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "SHARED_LIBRARY")
+    set(QLN_RC_FILE_TYPE VFT_DLL)
+    set(suffix ${CMAKE_SHARED_LIBRARY_SUFFIX})
+  else()
+    set(QLN_RC_FILE_TYPE VFT_APP)
+    set(suffix ${CMAKE_EXECUTABLE_SUFFIX})
+  endif()
+  get_target_property(name ${target} OUTPUT_NAME)
+  if(NOT name)
+    set(name ${target})
+  endif()
+  set(QLN_RC_INTERNAL_NAME ${name})
+  set(QLN_RC_FILE_NAME ${name}${suffix})
+  set(QLN_RC_DESCRIPTION "${description}")
+  set(resource ${CMAKE_CURRENT_BINARY_DIR}/${target}-version.rc)
+  configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/version.rc.in ${resource} @ONLY)
+  target_sources(${target} PRIVATE ${resource})
+endfunction()

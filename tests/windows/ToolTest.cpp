@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: MIT
+// quillon.exe as a Windows user runs it: on the sample movies, and writing
+// over files in the ways Windows refuses, where nothing already on disk may
+// change and nothing may be left behind.
+//
+//   windows_tool_test QUILLON.EXE SAMPLE-FOLDER
+#include <windows.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Check.h"
+#include "FolderListing.h"
+#include "HeldFile.h"
+#include "support/TempDir.h"
+
+namespace qln::wintest {
+namespace {
+
+using test::TempDir;
+
+// Bounds every run, so that a hung command fails the test instead of
+// holding it until ctest gives up.
+constexpr DWORD kRunLimitMs = 60000;
+
+struct Run {
+  DWORD exitCode = 0xFFFFFFFF;
+  std::string output;  // standard output and standard error together
+
+  bool Says(const std::string &words) const { return output.find(words) != std::string::npos; }
+};
+
+std::string Quoted(const std::string &argument) { return '"' + argument + '"'; }
+
+// Runs the command with its output going to a file, which is read once it
+// has ended: a pipe left unread could stop it mid-way.
+Run RunQuillon(const std::string &quillon, const std::vector<std::string> &arguments, const TempDir &folder) {
+  Run run;
+  const std::string outputPath = folder.File("output.txt");
+  SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE output = CreateFileA(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (output == INVALID_HANDLE_VALUE) {
+    run.output = "cannot create " + outputPath;
+    return run;
+  }
+  std::string commandLine = Quoted(quillon);
+  for (const std::string &argument : arguments) {
+    commandLine += ' ' + Quoted(argument);
+  }
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = output;
+  startup.hStdError = output;
+  PROCESS_INFORMATION process{};
+  const bool started =
+      CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process) != 0;
+  CloseHandle(output);
+  if (!started) {
+    run.output = "cannot start " + commandLine;
+    return run;
+  }
+  if (WaitForSingleObject(process.hProcess, kRunLimitMs) != WAIT_OBJECT_0) {
+    TerminateProcess(process.hProcess, 124);
+    WaitForSingleObject(process.hProcess, kRunLimitMs);
+  }
+  GetExitCodeProcess(process.hProcess, &run.exitCode);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  run.output = test::ReadBytes(outputPath);
+  std::filesystem::remove(outputPath);
+  return run;
+}
+
+void CheckRun(const Run &run, DWORD exitCode, const std::string &words, int line) {
+  RecordEqual(run.exitCode, exitCode, __FILE__, line, "the exit code");
+  Record(run.Says(words), __FILE__, line, "says \"" + words + "\" in: " + run.output);
+}
+
+void LooksIntoTheSamples(const std::string &quillon, const std::string &samples, const TempDir &folder) {
+  std::puts("== info and points");
+  const Run info = RunQuillon(quillon, {"info", samples + "/spiral-3d.ild"}, folder);
+  CheckRun(info, 0, "Movie frames", __LINE__);
+  CheckRun(info, 0, "frame 0:", __LINE__);
+  const Run points = RunQuillon(quillon, {"points", samples + "/star.zpm", "0"}, folder);
+  CheckRun(points, 0, "0 0 x=", __LINE__);
+  CheckRun(RunQuillon(quillon, {"points", samples + "/star.zpm", "x"}, folder), 2, "not a frame number", __LINE__);
+}
+
+void ConvertsAndRenders(const std::string &quillon, const std::string &samples, const TempDir &folder) {
+  std::puts("== convert and render");
+  const std::string zpm = folder.File("spiral.zpm");
+  CheckRun(RunQuillon(quillon, {"convert", samples + "/spiral-3d.ild", zpm}, folder), 0, "written", __LINE__);
+  QLN_CHECK_TEXT(test::ReadBytes(zpm).substr(0, 2).c_str(), "MC");
+  const std::string ilda = folder.File("star.ild");
+  CheckRun(RunQuillon(quillon, {"convert", samples + "/star.zpm", ilda}, folder), 0, "written", __LINE__);
+  QLN_CHECK_TEXT(test::ReadBytes(ilda).substr(0, 4).c_str(), "ILDA");
+  // What was written reads back.
+  CheckRun(RunQuillon(quillon, {"info", zpm}, folder), 0, "Movie frames", __LINE__);
+
+  const std::string svg = folder.File("square.svg");
+  const Run render = RunQuillon(quillon, {"render", samples + "/square-2d-palette.ild", "0", svg}, folder);
+  RecordEqual(render.exitCode, DWORD{0}, __FILE__, __LINE__, ("render: " + render.output).c_str());
+  QLN_CHECK(test::ReadBytes(svg).find("<svg") != std::string::npos);
+  QLN_CHECK_TEXT(FolderListing(folder.Path()).c_str(), "spiral.zpm square.svg star.ild");
+}
+
+// Both writers of the command, its own (render) and the library's
+// (convert), refuse a target Windows will not let them replace, and leave
+// it and its folder as they were.
+void RefusesWhatWindowsRefuses(const std::string &quillon, const std::string &samples) {
+  std::puts("== targets that may not be replaced");
+  const std::string movie = samples + "/square-2d-palette.ild";
+  struct Writer {
+    const char *target;
+    std::vector<std::string> arguments;  // the target's path goes after them
+  };
+  const Writer writers[] = {{"old.svg", {"render", movie, "0"}}, {"old.zpm", {"convert", movie}}};
+  for (const Writer &writer : writers) {
+    TempDir folder;
+    std::vector<std::string> arguments = writer.arguments;
+    const std::string target = folder.WriteText(writer.target, "old");
+    arguments.push_back(target);
+    const std::string what = arguments.front() + " over " + writer.target;
+
+    SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY);
+    const Run readOnly = RunQuillon(quillon, arguments, folder);
+    RecordEqual(readOnly.exitCode, DWORD{1}, __FILE__, __LINE__, (what + " when read-only").c_str());
+    Record(readOnly.Says("read-only"), __FILE__, __LINE__, what + " says: " + readOnly.output);
+    SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+    QLN_CHECK_TEXT(test::ReadBytes(target).c_str(), "old");
+
+    {
+      // Shared every way but deletion, which moving over it needs.
+      const HeldFile holder(target, FILE_SHARE_READ | FILE_SHARE_WRITE);
+      const Run held = RunQuillon(quillon, arguments, folder);
+      RecordEqual(held.exitCode, DWORD{1}, __FILE__, __LINE__, (what + " when held open: " + held.output).c_str());
+      Record(held.Says("in use"), __FILE__, __LINE__, what + " says: " + held.output);
+    }
+    QLN_CHECK_TEXT(test::ReadBytes(target).c_str(), "old");
+    QLN_CHECK_TEXT(FolderListing(folder.Path()).c_str(), writer.target);
+  }
+}
+
+}  // namespace
+}  // namespace qln::wintest
+
+int main(int argc, char **argv) {
+  using namespace qln::wintest;
+  if (argc != 3) {
+    std::fputs("usage: windows_tool_test QUILLON.EXE SAMPLE-FOLDER\n", stderr);
+    return 2;
+  }
+  const std::string quillon = argv[1];
+  const std::string samples = argv[2];
+  {
+    qln::test::TempDir folder;
+    LooksIntoTheSamples(quillon, samples, folder);
+    ConvertsAndRenders(quillon, samples, folder);
+  }
+  RefusesWhatWindowsRefuses(quillon, samples);
+  return Summary();
+}
