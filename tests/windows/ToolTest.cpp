@@ -106,7 +106,15 @@ void ConvertsAndRenders(const std::string &quillon, const std::string &samples, 
   const Run render = RunQuillon(quillon, {"render", samples + "/square-2d-palette.ild", "0", svg}, folder);
   RecordEqual(render.exitCode, DWORD{0}, __FILE__, __LINE__, ("render: " + render.output).c_str());
   QLN_CHECK(test::ReadBytes(svg).find("<svg") != std::string::npos);
-  QLN_CHECK_TEXT(FolderListing(folder.Path()).c_str(), "spiral.zpm square.svg star.ild");
+  // PNG by the imaging component of Windows: its signature, then a header
+  // of the whole 1024-pixel square.
+  const std::string png = folder.File("square.png");
+  const Run painted = RunQuillon(quillon, {"render", samples + "/square-2d-palette.ild", "0", png}, folder);
+  RecordEqual(painted.exitCode, DWORD{0}, __FILE__, __LINE__, ("render: " + painted.output).c_str());
+  const std::string image = test::ReadBytes(png);
+  QLN_CHECK(image.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0);
+  QLN_CHECK(image.compare(12, 12, std::string("IHDR\0\0\x04\0\0\0\x04\0", 12)) == 0);
+  QLN_CHECK_TEXT(FolderListing(folder.Path()).c_str(), "spiral.zpm square.png square.svg star.ild");
 }
 
 // Both writers of the command, its own (render) and the library's
