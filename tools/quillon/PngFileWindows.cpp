@@ -90,17 +90,17 @@ bool EncodePng(const RasterImage &image, std::string &bytes, std::string &error)
     return SUCCEEDED(done);
   };
   error.clear();
-  const bool made = step("a stream in memory", CreateStreamOnHGlobal(nullptr, TRUE, stream.Out())) &&
-                    step("the PNG encoder", factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.Out())) &&
-                    step("the encoder's start", encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache)) &&
-                    step("a frame", encoder->CreateNewFrame(frame.Out(), options.Out())) &&
-                    step("the frame's start", frame->Initialize(options.Get())) &&
-                    step("the frame's size", frame->SetSize(width, height)) &&
-                    step("the pixel format", frame->SetPixelFormat(&format)) &&
-                    (format == GUID_WICPixelFormat32bppBGRA || step("the pixel format", E_NOTIMPL)) &&
-                    step("the pixels", frame->WritePixels(height, width * 4, static_cast<UINT>(pixels.size()),
-                                                          pixels.data())) &&
-                    step("the frame's end", frame->Commit()) && step("the image's end", encoder->Commit());
+  const bool made =
+      step("a stream in memory", CreateStreamOnHGlobal(nullptr, TRUE, stream.Out())) &&
+      step("the PNG encoder", factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.Out())) &&
+      step("the encoder's start", encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache)) &&
+      step("a frame", encoder->CreateNewFrame(frame.Out(), options.Out())) &&
+      step("the frame's start", frame->Initialize(options.Get())) &&
+      step("the frame's size", frame->SetSize(width, height)) &&
+      step("the pixel format", frame->SetPixelFormat(&format)) &&
+      (format == GUID_WICPixelFormat32bppBGRA || step("the pixel format", E_NOTIMPL)) &&
+      step("the pixels", frame->WritePixels(height, width * 4, static_cast<UINT>(pixels.size()), pixels.data())) &&
+      step("the frame's end", frame->Commit()) && step("the image's end", encoder->Commit());
   if (!made) {
     return false;
   }
