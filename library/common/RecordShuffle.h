@@ -109,16 +109,24 @@ inline constexpr bool kMayBeAbsent = Shuffle.presence != std::array<std::uint8_t
   return _mm256_broadcastsi128_si256(Load(bytes.data()));
 }
 
-// Whether a record of a lane, its presence bits kept, has none of them.
+// Whether a record of the load has none of the bits that make a point.
 template <RecordShuffle Shuffle>
-[[gnu::target("avx2")]] inline bool HoldsAbsent(__m128i present) noexcept {
-  const auto zero = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(present, _mm_setzero_si128())));
-  constexpr unsigned kRecord = (1u << Shuffle.length) - 1;
-  bool absent = false;
-  for (std::size_t k = 0; k < kPerLoad<Shuffle>; ++k) {
-    absent |= (zero >> (k * Shuffle.length) & kRecord) == kRecord;
+[[gnu::target("avx2")]] inline bool HoldsAbsent(__m256i load) noexcept {
+  const __m256i present = _mm256_and_si256(load, Twice(kPresence<Shuffle>));
+  if constexpr (Shuffle.length == 8) {
+    // Four records, one a 64-bit word: one comparison for them all.
+    return _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(present, _mm256_setzero_si256()))) != 0;
+  } else {
+    const auto zero = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(present, _mm256_setzero_si256())));
+    constexpr unsigned kRecord = (1u << Shuffle.length) - 1;
+    bool absent = false;
+    for (std::size_t lane = 0; lane < 2; ++lane) {
+      for (std::size_t k = 0; k < kPerLoad<Shuffle>; ++k) {
+        absent |= (zero >> (lane * kLoad + k * Shuffle.length) & kRecord) == kRecord;
+      }
+    }
+    return absent;
   }
-  return absent;
 }
 
 // Two lanes of sixteen bytes side by side, each the next whole records.
@@ -141,19 +149,18 @@ template <RecordShuffle Shuffle>
   const __m256i constant = Twice(constantBytes);
   const __m256i blankingBits = Twice(kBlankingBits<Shuffle>);
   const __m256i blankingBytes = Twice(kBlankingBytes<Shuffle>);
-  const __m128i presence = Load(kPresence<Shuffle>.data());
   std::byte *served = out.data();
   std::size_t at = 0;
+  // Two steps a turn of the loop: its own counting is a fifth of the work.
+#pragma GCC unroll 2
   for (; at + kStep + 1 <= count; at += kStep) {
     const std::uint8_t *record = records.data() + at * Shuffle.length;
-    const __m128i low = Load(record);
-    const __m128i high = Load(record + kLane);
+    __m256i load = _mm256_inserti128_si256(_mm256_castsi128_si256(Load(record)), Load(record + kLane), 1);
     if constexpr (kMayBeAbsent<Shuffle>) {
-      if (HoldsAbsent<Shuffle>(_mm_and_si128(low, presence)) || HoldsAbsent<Shuffle>(_mm_and_si128(high, presence))) {
+      if (HoldsAbsent<Shuffle>(load)) {
         break;
       }
     }
-    __m256i load = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
     // The blanking bits become whole bytes, 255 or 0, where they lie.
     const __m256i clear = _mm256_cmpeq_epi8(_mm256_and_si256(load, blankingBits), _mm256_setzero_si256());
     load = _mm256_andnot_si256(_mm256_and_si256(clear, blankingBytes), _mm256_or_si256(load, blankingBytes));
