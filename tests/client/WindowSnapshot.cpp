@@ -19,6 +19,7 @@
 #include "ClientWindows.h"
 #include "FileChooser.h"
 #include "MessagePresenter.h"
+#include "viewer/FrameWidget.h"
 #include "viewer/PointTable.h"
 #include "viewer/TimerClock.h"
 
@@ -112,7 +113,7 @@ int main(int argc, char *argv[]) {
       return 1;
     }
   }
-  if (arguments.size() == 5) {
+  if (arguments.size() >= 5) {
     // Some way into the movie, the points shown, the table on a point.
     viewer.Player().Pause();
     viewer.Player().Seek(viewer.Player().FrameCount() / 3);
@@ -127,9 +128,11 @@ int main(int argc, char *argv[]) {
     }
   }
   if (arguments.size() == 6) {
-    // Only what the laser shows: the blanked moves and the points hidden again.
+    // Only what the laser shows: the blanked moves, the points and the
+    // table's mark hidden again.
     viewer.findChild<QAction *>(QStringLiteral("showBlanked"))->trigger();
     viewer.findChild<QAction *>(QStringLiteral("showPoints"))->trigger();
+    viewer.findChild<qln::client::FrameWidget *>(QStringLiteral("frameView"))->MarkPoint(-1);
     viewer.findChild<QAction *>(QStringLiteral("beamLook"))->trigger();
     Wait(250);
     if (!Save(*viewer.findChild<QWidget *>(QStringLiteral("frameView")), arguments[5])) {
