@@ -12,8 +12,9 @@ namespace qln::client {
 namespace {
 
 constexpr std::chrono::milliseconds kPollInterval(50);
-// The library keeps that much of an ILDA load path as the movie's name,
-// which is what QLN_GetLoadStatus compares.
+// The library keeps that much of an ILDA load path as the movie's name
+// (QLN_GetMovieName). Its loads are watched by the whole path; a library
+// that watches them by that name alone is asked by it too.
 constexpr qsizetype kNameLength = 254;
 
 }  // namespace
@@ -43,7 +44,7 @@ bool MovieLoader::Start(const QString &path) {
   }
   path_ = path;
   const QByteArray file = QFile::encodeName(path);
-  libraryName_ = file.left(kNameLength);
+  libraryPath_ = file;
   slotToStop_ = -1;
   for (std::int32_t slot = kSlotCount - 1; slot >= 0; --slot) {
     if (!MovieNameIn(dll_, slot).has_value()) {
@@ -98,7 +99,10 @@ void MovieLoader::Poll() {
     emit progressed(kProgressUnknown);
     return;
   }
-  const std::int32_t percent = dll_.QLN_GetLoadStatus(libraryName_.constData());
+  std::int32_t percent = dll_.QLN_GetLoadStatus(libraryPath_.constData());
+  if (percent < 0 && libraryPath_.size() > kNameLength) {
+    percent = dll_.QLN_GetLoadStatus(libraryPath_.left(kNameLength).constData());
+  }
   if (percent >= 0) {
     emit progressed(std::clamp(percent, 0, 100));
   }
@@ -109,7 +113,7 @@ bool MovieLoader::ProgressIsOurs() const {
   // this load's slot is hidden from every other question until it ends.
   for (std::int32_t slot = 0; slot < slotToStop_; ++slot) {
     const char *name = dll_.QLN_GetMovieName(slot);
-    if (name != nullptr && libraryName_ == name) {
+    if (name != nullptr && libraryPath_.left(kNameLength) == name) {
       return false;
     }
   }

@@ -58,7 +58,8 @@ class MovieLoader final : public QObject {
   // Written by the worker before done_, read by the GUI thread after it.
   std::string words_;
   QString path_;
-  QByteArray libraryName_;
+  // The path as the library takes it, in the file system's encoding.
+  QByteArray libraryPath_;
   // A load takes the lowest empty slot, and the library shows a slot to no
   // one but QLN_StopLoadingMovie while its movie is being built; so this
   // is the slot to stop, once the load has reserved it.

@@ -110,13 +110,18 @@ void LoadingTest::progressIsOfThisLoad_data() {
   // The library is asked by name and answers for the first slot with it.
   QTest::newRow("the same movie in an earlier slot") << "same" << false;
   QTest::newRow("the same movie in a later slot") << "same later" << true;
+  // Longer than the movie name the library keeps, which it watches by the whole path.
+  QTest::newRow("a path longer than a movie name") << "long path" << true;
 }
 
 void LoadingTest::progressIsOfThisLoad() {
   QFETCH(QString, before);
   QFETCH(bool, figures);
   ViewerSession session(Settings());
-  const QString path = files_->Write(QStringLiteral("watched.ild"), Frames(kSlowFrames).Bytes());
+  const QString name = before == QLatin1String("long path") ? QString(240, QLatin1Char('w')) + QStringLiteral(".ild")
+                                                            : QStringLiteral("watched.ild");
+  const QString path = files_->Write(name, Frames(kSlowFrames).Bytes());
+  QVERIFY(before != QLatin1String("long path") || QFile::encodeName(path).size() > 254);
   const QString other = files_->Write(QStringLiteral("other.ild"), Frames(2).Bytes());
   if (before == QLatin1String("other")) {
     QCOMPARE(session.Load(other), 0);
