@@ -12,8 +12,8 @@
 #include <filesystem>
 
 #include "DLLFunctions.h"
-#include "MessagePresenter.h"
 #include "bench/Movies.h"
+#include "tests/client/PrintingPresenter.h"
 #include "viewer/ThumbnailRenderer.h"
 #include "viewer/Timeline.h"
 
@@ -28,25 +28,9 @@ using qln::client::Timeline;
 constexpr int kDrawingsPerWorker = 2;
 const QSize kThumbnail(Timeline::kThumbnailSide, Timeline::kThumbnailSide);
 
-class PrintingPresenter final : public qln::client::MessagePresenter {
- public:
-  void ShowMessageBox(const QString &caption, const QString &text) override { Print(caption, text); }
-  void ShowPlainMessage(const QString &text) override { Print(QStringLiteral("Quillscope"), text); }
-  bool AskYesNo(const QString &caption, const QString &text) override {
-    Print(caption, text);
-    return false;
-  }
-  void ReportError(const QString &text) override { Print(QStringLiteral("error"), text); }
-
- private:
-  static void Print(const QString &caption, const QString &text) {
-    std::fprintf(stderr, "[%s] %s\n", qPrintable(caption), qPrintable(text));
-  }
-};
-
 struct LoadedMovie {
   DLLFunctions functions;
-  PrintingPresenter presenter;
+  qln::client::test::PrintingPresenter presenter{false};
   std::int32_t slot = -1;
   std::int32_t frames = 0;
 };

@@ -18,28 +18,12 @@
 
 #include "ClientWindows.h"
 #include "FileChooser.h"
-#include "MessagePresenter.h"
+#include "PrintingPresenter.h"
 #include "viewer/FrameWidget.h"
 #include "viewer/PointTable.h"
 #include "viewer/TimerClock.h"
 
 namespace {
-
-class PrintingPresenter final : public qln::client::MessagePresenter {
- public:
-  void ShowMessageBox(const QString &caption, const QString &text) override { Print(caption, text); }
-  void ShowPlainMessage(const QString &text) override { Print(QStringLiteral("Quillscope"), text); }
-  bool AskYesNo(const QString &caption, const QString &text) override {
-    Print(caption, text);
-    return true;
-  }
-  void ReportError(const QString &text) override { Print(QStringLiteral("error"), text); }
-
- private:
-  static void Print(const QString &caption, const QString &text) {
-    std::fprintf(stderr, "[%s] %s\n", qPrintable(caption), qPrintable(text));
-  }
-};
 
 class GivenMovie final : public qln::client::FileChooser {
  public:
@@ -87,7 +71,7 @@ int main(int argc, char *argv[]) {
     std::fprintf(stderr, "usage: quillscope_snapshot MOVIE FORM.png [VIEWER.png [POINTS.png [BEAM.png]]]\n");
     return 2;
   }
-  PrintingPresenter presenter;
+  qln::client::test::PrintingPresenter presenter(true);
   GivenMovie chooser(arguments[1]);
   NoSaving saveChooser;
   const QTemporaryDir settingsFolder;

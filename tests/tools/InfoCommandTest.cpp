@@ -10,18 +10,11 @@
 #include "RunCommand.h"
 #include "fixtures/IldaBuilder.h"
 #include "fixtures/ZpmBuilder.h"
+#include "support/Occurrences.h"
 #include "support/TempDir.h"
 
 namespace qln::test {
 namespace {
-
-std::size_t Occurrences(const std::string &text, const std::string &part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
-}
 
 // Frame 0 (format 0): lit, blanked, an all-zero point the library does
 // not serve, lit; a palette; frame 1 (format 1): two lit points; frame 2

@@ -9,18 +9,11 @@
 #include "RunCommand.h"
 #include "fixtures/IldaBuilder.h"
 #include "fixtures/ZpmBuilder.h"
+#include "support/Occurrences.h"
 #include "support/TempDir.h"
 
 namespace qln::test {
 namespace {
-
-std::size_t Occurrences(const std::string &text, const std::string &part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
-}
 
 std::vector<IldaBuilder::Point> Points(int count) {
   std::vector<IldaBuilder::Point> points;
