@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -82,10 +83,9 @@ constexpr Bytes EachRecord(auto mark) noexcept {
   return bytes;
 }
 
+// How far the blanking bit lies below the top of its byte.
 template <RecordShuffle Shuffle>
-inline constexpr Bytes kBlankingBits = EachRecord<Shuffle>([](std::span<std::uint8_t> record) {
-  record[Shuffle.blankingByte] = Shuffle.blankingBit;
-});
+inline constexpr int kBlankingShift = 7 - std::countr_zero(Shuffle.blankingBit);
 template <RecordShuffle Shuffle>
 inline constexpr Bytes kBlankingBytes = EachRecord<Shuffle>([](std::span<std::uint8_t> record) {
   record[Shuffle.blankingByte] = 0xFF;
@@ -147,7 +147,6 @@ template <RecordShuffle Shuffle>
   constantBytes[kFrameNr] = static_cast<std::uint8_t>(frame);
   constantBytes[kFrameNr + 1] = static_cast<std::uint8_t>(frame >> 8);
   const __m256i constant = Twice(constantBytes);
-  const __m256i blankingBits = Twice(kBlankingBits<Shuffle>);
   const __m256i blankingBytes = Twice(kBlankingBytes<Shuffle>);
   std::byte *served = out.data();
   std::size_t at = 0;
@@ -161,9 +160,10 @@ template <RecordShuffle Shuffle>
         break;
       }
     }
-    // The blanking bits become whole bytes, 255 or 0, where they lie.
-    const __m256i clear = _mm256_cmpeq_epi8(_mm256_and_si256(load, blankingBits), _mm256_setzero_si256());
-    load = _mm256_andnot_si256(_mm256_and_si256(clear, blankingBytes), _mm256_or_si256(load, blankingBytes));
+    // The blanking bit shifted to the top of its byte makes that byte
+    // negative: 255 where it is set, 0 where not, put in its place.
+    const __m256i set = _mm256_cmpgt_epi8(_mm256_setzero_si256(), _mm256_slli_epi16(load, kBlankingShift<Shuffle>));
+    load = _mm256_blendv_epi8(load, set, blankingBytes);
     __m256i points[kPer];
     for (std::size_t k = 0; k < kPer; ++k) {
       points[k] = _mm256_or_si256(_mm256_shuffle_epi8(load, Twice(kOrders[k])), constant);
