@@ -86,9 +86,6 @@ PointRecord ZpmMovieView::Point(std::int32_t frame, std::int32_t point) const no
 std::size_t ZpmMovieView::Points(std::int32_t frame, std::int32_t first, RecordSink records) const noexcept {
   const std::size_t count = movie_.WholeRecordsFrom(frame, first, records.size());
   const std::uint8_t *record = movie_.Record(frame, first);
-  if (count == 0) {
-    return 0;
-  }
   const std::size_t shuffled = ShuffleRecords<kZpmShuffle>({record, count * zpm::kPointSize},
                                                            static_cast<std::int16_t>(frame), nullptr, records);
   for (std::size_t i = shuffled; i < count; ++i) {

@@ -77,20 +77,18 @@ bool EncodePng(const RasterImage &image, std::string &bytes, std::string &error)
   Held<IWICBitmapFrameEncode> frame;
   Held<IPropertyBag2> options;
   WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
-  HRESULT result = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                    reinterpret_cast<void **>(factory.Out()));
-  if (FAILED(result)) {
-    error = Failed("starting the Windows Imaging Component", result);
-    return false;
-  }
+  // The first failure's words stay; the steps after it are not taken.
+  error.clear();
   const auto step = [&](const char *what, HRESULT done) {
     if (FAILED(done) && error.empty()) {
       error = Failed(what, done);
     }
     return SUCCEEDED(done);
   };
-  error.clear();
   const bool made =
+      step("starting the Windows Imaging Component",
+           CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                            reinterpret_cast<void **>(factory.Out()))) &&
       step("a stream in memory", CreateStreamOnHGlobal(nullptr, TRUE, stream.Out())) &&
       step("the PNG encoder", factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.Out())) &&
       step("the encoder's start", encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache)) &&
@@ -101,12 +99,9 @@ bool EncodePng(const RasterImage &image, std::string &bytes, std::string &error)
       (format == GUID_WICPixelFormat32bppBGRA || step("the pixel format", E_NOTIMPL)) &&
       step("the pixels", frame->WritePixels(height, width * 4, static_cast<UINT>(pixels.size()), pixels.data())) &&
       step("the frame's end", frame->Commit()) && step("the image's end", encoder->Commit());
-  if (!made) {
-    return false;
-  }
   HGLOBAL memory = nullptr;
   STATSTG stat{};
-  if (!step("reading the image", GetHGlobalFromStream(stream.Get(), &memory)) ||
+  if (!made || !step("reading the image", GetHGlobalFromStream(stream.Get(), &memory)) ||
       !step("reading the image", stream->Stat(&stat, STATFLAG_NONAME))) {
     return false;
   }
