@@ -28,6 +28,16 @@ std::int32_t Saturated(std::uint64_t value) noexcept {
   return static_cast<std::int32_t>(std::min<std::uint64_t>(value, std::numeric_limits<std::int32_t>::max()));
 }
 
+// A wait set in points, or as a time, in place of what it was.
+bool SetPoints(output::PointTime &wait, std::int32_t value) noexcept {
+  wait.points = static_cast<std::uint32_t>(value);
+  return true;
+}
+bool SetMicroseconds(output::PointTime &wait, std::int32_t value) noexcept {
+  wait = {.microseconds = static_cast<std::uint32_t>(value), .points = std::nullopt};
+  return true;
+}
+
 // A setting's value into the settings, when it lies in the setting's range.
 bool Apply(output::OutputSettings &settings, std::int32_t setting, std::int32_t value) noexcept {
   const auto within = [value](std::int32_t low, std::int32_t high) { return value >= low && value <= high; };
@@ -41,11 +51,17 @@ bool Apply(output::OutputSettings &settings, std::int32_t setting, std::int32_t 
     case QLN_DAC_BLANKING_STEP:
       return within(1, 65535) && (settings.blanking.largestStep = static_cast<std::uint16_t>(value), true);
     case QLN_DAC_DWELL_BEFORE:
-      return within(0, 1000) && (settings.blanking.dwellBefore = static_cast<std::uint16_t>(value), true);
+      return within(0, 1000) && SetPoints(settings.blanking.dwellBefore, value);
     case QLN_DAC_DWELL_AFTER:
-      return within(0, 1000) && (settings.blanking.dwellAfter = static_cast<std::uint16_t>(value), true);
+      return within(0, 1000) && SetPoints(settings.blanking.dwellAfter, value);
     case QLN_DAC_COLOR_DELAY:
-      return within(0, output::kLongestColourDelay) && (settings.colourDelay = static_cast<std::uint16_t>(value), true);
+      return within(0, output::kLongestColourDelay) && SetPoints(settings.colourDelay, value);
+    case QLN_DAC_DWELL_END_US:
+      return within(0, 100000) && SetMicroseconds(settings.blanking.dwellBefore, value);
+    case QLN_DAC_DWELL_START_US:
+      return within(0, 100000) && SetMicroseconds(settings.blanking.dwellAfter, value);
+    case QLN_DAC_COLOR_DELAY_US:
+      return within(0, 100000) && SetMicroseconds(settings.colourDelay, value);
     case QLN_DAC_SCALE_X:
       return within(-1000, 1000) && (settings.area.x.scale = value / 1000.0, true);
     case QLN_DAC_SCALE_Y:
@@ -61,7 +77,12 @@ bool Apply(output::OutputSettings &settings, std::int32_t setting, std::int32_t 
     case QLN_DAC_GUARD_RADIUS:
       return within(1, 65535) && (settings.guard.radius = static_cast<std::uint16_t>(value), true);
     case QLN_DAC_GUARD_STILL_MS:
-      return within(1, 10000) && (settings.guard.longestStillMs = static_cast<std::uint32_t>(value), true);
+      return within(1, 10000) && (settings.guard.longestStillMicroseconds = static_cast<std::uint32_t>(value) * 1000u, true);
+    case QLN_DAC_GUARD_STILL_US:
+      return within(100, 10000000) &&
+             (settings.guard.longestStillMicroseconds = static_cast<std::uint32_t>(value), true);
+    case QLN_DAC_GUARD_EXTENT:
+      return within(0, 65535) && (settings.guard.smallestExtent = static_cast<std::uint16_t>(value), true);
     default:
       return false;
   }
@@ -84,6 +105,10 @@ Status Play(OpenDac &dac, std::int32_t slot, std::int32_t first, std::int32_t la
       return Unexpected{Cause::NoMovie};
     }
     source.emplace(slot);
+  }
+  if (first >= source->FrameCount()) {
+    NoteFailure("the movie has %d frames, so frame %d is none of them", source->FrameCount(), std::max(first, 0));
+    return Unexpected{Cause::NoMovie};
   }
   const output::PlayOrder order{
       .frames = {std::max(first, 0), last < 0 ? std::numeric_limits<std::int32_t>::max() : last},
@@ -112,6 +137,7 @@ class PlayingDac {
       dac_->status.framesSent = 0;
       dac_->status.bufferFullness = 0;
       dac_->status.underruns = 0;
+      dac_->status.refusals = 0;
     }
   }
   PlayingDac(const PlayingDac &) = delete;
@@ -142,6 +168,14 @@ QLN_API int32_t QLN_CALL QLN_FindDacs(int32_t milliseconds) {
   });
 }
 
+QLN_API int32_t QLN_CALL QLN_FindDacsAt(const char *address, int32_t how, int32_t milliseconds) {
+  ClearFailureText();
+  return Guarded(int32_t{QLN_FAILED}, [&]() -> int32_t {
+    const Expected<std::int32_t> found = FindDacsAt(address, how, std::clamp(milliseconds, 0, 60000));
+    return found ? *found : Failed(found.error());
+  });
+}
+
 QLN_API const char *QLN_CALL QLN_GetFoundDac(int32_t index) {
   return Guarded(static_cast<const char *>(nullptr), [&] { return FoundDac(index); });
 }
@@ -166,14 +200,23 @@ QLN_API int32_t QLN_CALL QLN_OpenDac(const char *url) {
 }
 
 QLN_API int32_t QLN_CALL QLN_SetDacSetting(int32_t dac, int32_t setting, int32_t value) {
+  ClearFailureText();
   return Guarded(int32_t{QLN_FAILED}, [&]() -> int32_t {
     const std::shared_ptr<OpenDac> open = Dacs().Find(dac);
     if (!open) {
+      NoteFailure("DAC %d is not open", dac);
+      return QLN_FAILED;
+    }
+    if (setting == QLN_DAC_POINTS_PER_SECOND && open->address.protocol == output::net::DacProtocol::EtherDream &&
+        value > static_cast<std::int32_t>(output::net::kEtherDreamFastestRate)) {
+      NoteFailure("an Ether Dream shows at most %u points a second, not %d",
+                  unsigned{output::net::kEtherDreamFastestRate}, value);
       return QLN_FAILED;
     }
     std::lock_guard guard(open->settingsLock);
     output::OutputSettings changed = open->settings;
     if (!Apply(changed, setting, value)) {
+      NoteFailure("setting %d does not take %d", setting, value);
       return QLN_FAILED;
     }
     open->settings = changed;
@@ -226,6 +269,8 @@ QLN_API int32_t QLN_CALL QLN_GetDacStatus(int32_t dac, int32_t figure) {
         return open->status.bufferFullness;
       case QLN_DAC_UNDERRUNS:
         return Saturated(open->status.underruns);
+      case QLN_DAC_REFUSALS:
+        return Saturated(open->status.refusals);
       default:
         return -1;
     }

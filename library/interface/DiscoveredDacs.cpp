@@ -39,6 +39,11 @@ Expected<std::int32_t> FindDacs(std::int32_t milliseconds) noexcept {
   }
 }
 
+Expected<std::int32_t> FindDacsAt(const char *, std::int32_t, std::int32_t) noexcept {
+  found.clear();
+  return Unexpected{Cause::Unreachable};
+}
+
 const char *FoundDac(std::int32_t index) noexcept {
   return index >= 0 && static_cast<std::size_t>(index) < found.size() ? found[static_cast<std::size_t>(index)].c_str()
                                                                       : nullptr;

@@ -17,7 +17,7 @@
  * which holds the lock for that step alone, never while a file is read or
  * written. The calls that take long hold up their own thread only: a load
  * or preview for the whole read, QLN_ReadPalette and the saves for their
- * file, QLN_FindDacs for the time asked, QLN_OpenDac while a host name is
+ * file, QLN_FindDacs and QLN_FindDacsAt for the time asked, QLN_OpenDac while a host name is
  * looked up, QLN_PlayOnDac for the whole play, and any call that shows a
  * message until the handler answers.
  *
@@ -297,7 +297,8 @@ QLN_API void QLN_CALL QLN_SetMessageHandler(QLN_MessageHandler handler, void *co
 
 /* Why the calling thread's last QLN_Readmovie, QLN_ReadmovieFromMemory,
  * QLN_Previewmovie, QLN_ReadPalette, QLN_SaveAsZPM, QLN_SaveAsIlda,
- * QLN_FindDacs, QLN_OpenDac or QLN_PlayOnDac failed, in one line of plain English
+ * QLN_FindDacs, QLN_FindDacsAt, QLN_OpenDac, QLN_SetDacSetting or QLN_PlayOnDac
+ * failed, in one line of plain English
  * ("no such file", "empty file", "out of memory"); empty ("") when that call
  * went cleanly. The result codes stay what callers test; this text is for
  * people. Library-owned text of the calling thread, valid until the thread's
@@ -336,17 +337,30 @@ QLN_API int32_t QLN_CALL QLN_SetReadOptions(int32_t options);
  * caller's thread, and QLN_StopDac or QLN_CloseDac from another ends it.
  * The DACs have a lock of their own: no DAC export waits for the movie
  * table, nor a movie export for a DAC. Failures of QLN_FindDacs,
- * QLN_OpenDac and QLN_PlayOnDac are said in words by QLN_GetLastError on
- * the calling thread. */
+ * QLN_FindDacsAt, QLN_OpenDac, QLN_SetDacSetting and QLN_PlayOnDac are said
+ * in words by QLN_GetLastError on the calling thread. */
 
 /* Listens for DACs on the network for `milliseconds` (Ether Dream's
- * broadcasts, answers to an IDN scan), holding up the calling thread that
- * long: how many were found, or -1. */
+ * broadcasts, answers to an IDN scan sent to the broadcast address of every
+ * IPv4 interface, and to this machine itself), holding up the calling
+ * thread that long: how many were found, or -1. */
 QLN_API int32_t QLN_CALL QLN_FindDacs(int32_t milliseconds);
 /* The address of found DAC `index` of the calling thread's last
  * QLN_FindDacs ("etherdream://192.168.1.20:7765"), or null. Library-owned,
- * valid until that thread's next QLN_FindDacs. */
+ * valid until that thread's next QLN_FindDacs or QLN_FindDacsAt. */
 QLN_API const char *QLN_CALL QLN_GetFoundDac(int32_t index);
+
+/* How QLN_FindDacsAt looks through its address. */
+enum {
+  QLN_FIND_ON_INTERFACE = 1, /* the IPv4 address of one of this machine's interfaces: the
+                                IDN scan goes to that interface's broadcast address */
+  QLN_FIND_AT_ADDRESS = 2    /* a DAC's IPv4 address or host name: the IDN scan goes to
+                                it alone, and only its Ether Dream broadcasts count */
+};
+/* As QLN_FindDacs, through `address` alone in the way `how` says; the
+ * addresses found are read with QLN_GetFoundDac. -1 for an address that is
+ * none of this machine's (QLN_FIND_ON_INTERFACE) or names no host. */
+QLN_API int32_t QLN_CALL QLN_FindDacsAt(const char *address, int32_t how, int32_t milliseconds);
 
 /* Opens the DAC at `url` with the default settings: its number (0..3), or
  * QLN_DAC_UNREACHABLE for an address that names no DAC, QLN_FAILED when
@@ -366,9 +380,12 @@ enum {
                                     jumps so that no move exceeds the step: 1 on, 0 off; 1 */
   QLN_DAC_BLANKING_STEP = 4,     /* the largest dark move, in DAC units (the ILDA range
                                     -32768..32767), 1..65535; 2048 */
-  QLN_DAC_DWELL_BEFORE = 5,      /* dark points at the start of a dark move, 0..1000; 4 */
-  QLN_DAC_DWELL_AFTER = 6,       /* dark points at its end, before lighting, 0..1000; 6 */
-  QLN_DAC_COLOR_DELAY = 7,       /* points the colours lag their positions, 0..256; 0 */
+  QLN_DAC_DWELL_BEFORE = 5,      /* dark points at the start of a dark move, 0..1000, in
+                                    place of QLN_DAC_DWELL_END_US's time */
+  QLN_DAC_DWELL_AFTER = 6,       /* dark points at its end, before lighting, 0..1000, in
+                                    place of QLN_DAC_DWELL_START_US's time */
+  QLN_DAC_COLOR_DELAY = 7,       /* points the colours lag their positions, 0..256, in
+                                    place of QLN_DAC_COLOR_DELAY_US's time */
   QLN_DAC_SCALE_X = 8,           /* the scan area's size per axis in per mille of the
                                     range, -1000..1000 (negative mirrors); 1000 */
   QLN_DAC_SCALE_Y = 9,
@@ -376,19 +393,38 @@ enum {
   QLN_DAC_OFFSET_Y = 11,
   QLN_DAC_POWER = 12,         /* the most power, in percent of the movie's colours, 0..100; 100 */
   QLN_DAC_GUARD = 13,         /* a lit beam that stays still too long is blanked: 1 on, 0 off; 1 */
-  QLN_DAC_GUARD_RADIUS = 14,  /* how far a beam may move and count as still, in DAC
-                                 units, 1..65535; 512 */
-  QLN_DAC_GUARD_STILL_MS = 15 /* the longest a lit beam may be still, in ms, 1..10000; 10 */
+  QLN_DAC_GUARD_RADIUS = 14,  /* how far a beam may move about a spot and count as still
+                                 there, in DAC units, 1..65535; 512 */
+  QLN_DAC_GUARD_STILL_MS = 15, /* the longest a lit beam may be still, in ms, 1..10000;
+                                  the same time as QLN_DAC_GUARD_STILL_US */
+  /* Times in microseconds, turned into points at the rate of the play; the
+   * setting in points above and its time in microseconds here stand for the
+   * same thing, and the one set last counts. */
+  QLN_DAC_DWELL_END_US = 16,   /* dark time at the end of a lit stretch, before a dark move
+                                  begins, 0..100000; 100 */
+  QLN_DAC_DWELL_START_US = 17, /* dark time at a dark move's target, before the beam
+                                  lights, 0..100000; 400 */
+  QLN_DAC_COLOR_DELAY_US = 18, /* time the colours lag their positions, 0..100000, at
+                                  most 256 points; 0 */
+  QLN_DAC_GUARD_STILL_US = 19, /* the longest a lit beam may stay on a few spots or a
+                                  small figure, 100..10000000; 10000 */
+  QLN_DAC_GUARD_EXTENT = 20    /* lit points that stay within a box this wide on both axes
+                                  count as still, in DAC units, 0..65535; 1024 */
 };
 /* QLN_OK, or QLN_FAILED for a DAC that is not open, a setting not above,
- * or a value out of its range (nothing changes then). */
+ * or a value out of its range or beyond what the DAC's kind takes (an Ether
+ * Dream shows at most 100000 points a second); nothing changes then, and
+ * QLN_GetLastError says why. */
 QLN_API int32_t QLN_CALL QLN_SetDacSetting(int32_t dac, int32_t setting, int32_t value);
 
-/* Plays frames `first` to `last` (-1: to the end) of the movie in `slot` on
- * the DAC, `loops` times (0: until stopped), on the calling thread, and
- * returns when they are played or the play is stopped: QLN_OK, QLN_FAILED
- * (no such DAC or movie, the DAC already playing, the movie deleted while
- * it played) or one of the QLN_DAC_ codes. */
+/* Plays frames `first` to `last` (-1: to the end; a `last` beyond the
+ * movie's frames is its last) of the movie in `slot` on the DAC, `loops`
+ * times (0: until stopped), on the calling thread, and returns when they are
+ * played or the play is stopped: QLN_OK, QLN_FAILED (no such DAC or movie, a
+ * `first` beyond the movie's frames, the DAC already playing, the movie
+ * deleted while it played) or one of the QLN_DAC_ codes. However it ends,
+ * the DAC is left dark: the last points sent are dark ones where the beam
+ * was, and the DAC is stopped while they play. */
 QLN_API int32_t QLN_CALL QLN_PlayOnDac(int32_t dac, int32_t slot, int32_t first, int32_t last, int32_t loops);
 /* Ends the DAC's play from any thread: the output is blanked at once and
  * the DAC stopped. False when the DAC is not open. */
@@ -401,7 +437,8 @@ enum {
                                   runs), up to 2147483647 */
   QLN_DAC_FRAMES_SENT = 3,     /* frames sent likewise */
   QLN_DAC_BUFFER_FULLNESS = 4, /* points in the DAC's buffer as it last said */
-  QLN_DAC_UNDERRUNS = 5        /* times the DAC ran out of points while it played */
+  QLN_DAC_UNDERRUNS = 5,       /* times the DAC ran out of points while it played */
+  QLN_DAC_REFUSALS = 6         /* commands the DAC refused while it played */
 };
 /* The figure, or -1 for a DAC that is not open or a figure not above. */
 QLN_API int32_t QLN_CALL QLN_GetDacStatus(int32_t dac, int32_t figure);

@@ -35,8 +35,10 @@ struct PlayStatus {
   std::atomic<std::uint64_t> framesSent{0};
   // The DAC's buffer as it last reported it, in points.
   std::atomic<std::int32_t> bufferFullness{0};
-  // Times the DAC ran out of points while it played.
+  // Times the DAC ran out of points while it played, as it reported them.
   std::atomic<std::uint32_t> underruns{0};
+  // Commands the DAC refused while it played, those an underrun caused too.
+  std::atomic<std::uint32_t> refusals{0};
 };
 
 }  // namespace qln::output

@@ -13,6 +13,8 @@ enum class DacProtocol : std::uint8_t { EtherDream, Idn };
 // The TCP port an Ether Dream takes its stream on, and the UDP port of IDN.
 inline constexpr std::uint16_t kEtherDreamPort = 7765;
 inline constexpr std::uint16_t kIdnPort = 7255;
+// The fastest point rate an Ether Dream takes.
+inline constexpr std::uint32_t kEtherDreamFastestRate = 100000;
 
 struct DacAddress {
   DacProtocol protocol;

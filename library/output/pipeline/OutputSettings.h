@@ -2,11 +2,23 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace qln::output {
 
 // How movies are played on a DAC. Each default is the safe choice: the
 // full scan range at full power, every jump dark, and a still beam blanked.
+
+// A wait of the output, set as a time, or as a count of points that keeps
+// its length in points whatever the rate.
+struct PointTime {
+  std::uint32_t microseconds = 0;
+  std::optional<std::uint32_t> points{};
+
+  // The points it takes at `pointsPerSecond`, the time rounded up to a
+  // whole point.
+  std::uint32_t PointsAt(std::uint32_t pointsPerSecond) const noexcept;
+};
 
 // Dark moves of the beam, so that the galvos are never asked to jump
 // further than they can follow while the beam is off.
@@ -17,12 +29,13 @@ struct TransitionBlankingSettings {
   // The largest move between two dark points, in DAC units of the 16-bit
   // range, on either axis; 0 counts as 1. Default 2048, a 32nd of the range.
   std::uint16_t largestStep = 2048;
-  // Dark points at the start of a dark move, so that the colours are off
-  // before the mirrors move. Default 4.
-  std::uint16_t dwellBefore = 4;
-  // Dark points at the end of a dark move, so that the mirrors have settled
-  // before the colours light. Default 6.
-  std::uint16_t dwellAfter = 6;
+  // The dark wait at the start of a dark move, so that the colours are off
+  // before the mirrors move (a lit stretch's end dwell). Default 100 us.
+  PointTime dwellBefore{.microseconds = 100};
+  // The dark wait at the end of a dark move, so that the mirrors have
+  // settled before the colours light (the next stretch's start dwell).
+  // Default 400 us.
+  PointTime dwellAfter{.microseconds = 400};
 };
 
 // Where on the scan range the movie is drawn, per axis.
@@ -45,12 +58,17 @@ struct ScanAreaSettings {
 struct StaticBeamGuardSettings {
   // Whether a lit beam that stays still too long is blanked. Default on.
   bool enabled = true;
-  // How far the beam may wander, in DAC units, and still count as still.
-  // Default 512.
+  // How far the beam may wander about a spot, in DAC units, and still count
+  // as still there. Default 512.
   std::uint16_t radius = 512;
-  // The longest a lit beam may stay within `radius` of one place, in
-  // milliseconds; at least one point always lights. Default 10.
-  std::uint32_t longestStillMs = 10;
+  // Lit points that stay within a box this wide on both axes count as
+  // still, however many spots they visit: a figure too small to spread
+  // the power. Default 1024.
+  std::uint16_t smallestExtent = 1024;
+  // The longest a lit beam may stay on a few spots or within the smallest
+  // extent, in microseconds; at least one point always lights. Default
+  // 10 000.
+  std::uint32_t longestStillMicroseconds = 10000;
 };
 
 struct OutputSettings {
@@ -60,10 +78,10 @@ struct OutputSettings {
   // long as its points take. Default 0.
   std::uint32_t framesPerSecond = 0;
   TransitionBlankingSettings blanking;
-  // Points the colours are shown after their positions, to make up for
+  // How long the colours are shown after their positions, to make up for
   // colour modulators that switch faster than the mirrors move; at most
-  // kLongestColourDelay. Default 0.
-  std::uint16_t colourDelay = 0;
+  // kLongestColourDelay points. Default 0.
+  PointTime colourDelay;
   ScanAreaSettings area;
   // The brightest the colours may be, in percent (0..100) of the movie's
   // own; values beyond are held at the nearer end. Default 100.

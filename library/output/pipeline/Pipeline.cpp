@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "output/pipeline/Pipeline.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "output/pipeline/FramePoints.h"
@@ -10,8 +11,9 @@ namespace qln::output {
 Pipeline::Pipeline(const OutputSettings &settings) noexcept
     : area_(settings.area),
       power_(settings.maxPowerPercent),
-      blanking_(settings.blanking),
-      colourDelay_(settings.colourDelay),
+      blanking_(settings.blanking, settings.pointsPerSecond),
+      colourDelay_(static_cast<std::uint16_t>(
+          std::min<std::uint32_t>(settings.colourDelay.PointsAt(settings.pointsPerSecond), kLongestColourDelay))),
       guard_(settings.guard, settings.pointsPerSecond) {}
 
 // The steps in the order they must run: the area and the power change the

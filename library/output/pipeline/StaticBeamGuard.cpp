@@ -8,7 +8,7 @@ namespace qln::output {
 StaticBeamGuard::StaticBeamGuard(const StaticBeamGuardSettings &settings, std::uint32_t pointsPerSecond) noexcept
     : enabled_(settings.enabled),
       squaredRadius_(std::int64_t{settings.radius} * settings.radius),
-      longestStill_(std::max<std::uint64_t>(std::uint64_t{settings.longestStillMs} * pointsPerSecond / 1000, 1)) {}
+      longestStill_(std::max<std::uint64_t>(std::uint64_t{settings.longestStillMicroseconds} * pointsPerSecond / 1000000, 1)) {}
 
 void StaticBeamGuard::Apply(std::span<OutputPoint> points) noexcept {
   if (!enabled_) {

@@ -20,13 +20,16 @@ OutputPoint DarkAt(std::int64_t x, std::int64_t y) noexcept {
 
 }  // namespace
 
-TransitionBlanking::TransitionBlanking(const TransitionBlankingSettings &settings) noexcept : settings_(settings) {
+TransitionBlanking::TransitionBlanking(const TransitionBlankingSettings &settings, std::uint32_t pointsPerSecond) noexcept
+    : settings_(settings),
+      dwellBefore_(settings.dwellBefore.PointsAt(pointsPerSecond)),
+      dwellAfter_(settings.dwellAfter.PointsAt(pointsPerSecond)) {
   settings_.largestStep = std::max<std::uint16_t>(settings_.largestStep, 1);
 }
 
 void TransitionBlanking::AppendDarkMove(OutputPoint to, std::vector<OutputPoint> &out) const {
   const OutputPoint from = last_;
-  out.insert(out.end(), settings_.dwellBefore, DarkAt(from.x, from.y));
+  out.insert(out.end(), dwellBefore_, DarkAt(from.x, from.y));
   // Equal steps, each no larger than the largest, the last of them landing
   // on the target; the positions are exact in 64 bits.
   const std::int64_t steps = (MoveSize(from, to) + settings_.largestStep - 1) / settings_.largestStep;
@@ -35,7 +38,7 @@ void TransitionBlanking::AppendDarkMove(OutputPoint to, std::vector<OutputPoint>
   for (std::int64_t step = 1; step < steps; ++step) {
     out.push_back(DarkAt(from.x + dx * step / steps, from.y + dy * step / steps));
   }
-  out.insert(out.end(), settings_.dwellAfter, DarkAt(to.x, to.y));
+  out.insert(out.end(), dwellAfter_, DarkAt(to.x, to.y));
 }
 
 Status TransitionBlanking::Append(std::span<const OutputPoint> frame, std::vector<OutputPoint> &out) noexcept {

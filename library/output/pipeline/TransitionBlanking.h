@@ -19,7 +19,8 @@ namespace qln::output {
 // own. The movie's points all stay, in their order; every added one is dark.
 class TransitionBlanking {
  public:
-  explicit TransitionBlanking(const TransitionBlankingSettings &settings) noexcept;
+  // The dwells are taken in points at `pointsPerSecond`.
+  TransitionBlanking(const TransitionBlankingSettings &settings, std::uint32_t pointsPerSecond) noexcept;
 
   // Appends one frame's points with the dark moves into and within it; off,
   // the frame's points alone. OutOfMemory, with `out` as it was, when they do
@@ -30,6 +31,8 @@ class TransitionBlanking {
   void AppendDarkMove(OutputPoint to, std::vector<OutputPoint> &out) const;
 
   TransitionBlankingSettings settings_;
+  std::uint32_t dwellBefore_;
+  std::uint32_t dwellAfter_;
   // Where the beam was last sent. Before the first frame it rests at the
   // centre, where a DAC parks it, so the first frame is reached dark too.
   OutputPoint last_;

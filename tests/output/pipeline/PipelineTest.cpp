@@ -48,7 +48,7 @@ std::vector<std::vector<PointRecord>> MixedFrames() {
 OutputSettings EverythingOff() {
   OutputSettings settings;
   settings.blanking.enabled = false;
-  settings.colourDelay = 0;
+  settings.colourDelay = {.points = 0};
   settings.guard.enabled = false;
   return settings;
 }
@@ -93,7 +93,7 @@ TEST(Pipeline, PlansTheDarkMovesOnTheScaledPositions) {
 TEST(Pipeline, GuardsTheDelayedColours) {
   OutputSettings settings = EverythingOff();
   settings.pointsPerSecond = 1000;
-  settings.colourDelay = 3;
+  settings.colourDelay = {.points = 3};
   settings.guard = {true, 100, 5};
   Pipeline pipeline(settings);
   std::vector<PointRecord> frame(20, record::Make(0, 0, 0, 0, 255, 255, 255, 0));

@@ -19,7 +19,7 @@ using test::Lit;
 using Frames = std::vector<std::vector<OutputPoint>>;
 
 std::vector<OutputPoint> Blanked(const TransitionBlankingSettings &settings, const Frames &frames) {
-  TransitionBlanking blanking(settings);
+  TransitionBlanking blanking(settings, 30000);
   std::vector<OutputPoint> out;
   for (const std::vector<OutputPoint> &frame : frames) {
     EXPECT_TRUE(blanking.Append(frame, out));
@@ -96,7 +96,7 @@ class TransitionBlankingMovie : public ::testing::TestWithParam<MovieCase> {};
 TEST_P(TransitionBlankingMovie, KeepsEveryPointAndNeverJumpsDark) {
   const MovieCase &row = GetParam();
   const std::int32_t step = std::max<std::int32_t>(row.settings.largestStep, 1);
-  TransitionBlanking blanking(row.settings);
+  TransitionBlanking blanking(row.settings, 30000);
   std::vector<OutputPoint> out;
   OutputPoint previous = Dark(0, 0);
   for (std::size_t f = 0; f < row.frames.size(); ++f) {
