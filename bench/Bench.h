@@ -55,5 +55,6 @@ void RegisterThreadBenchmarks(Session &session);
 void RegisterConvertBenchmarks(Session &session);
 void RegisterMemoryBenchmarks(Session &session);
 void RegisterOutputBenchmarks(Session &session);
+void RegisterSignalBenchmarks(Session &session);
 
 }  // namespace qln::bench

@@ -107,6 +107,7 @@ int main(int argc, char **argv) {
   RegisterConvertBenchmarks(session);
   RegisterMemoryBenchmarks(session);
   RegisterOutputBenchmarks(session);
+  RegisterSignalBenchmarks(session);
 
   Collector collector(session.summary);
   benchmark::RunSpecifiedBenchmarks(&collector);

@@ -82,4 +82,6 @@ bool ChildProcess::Wait() {
   return waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+bool ChildProcess::Signal(int signal) { return pid_ > 0 && ::kill(pid_, signal) == 0; }
+
 }  // namespace qln::bench

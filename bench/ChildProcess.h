@@ -27,6 +27,8 @@ class ChildProcess {
   std::optional<std::string> ReadLine();
   // Waits for it to end: true when it ended with status 0.
   bool Wait();
+  // Sends it `signal`; false when it has ended already.
+  bool Signal(int signal);
 
  private:
   pid_t pid_ = -1;

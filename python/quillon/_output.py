@@ -14,7 +14,8 @@ if TYPE_CHECKING:
 
 __all__ = ["PlayStatus", "Dac", "find_dacs"]
 
-_POINTS_PER_SECOND, _FRAMES_PER_SECOND, _POWER = 1, 2, 12
+_POINTS_PER_SECOND, _FRAMES_PER_SECOND, _BLANKING_STEP, _POWER = 1, 2, 4, 12
+_DWELL_END_US, _DWELL_START_US, _COLOR_DELAY_US = 16, 17, 18
 _STATE, _POINTS_SENT, _FRAMES_SENT, _UNDERRUNS = 1, 2, 3, 5
 
 
@@ -33,10 +34,29 @@ def _with_output(library: PathLike | None) -> Library:
     return loaded
 
 
-def find_dacs(seconds: float = 2.0, *, library: PathLike | None = None) -> list[str]:
-    """Listens ``seconds`` for DACs on the network and answers their addresses (``etherdream://...``, ``idn://...``)."""
+_FIND_ON_INTERFACE, _FIND_AT_ADDRESS = 1, 2
+
+
+def find_dacs(seconds: float = 2.0, *, interface: str | None = None, address: str | None = None,
+              library: PathLike | None = None) -> list[str]:
+    """Listens ``seconds`` for DACs on the network and answers their addresses (``etherdream://...``, ``idn://...``).
+
+    ``interface``, the IPv4 address of one of this machine's interfaces,
+    looks through that interface alone; ``address``, a DAC's address or
+    host name, asks that DAC alone.
+    """
     loaded = _with_output(library)
-    found = loaded.FindDacs(round(seconds * 1000))
+    if interface is not None and address is not None:
+        raise ValueError("find_dacs takes an interface or an address, not both")
+    milliseconds = round(seconds * 1000)
+    through = [(text, how) for text, how in ((interface, _FIND_ON_INTERFACE), (address, _FIND_AT_ADDRESS))
+               if text is not None]
+    if not through:
+        found = loaded.FindDacs(milliseconds)
+    elif loaded.FindDacsAt is None:
+        raise Error("this Quillon library looks for DACs on every interface only")
+    else:
+        found = loaded.FindDacsAt(through[0][0].encode(), through[0][1], milliseconds)
     if found < 0:
         raise loaded.fail("cannot look for DACs", found)
     return [loaded.GetFoundDac(index).decode() for index in range(found)]
@@ -81,20 +101,27 @@ class Dac:
             self._library.StopDac(self._number)
 
     def play(self, movie: Movie, *, pps: int = 30000, fps: int = 0, frames: range | None = None, loops: int = 1,
-             power: int = 100) -> PlayStatus:
+             power: int = 100, dwell_start_us: int = 400, dwell_end_us: int = 100, colour_delay_us: int = 0,
+             max_step: int = 2048) -> PlayStatus:
         """Plays ``movie`` and returns once it is played or stopped.
 
         ``pps`` points a second; ``fps`` movie frames a second (frames
         repeated or left out to keep it), 0 to show each frame once for as
         long as its points take; ``frames`` the frame numbers to play, a
         range of step 1, None for all; ``loops`` times through them, 0 until
-        stopped; ``power`` the most power in percent of the movie's colours.
-        The library's own safety steps (dark moves, a still beam blanked)
-        stay on.
+        stopped; ``power`` the most power in percent of the movie's colours;
+        ``dwell_start_us`` the dark wait before the beam lights after a dark
+        move and ``dwell_end_us`` the one before it moves, in microseconds;
+        ``colour_delay_us`` how long the colours lag their positions;
+        ``max_step`` the largest dark move in DAC units. The library's own
+        safety steps (dark moves, a still beam blanked) stay on.
         """
         number = self._checked_number()
         for name, setting, value in (("pps", _POINTS_PER_SECOND, pps), ("fps", _FRAMES_PER_SECOND, fps),
-                                     ("power", _POWER, power)):
+                                     ("power", _POWER, power), ("dwell_start_us", _DWELL_START_US, dwell_start_us),
+                                     ("dwell_end_us", _DWELL_END_US, dwell_end_us),
+                                     ("colour_delay_us", _COLOR_DELAY_US, colour_delay_us),
+                                     ("max_step", _BLANKING_STEP, max_step)):
             result = self._library.SetDacSetting(number, setting, value)
             if result < 0:
                 raise self._library.fail(f"cannot set {name} to {value} on {self.url}", result)

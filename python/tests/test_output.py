@@ -84,6 +84,9 @@ def test_a_dac_that_is_not_there_is_an_error_with_its_words(samples: pathlib.Pat
     ({"pps": 0}, quillon.Error, "cannot set pps to 0"),
     ({"fps": 1001}, quillon.Error, "cannot set fps to 1001"),
     ({"power": 101}, quillon.Error, "cannot set power to 101"),
+    ({"pps": 100001}, quillon.Error, "at most 100000 points a second"),
+    ({"dwell_start_us": 100001}, quillon.Error, "cannot set dwell_start_us to 100001"),
+    ({"max_step": 0}, quillon.Error, "cannot set max_step to 0"),
     ({"frames": range(3, 1)}, ValueError, "range"),
     ({"frames": range(0, 6, 2)}, ValueError, "range"),
 ])

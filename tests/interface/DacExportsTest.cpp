@@ -45,7 +45,7 @@ TEST_F(DacExports, FourDacsAreOpenAtOnce) {
 }
 
 TEST_F(DacExports, SettingsTakeTheirRangeAndNothingElse) {
-  const int32_t dac = q.OpenDac("etherdream://127.0.0.1:1");
+  const int32_t dac = q.OpenDac("idn://127.0.0.1:1");
   ASSERT_EQ(dac, 0);
   struct Case {
     int32_t setting;
@@ -68,17 +68,36 @@ TEST_F(DacExports, SettingsTakeTheirRangeAndNothingElse) {
       {QLN_DAC_GUARD, 0, 1},
       {QLN_DAC_GUARD_RADIUS, 1, 65535},
       {QLN_DAC_GUARD_STILL_MS, 1, 10000},
+      {QLN_DAC_DWELL_END_US, 0, 100000},
+      {QLN_DAC_DWELL_START_US, 0, 100000},
+      {QLN_DAC_COLOR_DELAY_US, 0, 100000},
+      {QLN_DAC_GUARD_STILL_US, 100, 10000000},
+      {QLN_DAC_GUARD_EXTENT, 0, 65535},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.setting);
     EXPECT_EQ(q.SetDacSetting(dac, c.setting, c.lowest), QLN_OK);
     EXPECT_EQ(q.SetDacSetting(dac, c.setting, c.highest), QLN_OK);
     EXPECT_EQ(q.SetDacSetting(dac, c.setting, c.lowest - 1), QLN_FAILED);
+    EXPECT_NE(std::string(q.GetLastError()), "");
     EXPECT_EQ(q.SetDacSetting(dac, c.setting, c.highest + 1), QLN_FAILED);
   }
   EXPECT_EQ(q.SetDacSetting(dac, 0, 1), QLN_FAILED);
-  EXPECT_EQ(q.SetDacSetting(dac, 16, 1), QLN_FAILED);
+  EXPECT_EQ(q.SetDacSetting(dac, 21, 1), QLN_FAILED);
   EXPECT_EQ(q.SetDacSetting(1, QLN_DAC_POWER, 50), QLN_FAILED) << "a DAC that is not open";
+  EXPECT_STREQ(q.GetLastError(), "DAC 1 is not open");
+  EXPECT_TRUE(q.CloseDac(dac));
+}
+
+// An Ether Dream shows at most 100 000 points a second: a faster rate is
+// refused as it is set, before anything is sent, naming the limit.
+TEST_F(DacExports, AnEtherDreamRefusesARateBeyondItsFastest) {
+  const int32_t dac = q.OpenDac("etherdream://127.0.0.1:1");
+  ASSERT_EQ(dac, 0);
+  EXPECT_EQ(q.SetDacSetting(dac, QLN_DAC_POINTS_PER_SECOND, 100000), QLN_OK);
+  EXPECT_STREQ(q.GetLastError(), "");
+  EXPECT_EQ(q.SetDacSetting(dac, QLN_DAC_POINTS_PER_SECOND, 100001), QLN_FAILED);
+  EXPECT_STREQ(q.GetLastError(), "an Ether Dream shows at most 100000 points a second, not 100001");
   EXPECT_TRUE(q.CloseDac(dac));
 }
 
@@ -88,7 +107,8 @@ TEST_F(DacExports, StatusAndStopOfDacsThatAreAndAreNot) {
   EXPECT_EQ(q.GetDacStatus(dac, QLN_DAC_STATE), 0);
   EXPECT_EQ(q.GetDacStatus(dac, QLN_DAC_POINTS_SENT), 0);
   EXPECT_EQ(q.GetDacStatus(dac, 0), -1);
-  EXPECT_EQ(q.GetDacStatus(dac, 6), -1);
+  EXPECT_EQ(q.GetDacStatus(dac, QLN_DAC_REFUSALS), 0);
+  EXPECT_EQ(q.GetDacStatus(dac, 7), -1);
   EXPECT_EQ(q.GetDacStatus(3, QLN_DAC_STATE), -1);
   EXPECT_TRUE(q.StopDac(dac));
   EXPECT_FALSE(q.StopDac(3));
@@ -104,6 +124,8 @@ TEST_F(DacExports, APlayIsRefusedInWordsWithoutItsDacMovieOrPeer) {
   EXPECT_EQ(q.PlayOnDac(dac, 0, 0, -1, 1), QLN_FAILED);
   EXPECT_STREQ(q.GetLastError(), "the slot holds no movie");
   ASSERT_EQ(Load("movie.ild", IldaMovieOf({3, 2}).Bytes()), 0);
+  EXPECT_EQ(q.PlayOnDac(dac, 0, 2, -1, 1), QLN_FAILED) << "nothing to play is no success";
+  EXPECT_STREQ(q.GetLastError(), "the movie has 2 frames, so frame 2 is none of them");
   EXPECT_EQ(q.PlayOnDac(dac, 0, 0, -1, 1), QLN_DAC_UNREACHABLE);
   EXPECT_NE(std::string(q.GetLastError()).find("no DAC answers at that address"), std::string::npos)
       << q.GetLastError();
