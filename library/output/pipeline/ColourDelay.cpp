@@ -5,7 +5,8 @@
 
 namespace qln::output {
 
-ColourDelay::ColourDelay(std::uint16_t points) noexcept : delay_(std::min(points, kLongestColourDelay)) {}
+ColourDelay::ColourDelay(std::uint32_t points) noexcept
+    : delay_(std::min<std::uint32_t>(points, kLongestColourDelay)) {}
 
 void ColourDelay::Apply(std::span<OutputPoint> points) noexcept {
   if (delay_ == 0) {

@@ -18,7 +18,7 @@ namespace qln::output {
 class ColourDelay {
  public:
   // `points` up to kLongestColourDelay; more are taken as that.
-  explicit ColourDelay(std::uint16_t points) noexcept;
+  explicit ColourDelay(std::uint32_t points) noexcept;
 
   void Apply(std::span<OutputPoint> points) noexcept;
 

@@ -13,12 +13,19 @@ namespace qln::output {
 // its length in points whatever the rate.
 struct PointTime {
   std::uint32_t microseconds = 0;
+  // When set, the wait in points, and the time is not used.
   std::optional<std::uint32_t> points{};
 
-  // The points it takes at `pointsPerSecond`, the time rounded up to a
-  // whole point.
+  // The points it takes at `pointsPerSecond` (0 counts as 1): the count
+  // when one is set, or else the time rounded up to a whole point, so that
+  // a wait is never shorter than asked; a time longer than the most points
+  // a count holds is that most.
   std::uint32_t PointsAt(std::uint32_t pointsPerSecond) const noexcept;
 };
+
+// The whole points that fit in `microseconds` at `pointsPerSecond` (0
+// counts as 1), rounded down, so that a limit is never longer than set.
+std::uint64_t PointsWithin(std::uint32_t microseconds, std::uint32_t pointsPerSecond) noexcept;
 
 // Dark moves of the beam, so that the galvos are never asked to jump
 // further than they can follow while the beam is off.
@@ -54,20 +61,23 @@ struct ScanAreaSettings {
 };
 
 // A beam that does not move concentrates its power on one spot, which can
-// burn what it hits and is unsafe for an audience.
+// burn what it hits and is unsafe for an audience; so does a beam that
+// keeps to a few spots or draws a figure too small to spread its power.
+// StaticBeamGuard.h tells exactly what counts as still.
 struct StaticBeamGuardSettings {
   // Whether a lit beam that stays still too long is blanked. Default on.
   bool enabled = true;
   // How far the beam may wander about a spot, in DAC units, and still count
-  // as still there. Default 512.
+  // as still there; a lit point further than this from the one before it
+  // jumps. Default 512.
   std::uint16_t radius = 512;
   // Lit points that stay within a box this wide on both axes count as
   // still, however many spots they visit: a figure too small to spread
-  // the power. Default 1024.
+  // the power; at 0 the box holds one position. Default 1024.
   std::uint16_t smallestExtent = 1024;
   // The longest a lit beam may stay on a few spots or within the smallest
-  // extent, in microseconds; at least one point always lights. Default
-  // 10 000.
+  // extent, in microseconds, taken in whole points at the point rate
+  // rounded down; at least one point always lights. Default 10 000.
   std::uint32_t longestStillMicroseconds = 10000;
 };
 

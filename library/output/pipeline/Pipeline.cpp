@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "output/pipeline/Pipeline.h"
 
-#include <algorithm>
 #include <cstddef>
 
 #include "output/pipeline/FramePoints.h"
@@ -12,8 +11,7 @@ Pipeline::Pipeline(const OutputSettings &settings) noexcept
     : area_(settings.area),
       power_(settings.maxPowerPercent),
       blanking_(settings.blanking, settings.pointsPerSecond),
-      colourDelay_(static_cast<std::uint16_t>(
-          std::min<std::uint32_t>(settings.colourDelay.PointsAt(settings.pointsPerSecond), kLongestColourDelay))),
+      colourDelay_(settings.colourDelay.PointsAt(settings.pointsPerSecond)),
       guard_(settings.guard, settings.pointsPerSecond) {}
 
 // The steps in the order they must run: the area and the power change the

@@ -20,19 +20,19 @@ OutputPoint DarkAt(std::int64_t x, std::int64_t y) noexcept {
 
 }  // namespace
 
-TransitionBlanking::TransitionBlanking(const TransitionBlankingSettings &settings, std::uint32_t pointsPerSecond) noexcept
-    : settings_(settings),
+TransitionBlanking::TransitionBlanking(const TransitionBlankingSettings &settings,
+                                       std::uint32_t pointsPerSecond) noexcept
+    : enabled_(settings.enabled),
+      largestStep_(std::max<std::int32_t>(settings.largestStep, 1)),
       dwellBefore_(settings.dwellBefore.PointsAt(pointsPerSecond)),
-      dwellAfter_(settings.dwellAfter.PointsAt(pointsPerSecond)) {
-  settings_.largestStep = std::max<std::uint16_t>(settings_.largestStep, 1);
-}
+      dwellAfter_(settings.dwellAfter.PointsAt(pointsPerSecond)) {}
 
 void TransitionBlanking::AppendDarkMove(OutputPoint to, std::vector<OutputPoint> &out) const {
   const OutputPoint from = last_;
   out.insert(out.end(), dwellBefore_, DarkAt(from.x, from.y));
   // Equal steps, each no larger than the largest, the last of them landing
   // on the target; the positions are exact in 64 bits.
-  const std::int64_t steps = (MoveSize(from, to) + settings_.largestStep - 1) / settings_.largestStep;
+  const std::int64_t steps = (MoveSize(from, to) + largestStep_ - 1) / largestStep_;
   const std::int64_t dx = std::int64_t{to.x} - from.x;
   const std::int64_t dy = std::int64_t{to.y} - from.y;
   for (std::int64_t step = 1; step < steps; ++step) {
@@ -44,7 +44,7 @@ void TransitionBlanking::AppendDarkMove(OutputPoint to, std::vector<OutputPoint>
 Status TransitionBlanking::Append(std::span<const OutputPoint> frame, std::vector<OutputPoint> &out) noexcept {
   const std::size_t start = out.size();
   try {
-    if (!settings_.enabled) {
+    if (!enabled_) {
       out.insert(out.end(), frame.begin(), frame.end());
       return {};
     }
@@ -52,7 +52,7 @@ Status TransitionBlanking::Append(std::span<const OutputPoint> frame, std::vecto
     for (const OutputPoint &point : frame) {
       // Between frames every jump is dark, as the movie never drew it; within
       // one, only the jumps the movie made dark.
-      if ((first || point.IsDark()) && MoveSize(last_, point) > settings_.largestStep) {
+      if ((first || point.IsDark()) && MoveSize(last_, point) > largestStep_) {
         AppendDarkMove(point, out);
       }
       out.push_back(point);

@@ -30,7 +30,10 @@ class TransitionBlanking {
  private:
   void AppendDarkMove(OutputPoint to, std::vector<OutputPoint> &out) const;
 
-  TransitionBlankingSettings settings_;
+  bool enabled_;
+  // At least 1, so that every move takes steps.
+  std::int32_t largestStep_;
+  // The dwells in points.
   std::uint32_t dwellBefore_;
   std::uint32_t dwellAfter_;
   // Where the beam was last sent. Before the first frame it rests at the

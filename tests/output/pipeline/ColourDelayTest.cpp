@@ -26,7 +26,7 @@ OutputPoint Numbered(std::size_t place) {
 
 struct DelayCase {
   const char *name;
-  std::uint16_t delay;
+  std::uint32_t delay;
   // The delay the stream shows, which differs from the one asked where
   // that is beyond the longest.
   std::size_t shown;
@@ -64,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DelayCase{"LongerThanAFrame", 5, 5, {2, 2, 2, 10}},
                       DelayCase{"EmptyFramesBetween", 2, 2, {3, 0, 3, 0, 3}},
                       DelayCase{"TheLongest", kLongestColourDelay, kLongestColourDelay, {300, 300}},
-                      DelayCase{"BeyondTheLongestIsTheLongest", 1000, kLongestColourDelay, {700}}),
+                      DelayCase{"BeyondTheLongestIsTheLongest", 1000, kLongestColourDelay, {700}},
+                      DelayCase{"BeyondSixteenBitsIsTheLongest", 65536 + 10, kLongestColourDelay, {300}}),
     qln::test::CaseName());
 
 }  // namespace

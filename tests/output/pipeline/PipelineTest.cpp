@@ -10,6 +10,7 @@
 #include "Points.h"
 #include "output/pipeline/FramePoints.h"
 #include "output/pipeline/Pipeline.h"
+#include "support/CaseName.h"
 
 namespace qln::output {
 namespace {
@@ -77,7 +78,7 @@ std::int32_t LargestMove(const std::vector<OutputPoint> &points) {
 TEST(Pipeline, PlansTheDarkMovesOnTheScaledPositions) {
   OutputSettings settings = EverythingOff();
   settings.area.x = {0.5, 0};
-  settings.blanking = {true, 1000, 0, 0};
+  settings.blanking = {.largestStep = 1000, .dwellBefore = {.points = 0}, .dwellAfter = {.points = 0}};
   Pipeline pipeline(settings);
   std::vector<OutputPoint> sent;
   ASSERT_TRUE(pipeline.AppendFrame(std::vector{record::Make(0, 0, 0, 0, 255, 255, 255, 0)}, sent));
@@ -87,25 +88,133 @@ TEST(Pipeline, PlansTheDarkMovesOnTheScaledPositions) {
   EXPECT_LE(LargestMove(sent), 1000);
 }
 
-// The guard judges the colours as the DAC shows them, after the delay: a
-// beam that moves away lights there, however long the delayed colours of
-// its still stretch come after it.
+// The guard judges the colours where the DAC shows them, after the delay:
+// colours the delay carries from a moving beam onto a still dwell make a
+// still lit beam, which it blanks, and which nothing after it lights again.
 TEST(Pipeline, GuardsTheDelayedColours) {
   OutputSettings settings = EverythingOff();
   settings.pointsPerSecond = 1000;
-  settings.colourDelay = {.points = 3};
-  settings.guard = {true, 100, 5};
+  settings.colourDelay = {.points = 10};
+  settings.guard = {.radius = 100, .smallestExtent = 0, .longestStillMicroseconds = 5000};
   Pipeline pipeline(settings);
-  std::vector<PointRecord> frame(20, record::Make(0, 0, 0, 0, 255, 255, 255, 0));
-  frame.insert(frame.end(), 3, record::Make(5000, 0, 0, 0, 255, 255, 255, 0));
+  std::vector<PointRecord> frame;
+  std::vector<OutputPoint> expected;
+  for (std::int16_t i = 0; i < 10; ++i) {
+    const auto x = static_cast<std::int16_t>(-30000 + 3000 * i);
+    frame.push_back(record::Make(x, 0, 0, 0, 255, 255, 255, 0));
+    expected.push_back(Dark(x, 0));
+  }
+  frame.insert(frame.end(), 20, record::Make(0, 0, 0, record::kBlanked, 0, 0, 0, 0));
+  expected.insert(expected.end(), 5, Lit(0, 0));
+  expected.insert(expected.end(), 15, Dark(0, 0));
   std::vector<OutputPoint> sent;
   ASSERT_TRUE(pipeline.AppendFrame(frame, sent));
-  std::vector<OutputPoint> expected(3, Dark(0, 0));
-  expected.insert(expected.end(), 5, Lit(0, 0));
-  expected.insert(expected.end(), 12, Dark(0, 0));
-  expected.insert(expected.end(), 3, Lit(5000, 0));
   EXPECT_EQ(sent, expected);
 }
+
+struct TimeCase {
+  const char *name;
+  std::uint32_t pointsPerSecond;
+  PointTime dwellBefore;
+  PointTime dwellAfter;
+  PointTime colourDelay;
+  // The points each takes.
+  std::size_t before;
+  std::size_t after;
+  std::size_t delay;
+};
+
+void PrintTo(const TimeCase &row, std::ostream *out) { *out << row.name; }
+
+class PipelineTimes : public ::testing::TestWithParam<TimeCase> {};
+
+// A still stretch where the beam starts, long enough to show the longest
+// colour delay, then a jump of 10000 units: the dark points the jump leaves
+// at its start and at its target are the dwells, and the lit stretch's
+// first lit point shows the delay.
+TEST_P(PipelineTimes, TakeThesePointsAtTheRate) {
+  const TimeCase &row = GetParam();
+  OutputSettings settings = EverythingOff();
+  settings.pointsPerSecond = row.pointsPerSecond;
+  settings.blanking = {.dwellBefore = row.dwellBefore, .dwellAfter = row.dwellAfter};
+  settings.colourDelay = row.colourDelay;
+  Pipeline pipeline(settings);
+  constexpr std::size_t kStill = 300;
+  std::vector<OutputPoint> sent;
+  ASSERT_TRUE(pipeline.AppendFrame(std::vector(kStill, record::Make(0, 0, 0, 0, 255, 255, 255, 0)), sent));
+  ASSERT_TRUE(pipeline.AppendFrame(std::vector{record::Make(10000, 0, 0, 0, 255, 255, 255, 1)}, sent));
+  const auto at = [&sent](std::int16_t x) {
+    return static_cast<std::size_t>(std::count_if(
+        sent.begin(), sent.end(), [x](const OutputPoint &point) { return point.x == x && point.y == 0; }));
+  };
+  EXPECT_EQ(at(0) - kStill, row.before);
+  EXPECT_EQ(at(10000) - 1, row.after);
+  const auto firstLit =
+      std::find_if(sent.begin(), sent.end(), [](const OutputPoint &point) { return !point.IsDark(); });
+  EXPECT_EQ(static_cast<std::size_t>(firstLit - sent.begin()), row.delay);
+}
+
+constexpr PointTime kEndDwell{.microseconds = 100};
+constexpr PointTime kStartDwell{.microseconds = 400};
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, PipelineTimes,
+    ::testing::Values(TimeCase{"TheDefaultsAt30000", 30000, kEndDwell, kStartDwell, {}, 3, 12, 0},
+                      TimeCase{"TheDefaultsAt100000", 100000, kEndDwell, kStartDwell, {}, 10, 40, 0},
+                      TimeCase{"TheDefaultsAt12000AreRoundedUp", 12000, kEndDwell, kStartDwell, {}, 2, 5, 0},
+                      TimeCase{"AColourDelayInTime", 30000, kEndDwell, kStartDwell, {.microseconds = 100}, 3, 12, 3},
+                      TimeCase{
+                          "AColourDelayIsRoundedUp", 12000, kEndDwell, kStartDwell, {.microseconds = 250}, 2, 5, 3},
+                      TimeCase{"CountsWinAt100000",
+                               100000,
+                               {.microseconds = 100, .points = 1},
+                               {.microseconds = 400, .points = 2},
+                               {.microseconds = 100, .points = 4},
+                               1,
+                               2,
+                               4},
+                      TimeCase{"CountsWinAt12000",
+                               12000,
+                               {.microseconds = 100, .points = 1},
+                               {.microseconds = 400, .points = 2},
+                               {.microseconds = 100, .points = 4},
+                               1,
+                               2,
+                               4},
+                      TimeCase{"CountsOfNoneWin",
+                               30000,
+                               {.microseconds = 100, .points = 0},
+                               {.microseconds = 400, .points = 0},
+                               {.microseconds = 100, .points = 0},
+                               0,
+                               0,
+                               0},
+                      TimeCase{"TheLongestTimesAtAMillion",
+                               1'000'000,
+                               {.microseconds = 100'000},
+                               {.microseconds = 100'000},
+                               {.microseconds = 100'000},
+                               100'000,
+                               100'000,
+                               kLongestColourDelay},
+                      TimeCase{"TheLargestCountsAtAMillion",
+                               1'000'000,
+                               {.points = 1000},
+                               {.points = 1000},
+                               {.points = kLongestColourDelay},
+                               1000,
+                               1000,
+                               kLongestColourDelay},
+                      TimeCase{"AColourDelayBeyondSixteenBitsIsTheLongest",
+                               1'000'000,
+                               kEndDwell,
+                               kStartDwell,
+                               {.microseconds = 65536 + 10},
+                               100,
+                               400,
+                               kLongestColourDelay},
+                      TimeCase{"NoRateCountsAsOne", 0, kEndDwell, kStartDwell, {}, 1, 1, 0}),
+    qln::test::CaseName());
 
 TEST(Pipeline, DimsBeforeItSends) {
   OutputSettings settings = EverythingOff();

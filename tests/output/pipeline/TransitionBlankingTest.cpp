@@ -42,7 +42,13 @@ TEST_P(TransitionBlankingExactly, AddsTheseDarkPoints) {
   EXPECT_EQ(Blanked(GetParam().settings, GetParam().frames), GetParam().expected);
 }
 
-constexpr TransitionBlankingSettings kStep10Dwell1{true, 10, 1, 1};
+// Blanking with its dwells as counts of points, which the rows show as
+// they are.
+TransitionBlankingSettings InPoints(std::uint16_t step, std::uint32_t before, std::uint32_t after) {
+  return {.largestStep = step, .dwellBefore = {.points = before}, .dwellAfter = {.points = after}};
+}
+
+const TransitionBlankingSettings kStep10Dwell1 = InPoints(10, 1, 1);
 
 INSTANTIATE_TEST_SUITE_P(
     Moves, TransitionBlankingExactly,
@@ -56,11 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {{Lit(0, 0), Lit(5, 0)}, {Lit(30, 0)}},
                   {Lit(0, 0), Lit(5, 0), Dark(5, 0), Dark(13, 0), Dark(21, 0), Dark(30, 0), Lit(30, 0)}},
         ExactCase{"FromTheCentreToTheFirstFrame",
-                  {true, 10, 2, 0},
+                  InPoints(10, 2, 0),
                   {{Lit(-25, 20)}},
                   {Dark(0, 0), Dark(0, 0), Dark(-8, 6), Dark(-16, 13), Lit(-25, 20)}},
         ExactCase{"WithinAFrameToADarkPoint",
-                  {true, 10, 0, 2},
+                  InPoints(10, 0, 2),
                   {{Lit(0, 0), Dark(0, 20), Lit(0, 20)}},
                   {Lit(0, 0), Dark(0, 10), Dark(0, 20), Dark(0, 20), Dark(0, 20), Lit(0, 20)}},
         ExactCase{"ALitJumpWithinAFrameIsTheMovies",
@@ -69,9 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {Lit(0, 0), Lit(1000, 1000)}},
         ExactCase{
             "AMoveOfExactlyTheStepIsNoJump", kStep10Dwell1, {{Lit(10, -10)}, {Dark(0, 0)}}, {Lit(10, -10), Dark(0, 0)}},
-        ExactCase{"ZeroStepCountsAsOne", {true, 0, 0, 0}, {{Lit(3, 0)}}, {Dark(1, 0), Dark(2, 0), Lit(3, 0)}},
+        ExactCase{"ZeroStepCountsAsOne", InPoints(0, 0, 0), {{Lit(3, 0)}}, {Dark(1, 0), Dark(2, 0), Lit(3, 0)}},
         ExactCase{"Off",
-                  {false, 10, 1, 1},
+                  {.enabled = false, .largestStep = 10, .dwellBefore = {.points = 1}, .dwellAfter = {.points = 1}},
                   {{Lit(0, 0), Dark(500, 0)}, {Lit(-500, 0)}},
                   {Lit(0, 0), Dark(500, 0), Lit(-500, 0)}}),
     qln::test::CaseName());
@@ -125,18 +131,18 @@ INSTANTIATE_TEST_SUITE_P(
     Movies, TransitionBlankingMovie,
     ::testing::Values(
         MovieCase{"CornerToCornerInSmallSteps",
-                  {true, 1000, 3, 5},
+                  InPoints(1000, 3, 5),
                   {{Lit(-32768, -32768), Lit(-32000, -32768)}, {Lit(32767, 32767)}, {Lit(-32768, 32767)}}},
-        MovieCase{"AcrossTheWholeRangeOneUnitAtATime", {true, 1, 0, 0}, {{Lit(-32768, 0)}, {Lit(32767, 0)}}},
-        MovieCase{"AStepAsLargeAsTheRange", {true, 65535, 1, 1}, {{Lit(-32768, 32767)}, {Dark(32767, -32768)}}},
+        MovieCase{"AcrossTheWholeRangeOneUnitAtATime", InPoints(1, 0, 0), {{Lit(-32768, 0)}, {Lit(32767, 0)}}},
+        MovieCase{"AStepAsLargeAsTheRange", InPoints(65535, 1, 1), {{Lit(-32768, 32767)}, {Dark(32767, -32768)}}},
         MovieCase{"UnevenDiagonals",
-                  {true, 7, 1, 2},
+                  InPoints(7, 1, 2),
                   {{Lit(0, 0), Dark(-100, 33), Lit(-100, 33), Dark(250, -17)}, {Dark(1, 1), Lit(-3, 99)}}},
         MovieCase{"DarkJumpsWithinFrames",
-                  {true, 500, 0, 0},
+                  InPoints(500, 0, 0),
                   {{Lit(0, 0), Lit(10000, 0), Dark(-10000, 5000), Lit(-10000, 5000), Dark(30000, -30000)},
                    {Lit(-31000, 31000), Dark(31000, -31000)}}},
-        MovieCase{"EmptyFramesBetween", {true, 100, 2, 2}, {{Lit(0, 0)}, {}, {Lit(5000, 5000)}, {}, {Lit(0, 0)}}}),
+        MovieCase{"EmptyFramesBetween", InPoints(100, 2, 2), {{Lit(0, 0)}, {}, {Lit(5000, 5000)}, {}, {Lit(0, 0)}}}),
     qln::test::CaseName());
 
 }  // namespace
