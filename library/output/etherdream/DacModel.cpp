@@ -2,9 +2,12 @@
 #include "output/etherdream/DacModel.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdio>
 
 #include "output/etherdream/CommandBytes.h"
+#include "output/etherdream/CommandName.h"
 
 namespace qln::output::etherdream {
 namespace {
@@ -16,10 +19,22 @@ struct Overloaded : Visitors... {
 template <typename... Visitors>
 Overloaded(Visitors...) -> Overloaded<Visitors...>;
 
+const char *StateName(PlaybackState playback) noexcept {
+  switch (playback) {
+    case PlaybackState::Idle:
+      return "idle";
+    case PlaybackState::Prepared:
+      return "prepared";
+    case PlaybackState::Playing:
+      return "playing";
+  }
+  return "in no known state";
+}
+
 }  // namespace
 
-DacModel::DacModel(const Clock &clock, PointSink &sink, DacModelSettings settings)
-    : clock_(clock), sink_(sink), settings_(settings), points_(settings.bufferCapacity) {}
+DacModel::DacModel(const Clock &clock, PointSink &sink, DacModelSettings settings, ViolationSink *violations)
+    : clock_(clock), sink_(sink), settings_(settings), violations_(violations), points_(settings.bufferCapacity) {}
 
 void DacModel::Connect() noexcept {
   reader_.Reset();
@@ -32,6 +47,9 @@ void DacModel::Disconnect() noexcept {
   CatchUp();
   reader_.Reset();
   storingData_ = false;
+  if (playback_ == PlaybackState::Playing) {
+    sink_.Blank(clock_.Now());
+  }
   if (playback_ != PlaybackState::Idle) {
     EmptyBuffers();
     playback_ = PlaybackState::Idle;
@@ -65,45 +83,47 @@ void DacModel::TakeReplies(std::size_t count) noexcept {
 }
 
 void DacModel::Handle(const CommandPiece &piece) noexcept {
-  std::visit(Overloaded{
-                 [this](const SimpleCommand &simple) { Apply(EventOf(simple), simple.command); },
-                 [this](const BeginCommand &begin) {
-                   DacEvent event = DacEvent::RateOutOfRange;
-                   if (RateInRange(begin.pointRate)) {
-                     event = pointCount_ > 0 ? DacEvent::BeginWithPoints : DacEvent::BeginWithoutPoints;
-                   }
-                   commandRate_ = begin.pointRate;
-                   Apply(event, command::kBegin);
-                 },
-                 [this](const RateCommand &rate) {
-                   DacEvent event = DacEvent::RateOutOfRange;
-                   if (RateInRange(rate.pointRate)) {
-                     event = rateCount_ < rates_.size() ? DacEvent::RateFits : DacEvent::RateQueueFull;
-                   }
-                   commandRate_ = rate.pointRate;
-                   Apply(event, command::kQueueRate);
-                 },
-                 [this](const DataHeader &head) {
-                   // The points go in as they come, so the room is judged by
-                   // the head; it only grows while they come.
-                   const bool fits = head.count <= settings_.bufferCapacity - pointCount_;
-                   storingData_ = false;
-                   const DacTransition transition =
-                       Apply(fits ? DacEvent::PointsFit : DacEvent::TooManyPoints, command::kData, head.count == 0);
-                   dataReply_ = transition.reply.value_or(Response::Invalid);
-                 },
-                 [this](const DataPoint &data) {
-                   if (storingData_) {
-                     Store(data.point);
-                   }
-                   if (data.last) {
-                     Reply(dataReply_, command::kData);
-                     storingData_ = false;
-                   }
-                 },
-                 [this](const UnknownCommand &unknown) { Apply(DacEvent::UnknownCommand, unknown.command); },
-             },
-             piece);
+  std::visit(
+      Overloaded{
+          [this](const SimpleCommand &simple) { Apply(EventOf(simple), simple.command, clock_.Now()); },
+          [this](const BeginCommand &begin) {
+            DacEvent event = DacEvent::RateOutOfRange;
+            if (RateInRange(begin.pointRate)) {
+              event = pointCount_ > 0 ? DacEvent::BeginWithPoints : DacEvent::BeginWithoutPoints;
+            }
+            commandRate_ = begin.pointRate;
+            Apply(event, command::kBegin, clock_.Now());
+          },
+          [this](const RateCommand &rate) {
+            DacEvent event = DacEvent::RateOutOfRange;
+            if (RateInRange(rate.pointRate)) {
+              event = rateCount_ < rates_.size() ? DacEvent::RateFits : DacEvent::RateQueueFull;
+            }
+            commandRate_ = rate.pointRate;
+            Apply(event, command::kQueueRate, clock_.Now());
+          },
+          [this](const DataHeader &head) {
+            // The points go in as they come, so the room is judged by
+            // the head; it only grows while they come.
+            const bool fits = head.count <= settings_.bufferCapacity - pointCount_;
+            storingData_ = false;
+            commandPoints_ = head.count;
+            const DacTransition transition = Apply(fits ? DacEvent::PointsFit : DacEvent::TooManyPoints, command::kData,
+                                                   clock_.Now(), head.count == 0);
+            dataReply_ = transition.reply.value_or(Response::Invalid);
+          },
+          [this](const DataPoint &data) {
+            if (storingData_) {
+              Store(data.point);
+            }
+            if (data.last) {
+              Reply(dataReply_, command::kData);
+              storingData_ = false;
+            }
+          },
+          [this](const UnknownCommand &unknown) { Apply(DacEvent::UnknownCommand, unknown.command, clock_.Now()); },
+      },
+      piece);
 }
 
 DacEvent DacModel::EventOf(const SimpleCommand &simple) const noexcept {
@@ -123,15 +143,55 @@ DacEvent DacModel::EventOf(const SimpleCommand &simple) const noexcept {
 
 bool DacModel::RateInRange(std::uint32_t rate) const noexcept { return rate > 0 && rate <= settings_.maxPointRate; }
 
-DacTransition DacModel::Apply(DacEvent event, std::uint8_t command, bool replyNow) noexcept {
+DacTransition DacModel::Apply(DacEvent event, std::uint8_t command, Clock::TimePoint at, bool replyNow) noexcept {
   const DacTransition transition = Transition(lightEngine_, playback_, event);
+  NoteViolation(event, command, transition, at);
+  const bool wasPlaying = playback_ == PlaybackState::Playing;
   Perform(transition.action);
   lightEngine_ = transition.lightEngine;
   playback_ = transition.playback;
+  if (wasPlaying && playback_ != PlaybackState::Playing) {
+    sink_.Blank(at);
+  }
   if (transition.reply && replyNow) {
     Reply(*transition.reply, command);
   }
   return transition;
+}
+
+void DacModel::NoteViolation(DacEvent event, std::uint8_t command, const DacTransition &transition,
+                             Clock::TimePoint at) const noexcept {
+  const bool refused = transition.reply.has_value() && *transition.reply != Response::Ack;
+  if (violations_ == nullptr || (!refused && transition.action != DacAction::Underflow)) {
+    return;
+  }
+  std::array<char, 160> what{};
+  const char *name = CommandName(command);
+  if (transition.action == DacAction::Underflow) {
+    name = "the playback";
+    std::snprintf(what.data(), what.size(), "the buffer ran dry after %u points: an underrun",
+                  unsigned{shownInStream_});
+  } else if (*transition.reply == Response::StopCondition) {
+    std::snprintf(what.data(), what.size(), "refused in emergency stop (a clear emergency stop comes first)");
+  } else if (event == DacEvent::UnknownCommand) {
+    std::snprintf(what.data(), what.size(),
+                  "byte 0x%02X opens no command, so the light engine stops as on an emergency stop", unsigned{command});
+  } else if (*transition.reply == Response::Full && event == DacEvent::TooManyPoints) {
+    std::snprintf(what.data(), what.size(), "%u points overflow the buffer (%zu of %u held)", unsigned{commandPoints_},
+                  pointCount_, unsigned{settings_.bufferCapacity});
+  } else if (*transition.reply == Response::Full) {
+    std::snprintf(what.data(), what.size(), "the queue of rates is full (%zu held)", rateCount_);
+  } else if (event == DacEvent::RateOutOfRange && playback_ != PlaybackState::Idle) {
+    std::snprintf(what.data(), what.size(), "a rate of %u points a second is outside 1 to %u", unsigned{commandRate_},
+                  unsigned{settings_.maxPointRate});
+  } else if (event == DacEvent::BeginWithoutPoints && playback_ == PlaybackState::Prepared) {
+    std::snprintf(what.data(), what.size(), "nothing in the buffer to begin with");
+  } else {
+    const bool ranDry = playback_ == PlaybackState::Idle && (playbackFlags_ & kEndedInUnderflow) != 0;
+    std::snprintf(what.data(), what.size(), "not taken while the DAC is %s%s", StateName(playback_),
+                  ranDry ? " (its buffer ran dry)" : "");
+  }
+  violations_->Violation(at, name, what.data());
 }
 
 void DacModel::Perform(DacAction action) noexcept {
@@ -202,7 +262,7 @@ void DacModel::CatchUp() noexcept {
       return;
     }
     if (pointCount_ == 0) {
-      Apply(DacEvent::BufferRanDry, 0);
+      Apply(DacEvent::BufferRanDry, 0, due);
       return;
     }
     const DacPoint point = points_[firstPoint_];

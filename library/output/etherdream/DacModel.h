@@ -13,6 +13,7 @@
 #include "output/etherdream/DacStateTable.h"
 #include "output/etherdream/DacStatus.h"
 #include "output/etherdream/PointSink.h"
+#include "output/etherdream/ViolationSink.h"
 
 namespace qln::output::etherdream {
 
@@ -27,7 +28,9 @@ struct DacModelSettings {
 // at the DAC's point rate. Time moves only through the clock; the points
 // due by now are shown as the model is next fed or asked (CatchUp), each
 // with the time it was due, so that a model paced by a fake clock shows
-// what a real DAC would have shown when.
+// what a real DAC would have shown when. As the Ether Dream does, it goes
+// dark at once when it stops playing, for whatever reason; each mistake of
+// its host goes to `violations`, when given, as it happens.
 class DacModel {
  public:
   // Most rate changes a host may queue ahead.
@@ -36,7 +39,7 @@ class DacModel {
   // a DAC whose host does not read stops reading.
   static constexpr std::size_t kRepliesHeld = 64;
 
-  DacModel(const Clock &clock, PointSink &sink, DacModelSettings settings = {});
+  DacModel(const Clock &clock, PointSink &sink, DacModelSettings settings = {}, ViolationSink *violations = nullptr);
 
   // A host connected: the status as if it had pinged, and a command stream
   // from its start.
@@ -67,9 +70,13 @@ class DacModel {
   void Handle(const CommandPiece &piece) noexcept;
   DacEvent EventOf(const SimpleCommand &command) const noexcept;
   bool RateInRange(std::uint32_t rate) const noexcept;
-  // Moves the state machines by `event` and answers `command` as the table
-  // says, at once or (a data command) when its points have come.
-  DacTransition Apply(DacEvent event, std::uint8_t command, bool replyNow = true) noexcept;
+  // Moves the state machines by `event`, which happened `at`, and answers
+  // `command` as the table says, at once or (a data command) when its
+  // points have come.
+  DacTransition Apply(DacEvent event, std::uint8_t command, Clock::TimePoint at, bool replyNow = true) noexcept;
+  // Tells the violations what `event` did wrong, before the states move.
+  void NoteViolation(DacEvent event, std::uint8_t command, const DacTransition &transition,
+                     Clock::TimePoint at) const noexcept;
   void Perform(DacAction action) noexcept;
   void Reply(Response response, std::uint8_t command) noexcept;
   Clock::TimePoint NextPointDue() const noexcept;
@@ -79,6 +86,7 @@ class DacModel {
   const Clock &clock_;
   PointSink &sink_;
   DacModelSettings settings_;
+  ViolationSink *violations_;
   CommandReader reader_;
 
   LightEngineState lightEngine_ = LightEngineState::Ready;
@@ -101,8 +109,10 @@ class DacModel {
   std::uint64_t shownSinceRate_ = 0;
   std::uint32_t shownInStream_ = 0;
 
-  // The rate of the begin or queue rate command being handled.
+  // The rate of the begin or queue rate command being handled, and the
+  // points of the data command.
   std::uint32_t commandRate_ = 0;
+  std::uint16_t commandPoints_ = 0;
   // The data command under way: whether its points are kept, and its
   // answer once they have all come.
   bool storingData_ = false;

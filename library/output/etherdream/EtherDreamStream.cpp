@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdio>
 #include <new>
 #include <optional>
 #include <span>
@@ -15,6 +17,7 @@
 #include "output/etherdream/DacExchange.h"
 #include "output/etherdream/DacPoint.h"
 #include "output/etherdream/DataHeader.h"
+#include "output/etherdream/PlayMarks.h"
 #include "output/etherdream/SimpleCommand.h"
 
 namespace qln::output::etherdream {
@@ -24,10 +27,21 @@ namespace {
 // source of empty frames cannot keep the stream from its clock and its
 // stop.
 constexpr int kFramesPerSend = 256;
-constexpr std::uint32_t kMostPointsPerCommand = 0xFFFF;
-// The longest the stream sleeps without looking at its stop: a stop must
-// blank the output within milliseconds, not once half the buffer has played.
-constexpr auto kStopSlice = std::chrono::milliseconds(5);
+// Underflows in a row, with no points taken while the DAC played between
+// them, before the stream gives up on a DAC that cannot keep its buffer.
+constexpr int kMostRestarts = 3;
+constexpr std::array<std::uint8_t, 1> kStopCommand{command::kStop};
+
+// The words of a failure, kept while the stream tries to stop the DAC
+// after it: what that attempt notes must not hide why the play ended.
+class KeptFailureText {
+ public:
+  KeptFailureText() noexcept { std::snprintf(text_.data(), text_.size(), "%s", FailureText()); }
+  void Restore() const noexcept { NoteFailure("%s", text_.data()); }
+
+ private:
+  std::array<char, 256> text_{};
+};
 
 class Player {
  public:
@@ -39,24 +53,31 @@ class Player {
         settings_(settings),
         stop_(stop),
         status_(status),
-        exchange_(connection, clock, settings.replyTimeout, bufferCapacity),
+        exchange_(connection, clock, settings.replyTimeout, bufferCapacity, stop),
         rate_(settings.pointsPerSecond),
-        // The top eighth is left for a DAC whose clock runs a little slow,
-        // the bottom half so that it never waits for points.
-        high_(std::min<std::uint32_t>(bufferCapacity - bufferCapacity / 8u, kMostPointsPerCommand)),
-        low_(bufferCapacity / 2u) {}
+        marks_(PlayMarksFor(settings.pointsPerSecond, bufferCapacity)) {}
 
   Status Run() noexcept;
 
  private:
+  Status Play() noexcept;
   Status Prepare() noexcept;
   Status Begin() noexcept;
   Status SendData() noexcept;
+  // Sends the stop command at once, when the DAC may be streaming, and
+  // waits for its answer.
   Status Stop() noexcept;
+  // After `failure`: the DAC, when it still listens and may be showing
+  // its buffer, is told to stop, and the play ends with `failure`.
+  Status Abandon(Status failure) noexcept;
+  // Whether the DAC may be prepared or playing, so that it would take a
+  // stop: a DAC that played is estimated to have run dry once its buffer
+  // has had the time to play out.
+  bool DacMayStream() const noexcept;
   // Sleeps on the clock until `until`, or until the stream is stopped.
   void SleepUntil(Clock::TimePoint until) noexcept;
   // Takes up to `count` points from the source into the data command
-  // waiting to be sent.
+  // waiting to be sent; after the show's last, the dark tail.
   void Gather(std::uint32_t count) noexcept;
   void Note(const DacReply &reply) noexcept;
   Clock::Duration TimeToShow(std::uint32_t points) const noexcept {
@@ -71,38 +92,58 @@ class Player {
   PlayStatus &status_;
   DacExchange exchange_;
   const std::uint32_t rate_;
-  const std::uint32_t high_;
-  const std::uint32_t low_;
+  const PlayMarks marks_;
 
   BufferEstimate estimate_;
   std::uint16_t lastFullness_ = 0;
+  PlaybackState lastPlayback_ = PlaybackState::Idle;
+  bool ranDry_ = false;
+  bool prepareOwed_ = false;
   bool began_ = false;
+  int restarts_ = 0;
   std::optional<Clock::TimePoint> fullSince_;
 
   std::vector<OutputPoint> frame_;
   std::size_t nextInFrame_ = 0;
   bool showEnded_ = false;
-  // The data command to send next, kept until the DAC takes it.
+  // The last point of the show sent, where the dark tail holds the beam.
+  std::optional<OutputPoint> lastSent_;
+  std::uint32_t tailToSend_ = 0;
+  // The data command to send next, kept until the DAC takes it, and how
+  // many of its points are the dark tail's, no points of the show.
   std::vector<std::uint8_t> pending_;
   std::uint32_t pendingPoints_ = 0;
+  std::uint32_t pendingTail_ = 0;
 };
 
 Status Player::Run() noexcept {
-  if (rate_ == 0 || high_ == 0) {
+  if (rate_ == 0 || marks_.high == 0) {
     NoteFailure("a stream of %u points a second to a buffer of %u points cannot play", unsigned{rate_},
-                unsigned{high_});
+                unsigned{marks_.high});
     return Unexpected{Cause::DacRefused};
   }
   try {
-    pending_.reserve(DataHeader::kSize + std::size_t{high_} * DacPoint::kSize);
+    pending_.reserve(DataHeader::kSize + std::size_t{marks_.high} * DacPoint::kSize);
   } catch (const std::bad_alloc &) {
     return Unexpected{Cause::OutOfMemory};
   }
   const Expected<DacReply> greeting = exchange_.Greeting();
   if (!greeting) {
-    return Unexpected{greeting.error()};
+    return exchange_.Interrupted() ? Status{} : Status{Unexpected{greeting.error()}};
   }
+  // A buffer that ran dry before this host came is no underrun of its play.
+  ranDry_ = (greeting->status.playbackFlags & kEndedInUnderflow) != 0;
   Note(*greeting);
+  if (const Status played = Play(); !played) {
+    return Abandon(played);
+  }
+  return {};
+}
+
+// Ends with the stop command: once the show's last point and half its dark
+// tail have played, so that the stop lands while the DAC shows dark points
+// where the show ended, or at once when the stream is stopped.
+Status Player::Play() noexcept {
   if (const Status prepared = Prepare(); !prepared) {
     return prepared;
   }
@@ -113,23 +154,23 @@ Status Player::Run() noexcept {
     const Clock::TimePoint now = clock_.Now();
     const std::uint32_t estimate = estimate_.At(now, rate_);
     if (pendingPoints_ == 0) {
-      if (began_ && estimate > low_) {
-        SleepUntil(estimate_.WhenAtMost(low_, rate_));
+      if (began_ && estimate > marks_.low) {
+        SleepUntil(estimate_.WhenAtMost(marks_.low, rate_));
         continue;
       }
-      Gather(high_ - std::min(estimate, high_));
+      Gather(marks_.high - std::min(estimate, marks_.high));
     }
     if (pendingPoints_ == 0) {
       if (!showEnded_) {
         // The source gave only empty frames: let time pass rather than spin.
-        SleepUntil(now + TimeToShow(high_ - low_));
+        SleepUntil(now + TimeToShow(marks_.high - marks_.low));
       } else if (!began_ && estimate > 0) {
         // A show shorter than the low mark.
         if (const Status begun = Begin(); !begun) {
           return begun;
         }
-      } else if (estimate > 0) {
-        SleepUntil(estimate_.WhenAtMost(0, rate_));
+      } else if (estimate > marks_.tail / 2) {
+        SleepUntil(estimate_.WhenAtMost(marks_.tail / 2, rate_));
       } else {
         return Stop();
       }
@@ -138,7 +179,7 @@ Status Player::Run() noexcept {
     if (const Status sent = SendData(); !sent) {
       return sent;
     }
-    if (!began_ && lastFullness_ >= low_) {
+    if (!began_ && lastFullness_ >= marks_.low) {
       if (const Status begun = Begin(); !begun) {
         return begun;
       }
@@ -148,10 +189,12 @@ Status Player::Run() noexcept {
 
 Status Player::Prepare() noexcept {
   const std::array<std::uint8_t, 1> prepare{command::kPrepare};
+  prepareOwed_ = true;
   const Expected<DacReply> reply = exchange_.Send(prepare);
   if (!reply) {
     return Unexpected{reply.error()};
   }
+  prepareOwed_ = false;
   Note(*reply);
   if (reply->response != Response::Ack) {
     return Refusal(*reply);
@@ -179,8 +222,8 @@ Status Player::SendData() noexcept {
   const Clock::TimePoint now = clock_.Now();
   // The buffer may have had less room than estimated when the DAC said it
   // was full: the points wait for room below the high mark.
-  if (estimate_.At(now, rate_) + pendingPoints_ > high_ && began_) {
-    SleepUntil(estimate_.WhenAtMost(high_ - pendingPoints_, rate_));
+  if (estimate_.At(now, rate_) + pendingPoints_ > marks_.high && began_) {
+    SleepUntil(estimate_.WhenAtMost(marks_.high - pendingPoints_, rate_));
     return {};
   }
   const Expected<DacReply> reply = exchange_.Send(pending_);
@@ -190,10 +233,13 @@ Status Player::SendData() noexcept {
   Note(*reply);
   switch (reply->response) {
     case Response::Ack:
-      status_.pointsSent.fetch_add(pendingPoints_, std::memory_order_relaxed);
+      status_.pointsSent.fetch_add(pendingPoints_ - pendingTail_, std::memory_order_relaxed);
       pendingPoints_ = 0;
       pending_.clear();
       fullSince_.reset();
+      if (began_) {
+        restarts_ = 0;
+      }
       return {};
     case Response::Full:
       if (!fullSince_) {
@@ -202,14 +248,20 @@ Status Player::SendData() noexcept {
         NoteFailure("the DAC's buffer stayed full for %lld ms", static_cast<long long>(settings_.replyTimeout.count()));
         return Unexpected{Cause::TimedOut};
       }
-      SleepUntil(std::max(estimate_.WhenAtMost(high_ - pendingPoints_, rate_), now + TimeToShow(pendingPoints_)));
+      SleepUntil(std::max(estimate_.WhenAtMost(marks_.high - pendingPoints_, rate_), now + TimeToShow(pendingPoints_)));
       return {};
     case Response::Invalid:
       // The buffer ran dry before these points came: the DAC went idle, as
-      // it does, and the stream starts again with them.
-      if (began_ && reply->status.playback == PlaybackState::Idle &&
-          (reply->status.playbackFlags & kEndedInUnderflow) != 0) {
-        status_.underruns.fetch_add(1, std::memory_order_relaxed);
+      // it does, and the stream starts again with them, unless it keeps
+      // doing so before it takes any points at all.
+      if (reply->status.playback == PlaybackState::Idle && (reply->status.playbackFlags & kEndedInUnderflow) != 0) {
+        if (++restarts_ == kMostRestarts) {
+          NoteFailure(
+              "the DAC keeps running dry: %d times in a row its buffer ran out before it took any points after its "
+              "begin",
+              kMostRestarts);
+          return Unexpected{Cause::DacRefused};
+        }
         began_ = false;
         return Prepare();
       }
@@ -226,13 +278,57 @@ void Player::SleepUntil(Clock::TimePoint until) noexcept {
   }
 }
 
+bool Player::DacMayStream() const noexcept {
+  switch (lastPlayback_) {
+    case PlaybackState::Idle:
+      return prepareOwed_;
+    case PlaybackState::Prepared:
+      return true;
+    case PlaybackState::Playing:
+      return estimate_.At(clock_.Now(), rate_) > 0;
+  }
+  return false;
+}
+
 Status Player::Stop() noexcept {
-  const std::array<std::uint8_t, 1> stop{command::kStop};
-  return connection_.Send(stop);
+  if (!DacMayStream()) {
+    // An idle DAC's outputs are at 0 V already, and it would refuse a stop.
+    return {};
+  }
+  const Expected<DacReply> reply = exchange_.Send(kStopCommand);
+  if (!reply) {
+    return Unexpected{reply.error()};
+  }
+  Note(*reply);
+  if (reply->response != Response::Ack) {
+    return Refusal(*reply);
+  }
+  return {};
+}
+
+Status Player::Abandon(Status failure) noexcept {
+  if (exchange_.Interrupted()) {
+    // Not a failure: the stream was stopped while it waited for the DAC.
+    return Stop();
+  }
+  if (failure.error() == Cause::ConnectionLost || !DacMayStream()) {
+    return failure;
+  }
+  const KeptFailureText kept;
+  if (failure.error() == Cause::DacRefused) {
+    // The DAC answers in turn, so its answer to the stop is awaited too.
+    (void)Stop();
+  } else {
+    // A DAC silent or beside its protocol may still hear a stop, though
+    // its answer cannot be counted on.
+    (void)connection_.Send(kStopCommand);
+  }
+  kept.Restore();
+  return failure;
 }
 
 void Player::Gather(std::uint32_t count) noexcept {
-  count = std::min(count, kMostPointsPerCommand);
+  count = std::min(count, marks_.high);
   pending_.resize(DataHeader::kSize + std::size_t{count} * DacPoint::kSize);
   ByteWriter writer{std::span<std::uint8_t>(pending_)};
   writer.Take(DataHeader::kSize);
@@ -246,13 +342,19 @@ void Player::Gather(std::uint32_t count) noexcept {
       if (!source_.NextFrame(frame_)) {
         frame_.clear();
         showEnded_ = true;
+        tailToSend_ = lastSent_ ? marks_.tail : 0;
         break;
       }
       status_.framesSent.fetch_add(1, std::memory_order_relaxed);
       continue;
     }
-    (void)DacPoint::From(frame_[nextInFrame_++]).Write(writer);
+    lastSent_ = frame_[nextInFrame_++];
+    (void)DacPoint::From(*lastSent_).Write(writer);
     ++taken;
+  }
+  pendingTail_ = 0;
+  for (; taken < count && tailToSend_ > 0; ++taken, --tailToSend_, ++pendingTail_) {
+    (void)DacPoint::From(OutputPoint{.x = lastSent_->x, .y = lastSent_->y}).Write(writer);
   }
   pending_.resize(DataHeader::kSize + std::size_t{taken} * DacPoint::kSize);
   ByteWriter head{std::span<std::uint8_t>(pending_)};
@@ -262,8 +364,19 @@ void Player::Gather(std::uint32_t count) noexcept {
 
 void Player::Note(const DacReply &reply) noexcept {
   lastFullness_ = reply.status.bufferFullness;
+  lastPlayback_ = reply.status.playback;
   estimate_.Reported(lastFullness_, reply.status.playback == PlaybackState::Playing, clock_.Now());
   status_.bufferFullness.store(lastFullness_, std::memory_order_relaxed);
+  if (reply.response != Response::Ack) {
+    status_.refusals.fetch_add(1, std::memory_order_relaxed);
+  }
+  // The flag stays until the next prepare: each time it rises is one
+  // underrun, however the stream learns of it.
+  const bool ranDry = (reply.status.playbackFlags & kEndedInUnderflow) != 0;
+  if (ranDry && !ranDry_) {
+    status_.underruns.fetch_add(1, std::memory_order_relaxed);
+  }
+  ranDry_ = ranDry;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ namespace {
 using namespace std::chrono_literals;
 using output::test::FakeClock;
 using test::CheckingSink;
+using test::KeptViolations;
 using test::MessageBytes;
 using test::NumberedPoint;
 
@@ -74,11 +75,13 @@ class DacModelTest : public ::testing::Test {
 
   FakeClock clock;
   CheckingSink sink;
-  DacModel model{clock, sink, DacModelSettings{.bufferCapacity = 100, .maxPointRate = 100000}};
+  KeptViolations violations;
+  DacModel model{clock, sink, DacModelSettings{.bufferCapacity = 100, .maxPointRate = 100000}, &violations};
 };
 
 // Each row: the commands that bring the DAC to its state, then one command
-// and what the DAC answers and becomes.
+// and what the DAC answers and becomes, and the violation it tells of
+// (none for a command it takes).
 struct TableCase {
   std::string name;
   std::vector<std::vector<std::uint8_t>> before;
@@ -86,6 +89,7 @@ struct TableCase {
   Response response;
   LightEngineState lightEngine;
   PlaybackState playback;
+  std::string violation = {};
 };
 
 void PrintTo(const TableCase &row, std::ostream *out) { *out << row.name; }
@@ -97,12 +101,19 @@ TEST_P(DacStateTableTest, AnswersAndMovesAsTheProtocolSays) {
   for (const auto &command : c.before) {
     Send(command);
   }
+  EXPECT_TRUE(violations.Lines().empty());
+  const std::uint32_t invalid = model.InvalidCommands();
+  const std::uint32_t full = model.FullReplies();
   const DacReply reply = SendOne(c.command);
   EXPECT_EQ(reply.response, c.response);
   EXPECT_EQ(reply.command, c.command[0]);
   EXPECT_EQ(reply.status.lightEngine, c.lightEngine);
   EXPECT_EQ(reply.status.playback, c.playback);
   EXPECT_EQ(reply.status, model.Status());
+  // Told as it happens, and counted alike.
+  EXPECT_EQ(violations.Lines(), c.violation.empty() ? std::vector<std::string>{} : std::vector{c.violation});
+  EXPECT_EQ(model.InvalidCommands() - invalid, c.response == Response::Invalid ? 1u : 0u);
+  EXPECT_EQ(model.FullReplies() - full, c.response == Response::Full ? 1u : 0u);
 }
 
 using enum LightEngineState;
@@ -115,20 +126,75 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, DacStateTableTest,
     ::testing::Values(
         TableCase{"PrepareWhenIdle", {}, kPrepare, Ack, Ready, Prepared},
-        TableCase{"PrepareTwice", {kPrepare}, kPrepare, Invalid, Ready, Prepared},
-        TableCase{"BeginWithoutPoints", {kPrepare}, Begin(1000), Invalid, Ready, Prepared},
+        TableCase{"PrepareTwice",
+                  {kPrepare},
+                  kPrepare,
+                  Invalid,
+                  Ready,
+                  Prepared,
+                  "the prepare command: not taken while the DAC is prepared"},
+        TableCase{"BeginWithoutPoints",
+                  {kPrepare},
+                  Begin(1000),
+                  Invalid,
+                  Ready,
+                  Prepared,
+                  "the begin command: nothing in the buffer to begin with"},
         TableCase{"BeginWithPoints", {kPrepare, Data(3)}, Begin(1000), Ack, Ready, Playing},
-        TableCase{"BeginWhenIdle", {}, Begin(1000), Invalid, Ready, Idle},
-        TableCase{"BeginAtRateZero", {kPrepare, Data(3)}, Begin(0), Invalid, Ready, Prepared},
-        TableCase{"BeginAboveTheMostRate", {kPrepare, Data(3)}, Begin(100001), Invalid, Ready, Prepared},
-        TableCase{"BeginWhilePlaying", {kPrepare, Data(3), Begin(1000)}, Begin(1000), Invalid, Ready, Playing},
-        TableCase{"DataWhenIdle", {}, Data(1), Invalid, Ready, Idle},
+        TableCase{"BeginWhenIdle",
+                  {},
+                  Begin(1000),
+                  Invalid,
+                  Ready,
+                  Idle,
+                  "the begin command: not taken while the DAC is idle"},
+        TableCase{"BeginAtRateZero",
+                  {kPrepare, Data(3)},
+                  Begin(0),
+                  Invalid,
+                  Ready,
+                  Prepared,
+                  "the begin command: a rate of 0 points a second is outside 1 to 100000"},
+        TableCase{"BeginAboveTheMostRate",
+                  {kPrepare, Data(3)},
+                  Begin(100001),
+                  Invalid,
+                  Ready,
+                  Prepared,
+                  "the begin command: a rate of 100001 points a second is outside 1 to 100000"},
+        TableCase{"BeginWhilePlaying",
+                  {kPrepare, Data(3), Begin(1000)},
+                  Begin(1000),
+                  Invalid,
+                  Ready,
+                  Playing,
+                  "the begin command: not taken while the DAC is playing"},
+        TableCase{
+            "DataWhenIdle", {}, Data(1), Invalid, Ready, Idle, "the data command: not taken while the DAC is idle"},
         TableCase{"DataThatFills", {kPrepare, Data(60)}, Data(40), Ack, Ready, Prepared},
-        TableCase{"DataBeyondTheBuffer", {kPrepare, Data(60)}, Data(41), Full, Ready, Prepared},
+        TableCase{"DataBeyondTheBuffer",
+                  {kPrepare, Data(60)},
+                  Data(41),
+                  Full,
+                  Ready,
+                  Prepared,
+                  "the data command: 41 points overflow the buffer (60 of 100 held)"},
         TableCase{"DataOfNoPoints", {kPrepare}, Data(0), Ack, Ready, Prepared},
-        TableCase{"QueueRateWhenIdle", {}, QueueRate(1000), Invalid, Ready, Idle},
+        TableCase{"QueueRateWhenIdle",
+                  {},
+                  QueueRate(1000),
+                  Invalid,
+                  Ready,
+                  Idle,
+                  "the queue rate command: not taken while the DAC is idle"},
         TableCase{"QueueRateWhenPrepared", {kPrepare}, QueueRate(1000), Ack, Ready, Prepared},
-        TableCase{"QueueRateOfZero", {kPrepare}, QueueRate(0), Invalid, Ready, Prepared},
+        TableCase{"QueueRateOfZero",
+                  {kPrepare},
+                  QueueRate(0),
+                  Invalid,
+                  Ready,
+                  Prepared,
+                  "the queue rate command: a rate of 0 points a second is outside 1 to 100000"},
         TableCase{"QueueRateBeyondTheQueue",
                   {kPrepare, QueueRate(1), QueueRate(2), QueueRate(3), QueueRate(4), QueueRate(5), QueueRate(6),
                    QueueRate(7), QueueRate(8), QueueRate(9), QueueRate(10), QueueRate(11), QueueRate(12), QueueRate(13),
@@ -136,15 +202,34 @@ INSTANTIATE_TEST_SUITE_P(
                   QueueRate(17),
                   Full,
                   Ready,
-                  Prepared},
-        TableCase{"StopWhenIdle", {}, kStop, Invalid, Ready, Idle},
+                  Prepared,
+                  "the queue rate command: the queue of rates is full (16 held)"},
+        TableCase{"StopWhenIdle", {}, kStop, Invalid, Ready, Idle, "the stop command: not taken while the DAC is idle"},
         TableCase{"StopWhenPrepared", {kPrepare}, kStop, Ack, Ready, Idle},
         TableCase{"StopWhilePlaying", {kPrepare, Data(3), Begin(1000)}, kStop, Ack, Ready, Idle},
         TableCase{"EmergencyStopWhilePlaying", {kPrepare, Data(3), Begin(1000)}, {0x00}, Ack, EmergencyStop, Idle},
         TableCase{"OtherEmergencyStopByte", {}, {0xFF}, Ack, EmergencyStop, Idle},
-        TableCase{"PrepareInEmergencyStop", {{0x00}}, kPrepare, StopCondition, EmergencyStop, Idle},
-        TableCase{"DataInEmergencyStop", {{0x00}}, Data(2), StopCondition, EmergencyStop, Idle},
-        TableCase{"StopInEmergencyStop", {{0x00}}, kStop, StopCondition, EmergencyStop, Idle},
+        TableCase{"PrepareInEmergencyStop",
+                  {{0x00}},
+                  kPrepare,
+                  StopCondition,
+                  EmergencyStop,
+                  Idle,
+                  "the prepare command: refused in emergency stop (a clear emergency stop comes first)"},
+        TableCase{"DataInEmergencyStop",
+                  {{0x00}},
+                  Data(2),
+                  StopCondition,
+                  EmergencyStop,
+                  Idle,
+                  "the data command: refused in emergency stop (a clear emergency stop comes first)"},
+        TableCase{"StopInEmergencyStop",
+                  {{0x00}},
+                  kStop,
+                  StopCondition,
+                  EmergencyStop,
+                  Idle,
+                  "the stop command: refused in emergency stop (a clear emergency stop comes first)"},
         TableCase{"ClearEmergencyStop", {{0x00}}, {'c'}, Ack, Ready, Idle},
         TableCase{"ClearWhenReady", {kPrepare}, {'c'}, Ack, Ready, Prepared},
         TableCase{"PingWhilePlaying", {kPrepare, Data(3), Begin(1000)}, {'?'}, Ack, Ready, Playing},
@@ -154,7 +239,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {'x'},
                   Invalid,
                   EmergencyStop,
-                  Idle}),
+                  Idle,
+                  "an unknown command: byte 0x78 opens no command, so the light engine stops as on an emergency stop"}),
     [](const ::testing::TestParamInfo<TableCase> &row) { return row.param.name; });
 
 TEST_F(DacModelTest, GreetsAConnectingHostWithItsStatus) {
@@ -220,6 +306,9 @@ TEST_F(DacModelTest, RunningDryEndsTheStreamAsAnUnderflow) {
   EXPECT_EQ(ping.status.playback, PlaybackState::Idle);
   EXPECT_NE(ping.status.playbackFlags & kEndedInUnderflow, 0);
   EXPECT_EQ(SendOne(Data(1)).response, Response::Invalid);
+  EXPECT_EQ(violations.Lines(),
+            (std::vector<std::string>{"the playback: the buffer ran dry after 3 points: an underrun",
+                                      "the data command: not taken while the DAC is idle (its buffer ran dry)"}));
   const DacReply prepared = SendOne(kPrepare);
   EXPECT_EQ(prepared.response, Response::Ack);
   EXPECT_EQ(prepared.status.playbackFlags & kEndedInUnderflow, 0);
@@ -238,17 +327,51 @@ TEST_F(DacModelTest, AQueuedRateIsTakenUpWithTheMarkedPoint) {
   EXPECT_EQ(model.Status().pointRate, 500u);
 }
 
-TEST_F(DacModelTest, StopBlanksAtOnce) {
+// Whatever ends its playing, the DAC's outputs go to 0 V at once, the beam
+// dark, and it shows nothing more.
+TEST_F(DacModelTest, EachEndOfPlayingBlanksAtOnce) {
+  const std::vector<std::vector<std::uint8_t>> ends{kStop, {0x00}, {'x'}};
+  for (const std::vector<std::uint8_t> &end : ends) {
+    SCOPED_TRACE(end[0]);
+    FakeClock otherClock;
+    CheckingSink otherSink;
+    DacModel other{otherClock, otherSink, DacModelSettings{.bufferCapacity = 100}};
+    for (const auto &command : {kPrepare, Data(50), Begin(1000)}) {
+      EXPECT_EQ(other.Receive(command), command.size());
+    }
+    otherClock.Advance(10ms);
+    EXPECT_EQ(other.Receive(end), 1u);
+    EXPECT_EQ(other.Status().bufferFullness, 0);
+    EXPECT_EQ(other.Status().playback, PlaybackState::Idle);
+    EXPECT_TRUE(otherSink.Blanked());
+    EXPECT_EQ(otherSink.BlankAt(), otherClock.Now());
+    const std::uint64_t shown = otherSink.Shown();
+    otherClock.Advance(100ms);
+    other.CatchUp();
+    EXPECT_EQ(otherSink.Shown(), shown);
+  }
+}
+
+TEST_F(DacModelTest, RunningDryAndLosingItsHostBlankToo) {
   Send(kPrepare);
-  Send(Data(50));
+  Send(Data(3));
   Send(Begin(1000));
   clock.Advance(10ms);
-  const DacReply stopped = SendOne(kStop);
-  EXPECT_EQ(stopped.status.bufferFullness, 0);
-  const std::uint64_t shown = sink.Shown();
-  clock.Advance(100ms);
   model.CatchUp();
-  EXPECT_EQ(sink.Shown(), shown);
+  EXPECT_TRUE(sink.Blanked());
+  // When the fourth point was due.
+  EXPECT_EQ(sink.BlankAt() - sink.First(), 3ms);
+
+  FakeClock otherClock;
+  CheckingSink otherSink;
+  DacModel other{otherClock, otherSink, DacModelSettings{.bufferCapacity = 100}};
+  for (const auto &command : {kPrepare, Data(50), Begin(1000)}) {
+    EXPECT_EQ(other.Receive(command), command.size());
+  }
+  otherClock.Advance(10ms);
+  other.Disconnect();
+  EXPECT_TRUE(otherSink.Blanked());
+  EXPECT_EQ(otherSink.Shown(), 11u);
 }
 
 TEST_F(DacModelTest, InvalidCommandsAreCountedAndFullnessNeverPassesTheCapacity) {

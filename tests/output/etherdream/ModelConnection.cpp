@@ -9,6 +9,8 @@
 
 namespace qln::output::etherdream::test {
 
+using namespace std::chrono_literals;
+
 ModelConnection::ModelConnection(DacModel &model, FakeClock &clock, Fault fault, int faultFrom)
     : model_(model), clock_(clock), fault_(fault), faultFrom_(faultFrom) {
   model_.Connect();
@@ -22,6 +24,7 @@ bool ModelConnection::Faulty() noexcept {
                       (fault_ != Fault::FullOnce || static_cast<int>(sent_.size()) == faultFrom_);
   if (faulty && static_cast<int>(sent_.size()) == faultFrom_) {
     faultAt_ = clock_.Now();
+    struck_ = true;
   }
   return faulty;
 }
@@ -35,24 +38,41 @@ Status ModelConnection::Send(std::span<const std::uint8_t> bytes) noexcept {
   if (closed_) {
     return Lost();
   }
-  sent_.push_back({bytes.empty() ? std::uint8_t{0} : bytes[0], clock_.Now()});
+  const std::uint8_t command = bytes.empty() ? std::uint8_t{0} : bytes[0];
+  sent_.push_back({command, clock_.Now()});
   const bool faulty = Faulty();
   if (faulty && fault_ == Fault::Closes) {
     closed_ = true;
     model_.Disconnect();
     return Lost();
   }
+  if (faulty && fault_ == Fault::Vanishes) {
+    closed_ = true;
+    return Lost();
+  }
   if (faulty && (fault_ == Fault::FullOnce || fault_ == Fault::StaysFull)) {
     model_.CatchUp();
-    const DacReply full{.response = Response::Full, .command = bytes[0], .status = model_.Status()};
+    const DacReply full{.response = Response::Full, .command = command, .status = model_.Status()};
     std::vector<std::uint8_t> reply(DacReply::kSize);
     ByteWriter writer{std::span<std::uint8_t>(reply)};
     (void)full.Write(writer);
     replies_.insert(replies_.end(), reply.begin(), reply.end());
     return {};
   }
-  if (faulty && fault_ == Fault::StallsOnce && static_cast<int>(sent_.size()) == faultFrom_) {
-    clock_.Advance(std::chrono::milliseconds(100));
+  if ((faulty && fault_ == Fault::StallsOnce && static_cast<int>(sent_.size()) == faultFrom_) ||
+      (faulty && fault_ == Fault::StallsTheStop && command == 's')) {
+    clock_.Advance(100ms);
+  }
+  if (faulty && fault_ == Fault::RunsDry && command == 'd') {
+    model_.CatchUp();
+    const DacStatus status = model_.Status();
+    if (status.playback == PlaybackState::Playing) {
+      // Past the last point's time and the next one's.
+      clock_.Advance(Clock::Duration((status.bufferFullness + 1ll) * 1'000'000'000 / status.pointRate + 1));
+    }
+  }
+  if (faulty && fault_ == Fault::RepliesLate && static_cast<int>(sent_.size()) == faultFrom_) {
+    repliesFrom_ = clock_.Now() + 200ms;
   }
   silent_ = silent_ || (faulty && fault_ == Fault::FallsSilent);
   // The model holds its replies until they are read, and this connection
@@ -71,6 +91,9 @@ Status ModelConnection::Send(std::span<const std::uint8_t> bytes) noexcept {
         break;
       case Fault::AnswersStopCondition:
         fresh[0] = static_cast<std::uint8_t>(Response::StopCondition);
+        break;
+      case Fault::AnswersFull:
+        fresh[0] = static_cast<std::uint8_t>(Response::Full);
         break;
       case Fault::AnswersGarbage:
         fresh[0] = 'X';
@@ -92,18 +115,41 @@ Status ModelConnection::Send(std::span<const std::uint8_t> bytes) noexcept {
   return {};
 }
 
+bool ModelConnection::AwaitReplies(std::size_t count, Clock::TimePoint deadline) noexcept {
+  if (clock_.Now() < repliesFrom_) {
+    clock_.SleepUntil(std::min(deadline, repliesFrom_));
+  }
+  if (silent_ || clock_.Now() < repliesFrom_ || replies_.size() < count) {
+    clock_.SleepUntil(deadline);
+    NoteFailure("nothing arrived by the deadline");
+    return false;
+  }
+  return true;
+}
+
 Status ModelConnection::Receive(std::span<std::uint8_t> bytes, Clock::TimePoint deadline) noexcept {
   if (closed_) {
     return Lost();
   }
-  if (silent_ || replies_.size() < bytes.size()) {
-    clock_.SleepUntil(deadline);
-    NoteFailure("nothing arrived by the deadline");
+  if (!AwaitReplies(bytes.size(), deadline)) {
     return Unexpected{Cause::TimedOut};
   }
   std::copy_n(replies_.begin(), bytes.size(), bytes.begin());
   replies_.erase(replies_.begin(), replies_.begin() + static_cast<std::ptrdiff_t>(bytes.size()));
   return {};
+}
+
+Expected<std::size_t> ModelConnection::ReceiveSome(std::span<std::uint8_t> bytes, Clock::TimePoint deadline) noexcept {
+  if (closed_) {
+    return Unexpected{Lost().error()};
+  }
+  if (bytes.empty() || !AwaitReplies(1, deadline)) {
+    return Unexpected{Cause::TimedOut};
+  }
+  const std::size_t count = std::min(bytes.size(), replies_.size());
+  std::copy_n(replies_.begin(), count, bytes.begin());
+  replies_.erase(replies_.begin(), replies_.begin() + static_cast<std::ptrdiff_t>(count));
+  return count;
 }
 
 }  // namespace qln::output::etherdream::test

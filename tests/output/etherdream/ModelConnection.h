@@ -21,11 +21,16 @@ enum class Fault : std::uint8_t {
   AnswersGarbage,        // a reply none the protocol knows
   AnswersOtherCommand,   // the reply echoes a command not sent
   ReportsOverfull,       // a fullness beyond the buffer
+  AnswersFull,           // replies 'F' while it plays on
   FullOnce,              // takes nothing and replies 'F', once
   StaysFull,             // takes nothing and replies 'F', from then on
   FallsSilent,           // takes the commands and never replies
   StallsOnce,            // holds one command back for 100 ms, as a busy network may
+  StallsTheStop,         // holds the stop command back for 100 ms
+  RepliesLate,           // its replies, from that command's on, come 200 ms late, once
+  RunsDry,               // its buffer runs out before each data command that finds it playing
   Closes,                // closes the connection
+  Vanishes,              // the link is gone: nothing more reaches the DAC, and it is not told
 };
 
 struct SentCommand {
@@ -43,14 +48,19 @@ class ModelConnection final : public Connection {
 
   Status Send(std::span<const std::uint8_t> bytes) noexcept override;
   Status Receive(std::span<std::uint8_t> bytes, Clock::TimePoint deadline) noexcept override;
+  Expected<std::size_t> ReceiveSome(std::span<std::uint8_t> bytes, Clock::TimePoint deadline) noexcept override;
 
+  // Every command sent, those that never reached the DAC too.
   const std::vector<SentCommand> &Sent() const { return sent_; }
-  // When the fault first struck.
+  // Whether the fault has struck, and when it first did.
+  bool Struck() const { return struck_; }
   Clock::TimePoint FaultAt() const { return faultAt_; }
 
  private:
   bool Faulty() noexcept;
   Status Lost() noexcept;
+  // Waits for `count` bytes of reply by `deadline`: false when they do not come.
+  bool AwaitReplies(std::size_t count, Clock::TimePoint deadline) noexcept;
 
   DacModel &model_;
   FakeClock &clock_;
@@ -59,6 +69,8 @@ class ModelConnection final : public Connection {
   std::vector<SentCommand> sent_;
   std::vector<std::uint8_t> replies_;
   Clock::TimePoint faultAt_{};
+  bool struck_ = false;
+  Clock::TimePoint repliesFrom_{};
   bool silent_ = false;
   bool closed_ = false;
 };

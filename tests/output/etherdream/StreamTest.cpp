@@ -12,6 +12,7 @@
 #include "ModelConnection.h"
 #include "common/FailureText.h"
 #include "output/FakeClock.h"
+#include "output/etherdream/DacExchange.h"
 #include "output/etherdream/DacModel.h"
 #include "output/etherdream/EtherDreamStream.h"
 #include "support/StatusTesting.h"
@@ -23,19 +24,30 @@ using namespace std::chrono_literals;
 using output::test::FakeClock;
 using test::CheckingSink;
 using test::Fault;
+using test::KeptViolations;
 using test::ModelConnection;
 using test::NumberedPoint;
 
 constexpr std::uint16_t kCapacity = 1799;
 
+// The longest the points queued in the DAC may take to play: what a player
+// that dies without a word leaves lit.
+Clock::Duration MostQueued(std::uint32_t pointsPerSecond) { return pointsPerSecond >= 20000 ? 50ms : 100ms; }
+
+Clock::Duration TimeOf(std::uint64_t points, std::uint32_t pointsPerSecond) {
+  return Clock::Duration(static_cast<Clock::Duration::rep>(points * 1'000'000'000u / pointsPerSecond));
+}
+
 // The show's numbered points in frames of `pointsPerFrame`, endless unless
-// given a number of frames.
+// given a number of frames, or until `clock` passes `gone` (a movie
+// deleted while it played).
 class NumberedShow final : public FrameSource {
  public:
-  explicit NumberedShow(std::size_t pointsPerFrame, std::uint64_t frames = ~0ull)
-      : pointsPerFrame_(pointsPerFrame), framesLeft_(frames) {}
+  explicit NumberedShow(std::size_t pointsPerFrame, std::uint64_t frames = ~0ull, const Clock *clock = nullptr,
+                        Clock::TimePoint gone = {})
+      : pointsPerFrame_(pointsPerFrame), framesLeft_(frames), clock_(clock), gone_(gone) {}
   bool NextFrame(std::vector<OutputPoint> &frame) noexcept override {
-    if (framesLeft_ == 0) {
+    if (framesLeft_ == 0 || (clock_ != nullptr && clock_->Now() >= gone_)) {
       return false;
     }
     --framesLeft_;
@@ -49,28 +61,36 @@ class NumberedShow final : public FrameSource {
  private:
   std::size_t pointsPerFrame_;
   std::uint64_t framesLeft_;
+  const Clock *clock_;
+  Clock::TimePoint gone_;
   std::uint64_t next_ = 0;
 };
 
-// The stream's clock, which sets `stop` once a sleep has passed `stopAt`,
-// as a user's stop from another thread is seen when the stream next wakes.
+// The stream's clock, which sets `stop` once the time it is asked for has
+// passed `stopAt` (counted from the connection's fault, when told), as a
+// user's stop from another thread is seen when the stream next looks.
 class StoppingClock final : public Clock {
  public:
   StoppingClock(FakeClock &clock, Clock::Duration stopAt, std::atomic<bool> &stop)
-      : clock_(clock), stopAt_(clock.Now() + stopAt), stop_(stop) {}
-  TimePoint Now() const noexcept override { return clock_.Now(); }
-  void SleepUntil(TimePoint deadline) noexcept override {
-    clock_.SleepUntil(deadline);
-    if (clock_.Now() >= stopAt_) {
-      stop_ = true;
+      : clock_(clock), stopAt_(stopAt), stop_(stop) {}
+  TimePoint Now() const noexcept override {
+    const TimePoint now = clock_.Now();
+    if (fromFault_ == nullptr || fromFault_->Struck()) {
+      if (now >= StopAt()) {
+        stop_ = true;
+      }
     }
+    return now;
   }
-  TimePoint StopAt() const { return stopAt_; }
+  void SleepUntil(TimePoint deadline) noexcept override { clock_.SleepUntil(deadline); }
+  void CountFromFault(const ModelConnection &connection) { fromFault_ = &connection; }
+  TimePoint StopAt() const { return (fromFault_ != nullptr ? fromFault_->FaultAt() : TimePoint{}) + stopAt_; }
 
  private:
   FakeClock &clock_;
-  TimePoint stopAt_;
+  Clock::Duration stopAt_;
   std::atomic<bool> &stop_;
+  const ModelConnection *fromFault_ = nullptr;
 };
 
 // A stream to a DacModel of the Ether Dream 1's buffer on one fake clock.
@@ -83,17 +103,19 @@ struct Rig {
     ClearFailureText();
     return PlayEtherDream(show, connection, stopping, settings, kCapacity, stop, status);
   }
-  // The longest the stream sleeps between data commands: from seven
-  // eighths of the buffer to half of it.
-  Clock::Duration SendInterval() const {
-    return Clock::Duration((kCapacity - kCapacity / 8 - kCapacity / 2) * 1'000'000'000ll / settings.pointsPerSecond);
+  // Lets the DAC's time run on long after the play, as it would once its
+  // host is gone.
+  void RunOn() {
+    clock.Advance(1s);
+    model.CatchUp();
   }
 
   FakeClock clock;
   std::atomic<bool> stop{false};
   StoppingClock stopping;
   CheckingSink sink;
-  DacModel model{clock, sink, DacModelSettings{.bufferCapacity = kCapacity}};
+  KeptViolations violations;
+  DacModel model{clock, sink, DacModelSettings{.bufferCapacity = kCapacity}, &violations};
   ModelConnection connection;
   StreamSettings settings;
   PlayStatus status;
@@ -101,7 +123,7 @@ struct Rig {
 
 class SteadyPlay : public ::testing::TestWithParam<std::uint32_t> {};
 
-TEST_P(SteadyPlay, TwentySecondsShowEveryPointInOrderAtTheRate) {
+TEST_P(SteadyPlay, TwentySecondsShowEveryPointInOrderAtTheRateWithAShortBuffer) {
   const std::uint32_t rate = GetParam();
   Rig rig(20s);
   NumberedShow show(300);
@@ -114,35 +136,110 @@ TEST_P(SteadyPlay, TwentySecondsShowEveryPointInOrderAtTheRate) {
   EXPECT_EQ(rig.status.underruns.load(), 0u);
   EXPECT_EQ(rig.model.FullReplies(), 0u);
   EXPECT_EQ(rig.model.InvalidCommands(), 0u);
-  EXPECT_LE(rig.model.PeakFullness(), kCapacity);
+  EXPECT_EQ(rig.status.refusals.load(), 0u);
+  EXPECT_TRUE(rig.violations.Lines().empty()) << rig.violations.Lines().front();
+  EXPECT_LE(rig.model.PeakFullness(), kCapacity - kCapacity / 8);
+  EXPECT_LE(TimeOf(rig.model.PeakFullness(), rate), MostQueued(rate)) << rig.model.PeakFullness() << " points";
   const double seconds = std::chrono::duration<double>(rig.sink.Last() - rig.sink.First()).count();
   const double achieved = static_cast<double>(rig.sink.Shown() - 1) / seconds;
   EXPECT_NEAR(achieved / rate, 1.0, 0.005) << achieved << " points a second";
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, SteadyPlay, ::testing::Values(30000u, 100000u),
+INSTANTIATE_TEST_SUITE_P(Rates, SteadyPlay, ::testing::Values(1000u, 10000u, 20000u, 30000u, 100000u),
                          [](const ::testing::TestParamInfo<std::uint32_t> &row) {
                            return std::to_string(row.param) + "PointsASecond";
                          });
 
-TEST(EtherDreamStream, AStopBlanksTheDacWithinOneSendInterval) {
-  Rig rig(1500ms);
-  NumberedShow show(500);
-  EXPECT_EQ(rig.Play(show, 30000), qln::test::kOk);
+// A player killed, crashed or cut off says nothing more: what the DAC
+// holds plays out lit, and must be short.
+class KilledPlayer : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(KilledPlayer, LeavesLitOutputForNoLongerThanTheBufferIsKept) {
+  const std::uint32_t rate = GetParam();
+  for (const int lastHeard : {19, 40}) {
+    SCOPED_TRACE(lastHeard);
+    Rig rig(1h, Fault::Vanishes, lastHeard + 1);
+    NumberedShow show(300);
+    EXPECT_EQ(rig.Play(show, rate), qln::test::Failed(Cause::ConnectionLost));
+    rig.RunOn();
+    ASSERT_GT(rig.connection.Sent().size(), static_cast<std::size_t>(lastHeard));
+    const test::SentCommand last = rig.connection.Sent()[static_cast<std::size_t>(lastHeard) - 1];
+    EXPECT_EQ(last.command, 'd');
+    EXPECT_LE(rig.sink.Last() - last.at, MostQueued(rate));
+    EXPECT_TRUE(rig.sink.Blanked());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, KilledPlayer, ::testing::Values(1000u, 10000u, 20000u, 30000u, 100000u),
+                         [](const ::testing::TestParamInfo<std::uint32_t> &row) {
+                           return std::to_string(row.param) + "PointsASecond";
+                         });
+
+// However a play ends, the DAC is left dark without having run dry and
+// without a command it refuses.
+struct EndCase {
+  std::string name;
+  std::uint64_t frames;        // of 100 points; ~0 endless
+  Clock::Duration sourceGone;  // the source ends then; 0 never
+  Clock::Duration stopAt;      // from the start, or from the fault
+  Fault fault = Fault::None;
+  int faultFrom = 1;
+};
+
+void PrintTo(const EndCase &row, std::ostream *out) { *out << row.name; }
+
+class EachEnd : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(EachEnd, LeavesTheDacDarkWithNoUnderrunAndNoRefusal) {
+  const EndCase &c = GetParam();
+  Rig rig(c.stopAt, c.fault, c.faultFrom);
+  if (c.fault != Fault::None) {
+    rig.stopping.CountFromFault(rig.connection);
+  }
+  NumberedShow show(100, c.frames, c.sourceGone > 0s ? &rig.clock : nullptr, Clock::TimePoint{} + c.sourceGone);
+  EXPECT_EQ(rig.Play(show, 30000), qln::test::kOk) << FailureText();
   ASSERT_FALSE(rig.connection.Sent().empty());
   const test::SentCommand last = rig.connection.Sent().back();
   EXPECT_EQ(last.command, 's');
-  EXPECT_LE(last.at, rig.stopping.StopAt() + rig.SendInterval());
-  EXPECT_LE(rig.sink.Last(), last.at);
-
-  const std::uint64_t shown = rig.sink.Shown();
-  rig.clock.Advance(1s);
-  rig.model.CatchUp();
-  EXPECT_EQ(rig.sink.Shown(), shown);
+  EXPECT_EQ(rig.model.Underruns(), 0u);
+  EXPECT_EQ(rig.status.underruns.load(), 0u);
+  EXPECT_EQ(rig.model.InvalidCommands(), 0u);
+  EXPECT_EQ(rig.status.refusals.load(), 0u);
+  EXPECT_TRUE(rig.violations.Lines().empty()) << rig.violations.Lines().front();
+  EXPECT_FALSE(rig.sink.FirstWrong().has_value());
+  // The DAC's outputs went to 0 V as the stop landed, and nothing more was
+  // shown.
+  EXPECT_TRUE(rig.sink.Blanked());
+  EXPECT_EQ(rig.sink.BlankAt(), last.at);
+  const std::uint64_t shown = rig.sink.Shown() + rig.sink.DarkShown();
+  rig.RunOn();
+  EXPECT_EQ(rig.sink.Shown() + rig.sink.DarkShown(), shown);
   EXPECT_EQ(rig.model.Status().playback, PlaybackState::Idle);
+
+  if (rig.stop) {
+    // At once, whatever the stream was waiting for.
+    EXPECT_LE(last.at, rig.stopping.StopAt() + kStopSlice);
+  } else {
+    // The show played out whole, and then dark points where it ended.
+    EXPECT_EQ(rig.sink.Shown(), rig.status.framesSent.load() * 100);
+    EXPECT_EQ(rig.sink.Shown(), rig.status.pointsSent.load());
+    EXPECT_GT(rig.sink.DarkShown(), 0u);
+    ASSERT_TRUE(rig.sink.LastPoint().has_value());
+    const OutputPoint end = *rig.sink.LastPoint();
+    EXPECT_TRUE(end.IsDark());
+    EXPECT_EQ(end.x, rig.sink.LastLit()->x);
+    EXPECT_EQ(end.y, rig.sink.LastLit()->y);
+  }
 }
 
-TEST(EtherDreamStream, AShowThatEndsIsPlayedOutWhole) {
+INSTANTIATE_TEST_SUITE_P(
+    Ends, EachEnd,
+    ::testing::Values(EndCase{"TheLastFrame", 50, 0s, 1h}, EndCase{"AShowShorterThanTheLowMark", 3, 0s, 1h},
+                      EndCase{"TheSourceGoneMidPlay", ~0ull, 2s, 1h}, EndCase{"AStopMidPlay", ~0ull, 0s, 1500ms},
+                      EndCase{"AStopWhileAReplyIsAwaited", ~0ull, 0s, 20ms, Fault::RepliesLate, 20}),
+    [](const ::testing::TestParamInfo<EndCase> &row) { return row.param.name; });
+
+TEST(EtherDreamStream, AShowThatEndsIsPlayedOutWholeAndThenDark) {
   struct Case {
     std::size_t pointsPerFrame;
     std::uint64_t frames;
@@ -157,7 +254,9 @@ TEST(EtherDreamStream, AShowThatEndsIsPlayedOutWhole) {
     EXPECT_FALSE(rig.sink.FirstWrong().has_value());
     EXPECT_EQ(rig.status.framesSent.load(), c.frames);
     EXPECT_EQ(rig.connection.Sent().back().command, 's');
-    EXPECT_LE(rig.clock.Now() - rig.sink.Last(), 1ms);
+    // A show of no points is stopped before it began, and shows nothing.
+    EXPECT_EQ(rig.sink.DarkShown() > 0, c.pointsPerFrame > 0);
+    EXPECT_EQ(rig.model.InvalidCommands(), 0u);
   }
 }
 
@@ -167,6 +266,7 @@ TEST(EtherDreamStream, AFullBufferIsWaitedForAndTriedAgain) {
   EXPECT_EQ(rig.Play(show, 30000), qln::test::kOk) << FailureText();
   EXPECT_FALSE(rig.sink.FirstWrong().has_value());
   EXPECT_EQ(rig.model.Underruns(), 0u);
+  EXPECT_EQ(rig.status.refusals.load(), 1u);
   EXPECT_GE(rig.sink.Shown(), 30000u * 3 - 300);
 }
 
@@ -176,8 +276,22 @@ TEST(EtherDreamStream, ADacThatRanDryIsPreparedAndPlaysOn) {
   EXPECT_EQ(rig.Play(show, 30000), qln::test::kOk) << FailureText();
   EXPECT_EQ(rig.model.Underruns(), 1u);
   EXPECT_EQ(rig.status.underruns.load(), 1u);
+  EXPECT_EQ(rig.status.refusals.load(), 1u);
   EXPECT_FALSE(rig.sink.FirstWrong().has_value());
   EXPECT_GE(rig.sink.Shown(), 30000u * 3 - 3000 - 300);
+}
+
+// The stop's own reply tells of the buffer run dry, and is counted too.
+TEST(EtherDreamStream, AnUnderrunIsCountedFromWhicheverReplyTellsOfIt) {
+  Rig rig(1h, Fault::StallsTheStop, 1);
+  NumberedShow show(100, 20);
+  EXPECT_EQ(rig.Play(show, 30000), qln::test::Failed(Cause::DacRefused));
+  EXPECT_STREQ(FailureText(), "the DAC refused the stop command (invalid)");
+  EXPECT_EQ(rig.model.Underruns(), 1u);
+  EXPECT_EQ(rig.status.underruns.load(), 1u);
+  EXPECT_EQ(rig.status.refusals.load(), 1u);
+  EXPECT_EQ(rig.sink.Shown(), 2000u);
+  EXPECT_TRUE(rig.sink.LastPoint()->IsDark());
 }
 
 TEST(EtherDreamStream, ADacInEmergencyStopIsNotStartedFromIt) {
@@ -188,11 +302,14 @@ TEST(EtherDreamStream, ADacInEmergencyStopIsNotStartedFromIt) {
   EXPECT_EQ(rig.Play(show, 30000), qln::test::Failed(Cause::DacRefused));
   EXPECT_STREQ(FailureText(), "the DAC refused the prepare command (its light engine is in emergency stop)");
   EXPECT_EQ(rig.sink.Shown(), 0u);
+  // Told nothing more than the prepare it refused.
+  EXPECT_EQ(rig.connection.Sent().size(), 1u);
 }
 
 struct FaultCase {
   std::string name;
   Fault fault;
+  int faultFrom;
   Cause cause;
   const char *words;
 };
@@ -205,34 +322,65 @@ TEST_P(FaultyDac, EndsTheStreamWithItsCauseAndWordsInBoundedTime) {
   const FaultCase &c = GetParam();
   // The stop is the test's own guard: a stream that missed the fault
   // would end only with it, and successfully.
-  Rig rig(60s, c.fault, 10);
+  Rig rig(60s, c.fault, c.faultFrom);
   NumberedShow show(300);
   EXPECT_EQ(rig.Play(show, 30000), qln::test::Failed(c.cause));
   EXPECT_STREQ(FailureText(), c.words);
-  ASSERT_GE(rig.connection.Sent().size(), 10u);
-  EXPECT_EQ(rig.connection.Sent()[9].command, 'd');
-  EXPECT_LE(rig.clock.Now() - rig.connection.FaultAt(), rig.settings.replyTimeout + rig.SendInterval());
+  ASSERT_GE(rig.connection.Sent().size(), static_cast<std::size_t>(c.faultFrom));
+  EXPECT_LE(rig.clock.Now() - rig.connection.FaultAt(), rig.settings.replyTimeout + MostQueued(30000));
   EXPECT_FALSE(rig.sink.FirstWrong().has_value());
+  // Never fewer than the DAC told of.
+  EXPECT_LE(rig.status.underruns.load(), rig.model.Underruns());
+  EXPECT_GE(rig.status.refusals.load() + rig.status.underruns.load(), c.cause == Cause::DacRefused ? 1u : 0u);
+  // A DAC left playing would hold a lit beam for as long as its buffer.
+  rig.RunOn();
+  EXPECT_TRUE(rig.sink.Blanked() || rig.sink.Shown() == 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, FaultyDac,
     ::testing::Values(
-        FaultCase{"AnswersInvalid", Fault::AnswersInvalid, Cause::DacRefused,
+        FaultCase{"DataAnsweredInvalid", Fault::AnswersInvalid, 10, Cause::DacRefused,
                   "the DAC refused the data command (invalid)"},
-        FaultCase{"AnswersStopCondition", Fault::AnswersStopCondition, Cause::DacRefused,
+        FaultCase{"DataAnsweredStopCondition", Fault::AnswersStopCondition, 10, Cause::DacRefused,
                   "the DAC refused the data command (its light engine is in emergency stop)"},
-        FaultCase{"AnswersGarbage", Fault::AnswersGarbage, Cause::BadReply,
+        FaultCase{"PrepareAnsweredFull", Fault::AnswersFull, 1, Cause::DacRefused,
+                  "the DAC refused the prepare command (its buffer is full)"},
+        FaultCase{"PrepareAnsweredInvalid", Fault::AnswersInvalid, 1, Cause::DacRefused,
+                  "the DAC refused the prepare command (invalid)"},
+        FaultCase{"BeginAnsweredStopCondition", Fault::AnswersStopCondition, 3, Cause::DacRefused,
+                  "the DAC refused the begin command (its light engine is in emergency stop)"},
+        FaultCase{"AnswersGarbage", Fault::AnswersGarbage, 10, Cause::BadReply,
                   "the DAC's reply to the data command is not one the protocol knows (it begins 0x58 0x64)"},
-        FaultCase{"AnswersOtherCommand", Fault::AnswersOtherCommand, Cause::BadReply,
+        FaultCase{"AnswersOtherCommand", Fault::AnswersOtherCommand, 10, Cause::BadReply,
                   "the DAC answered command 0x3F when the data command was sent"},
-        FaultCase{"ReportsOverfull", Fault::ReportsOverfull, Cause::BadReply,
+        FaultCase{"ReportsOverfull", Fault::ReportsOverfull, 10, Cause::BadReply,
                   "the DAC reports 65535 points in its buffer of 1799"},
-        FaultCase{"StaysFull", Fault::StaysFull, Cause::TimedOut, "the DAC's buffer stayed full for 1000 ms"},
-        FaultCase{"FallsSilent", Fault::FallsSilent, Cause::TimedOut,
+        FaultCase{"StaysFull", Fault::StaysFull, 10, Cause::TimedOut, "the DAC's buffer stayed full for 1000 ms"},
+        FaultCase{"FallsSilent", Fault::FallsSilent, 10, Cause::TimedOut,
                   "no reply from the DAC to the data command within 1000 ms"},
-        FaultCase{"Closes", Fault::Closes, Cause::ConnectionLost, "the DAC closed the connection"}),
+        FaultCase{"KeepsRunningDry", Fault::RunsDry, 10, Cause::DacRefused,
+                  "the DAC keeps running dry: 3 times in a row its buffer ran out before it took any points after "
+                  "its begin"},
+        FaultCase{"Closes", Fault::Closes, 10, Cause::ConnectionLost, "the DAC closed the connection"}),
     [](const ::testing::TestParamInfo<FaultCase> &row) { return row.param.name; });
+
+// A DAC that runs dry again and again is prepared a bounded number of
+// times, each underrun counted, and then given up.
+TEST(EtherDreamStream, ADacThatKeepsRunningDryIsPreparedAFewTimesOnly) {
+  Rig rig(60s, Fault::RunsDry, 4);
+  NumberedShow show(300);
+  EXPECT_EQ(rig.Play(show, 30000), qln::test::Failed(Cause::DacRefused));
+  std::size_t prepares = 0;
+  for (const test::SentCommand &sent : rig.connection.Sent()) {
+    prepares += sent.command == 'p' ? 1 : 0;
+  }
+  EXPECT_EQ(prepares, 3u);
+  EXPECT_EQ(rig.model.Underruns(), 3u);
+  EXPECT_EQ(rig.status.underruns.load(), 3u);
+  EXPECT_EQ(rig.status.refusals.load(), 3u);
+  EXPECT_NE(rig.connection.Sent().back().command, 's');
+}
 
 }  // namespace
 }  // namespace qln::output::etherdream

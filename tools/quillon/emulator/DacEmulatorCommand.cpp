@@ -22,9 +22,13 @@ namespace qln::tool {
 
 extern const char kDacEmulatorUsage[] =
     "usage: quillon dac-emulator etherdream|idn [--port N] [--bind ADDRESS] [--broadcast ADDRESS]\n"
-    "                            [--record OUT.ild|OUT.zpm] [--log OUT.csv] [--once]\n"
-    "  plays a DAC's part on this machine and records what it was sent to show;\n"
-    "  Ctrl-C (or, with --once, the end of its first stream) ends it and writes the recording\n";
+    "                            [--record OUT.ild|OUT.zpm|OUT.csv] [--log OUT.csv] [--once]\n"
+    "  plays a network DAC's part on this machine (an Ether Dream, or an IDN unit) and records\n"
+    "  what it was sent to show: as a movie (.ild, .zpm: colours of 8 bits, as those formats hold\n"
+    "  them) or as every point with its 16-bit values (.csv); each mistake of the sender is\n"
+    "  written to standard error as it happens. A USB DAC is not emulated: this machine cannot\n"
+    "  be a USB device. Ctrl-C (or, with --once, the end of its first stream) ends it and\n"
+    "  writes the recording\n";
 
 namespace {
 

@@ -6,7 +6,7 @@ namespace qln::tool {
 extern const char kDacEmulatorUsage[];
 
 // quillon dac-emulator etherdream|idn [--port N] [--broadcast ADDR]
-//   [--record OUT.ild|OUT.zpm] [--log OUT.csv] [--once]
+//   [--record OUT.ild|OUT.zpm|OUT.csv] [--log OUT.csv] [--once]
 int DacEmulatorCommand(int count, char **arguments);
 
 }  // namespace qln::tool

@@ -5,12 +5,14 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "common/ByteCursor.h"
 #include "common/FailureText.h"
 #include "emulator/Recording.h"
 #include "emulator/ShownFrames.h"
+#include "emulator/ViolationLog.h"
 #include "output/etherdream/DacBroadcast.h"
 #include "output/etherdream/DacModel.h"
 #include "output/net/DacAddress.h"
@@ -35,9 +37,28 @@ class RecordingSink final : public etherdream::PointSink {
       // A recording without memory loses points, never the emulator.
     }
   }
+  void Blank(Clock::TimePoint at) noexcept override {
+    try {
+      frames_.Blank(at);
+    } catch (...) {
+      // As for a point.
+    }
+  }
 
  private:
   ShownFrames &frames_;
+};
+
+// The host's mistakes, each written as the DAC meets it.
+class LoggedViolations final : public etherdream::ViolationSink {
+ public:
+  explicit LoggedViolations(ViolationLog &log) noexcept : log_(log) {}
+  void Violation(Clock::TimePoint at, std::string_view command, std::string_view what) noexcept override {
+    log_.Note(at, command, what);
+  }
+
+ private:
+  ViolationLog &log_;
 };
 
 void Broadcast(net::DatagramSocket &socket, const EmulatorOptions &options, const etherdream::DacModel &model) {
@@ -108,11 +129,13 @@ int RunEtherDreamEmulator(const EmulatorOptions &options, const std::atomic<bool
     return 1;
   }
   std::fprintf(stderr, "quillon: an Ether Dream on TCP port %u\n", static_cast<unsigned>((*listener)->Port()));
+  const Clock::TimePoint start = clock.Now();
   Recording recording;
   ShownFrames frames(recording);
   RecordingSink sink(frames);
-  etherdream::DacModel model(clock, sink);
-  const Clock::TimePoint start = clock.Now();
+  ViolationLog violationLog(stderr, start);
+  LoggedViolations violations(violationLog);
+  etherdream::DacModel model(clock, sink, {}, &violations);
   Clock::TimePoint nextBroadcast = start;
   bool served = false;
   while (!stop && !(options.once && served)) {

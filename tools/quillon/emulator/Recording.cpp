@@ -2,7 +2,9 @@
 #include "emulator/Recording.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <string_view>
 
 #include "common/FailureText.h"
 #include "common/PointRecord.h"
@@ -21,14 +23,13 @@ PointRecord RecordOf(const output::OutputPoint &point, std::int16_t frame) {
           Eight(point.g), Eight(point.b), frame};
 }
 
-bool EndsInZpm(const std::string &path) {
-  if (path.size() < 4) {
+// Whether `path` ends in `suffix`, in any case.
+bool EndsIn(const std::string &path, std::string_view suffix) {
+  if (path.size() < suffix.size()) {
     return false;
   }
-  std::string suffix = path.substr(path.size() - 4);
-  std::transform(suffix.begin(), suffix.end(), suffix.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return suffix == ".zpm";
+  return std::equal(suffix.begin(), suffix.end(), path.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                    [](char wanted, char c) { return wanted == (c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
 }
 
 Expected<ByteImage> ZpmImage(const std::vector<std::vector<output::OutputPoint>> &frames) {
@@ -68,6 +69,22 @@ Expected<ByteImage> IldaImage(const std::vector<std::vector<output::OutputPoint>
   return WriteIlda(draft, IldaFormat::Keeping);
 }
 
+// Every point as the DAC was sent it, all 16 bits of each colour.
+std::string CsvText(const std::vector<std::vector<output::OutputPoint>> &frames) {
+  std::string text = "frame,point,x,y,r,g,b,intensity\n";
+  std::array<char, 96> line{};
+  for (std::size_t f = 0; f < frames.size(); ++f) {
+    for (std::size_t p = 0; p < frames[f].size(); ++p) {
+      const output::OutputPoint &point = frames[f][p];
+      const int length =
+          std::snprintf(line.data(), line.size(), "%zu,%zu,%d,%d,%u,%u,%u,%u\n", f, p, point.x, point.y,
+                        unsigned{point.r}, unsigned{point.g}, unsigned{point.b}, unsigned{point.intensity});
+      text.append(line.data(), static_cast<std::size_t>(std::max(length, 0)));
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 void Recording::AddFrame(std::span<const output::OutputPoint> points) {
@@ -76,7 +93,11 @@ void Recording::AddFrame(std::span<const output::OutputPoint> points) {
 
 Status Recording::Write(const std::string &path) const noexcept {
   try {
-    const Expected<ByteImage> image = EndsInZpm(path) ? ZpmImage(frames_) : IldaImage(frames_);
+    if (EndsIn(path, ".csv")) {
+      const std::string text = CsvText(frames_);
+      return WriteWholeFile(path.c_str(), std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
+    }
+    const Expected<ByteImage> image = EndsIn(path, ".zpm") ? ZpmImage(frames_) : IldaImage(frames_);
     if (!image) {
       NoteFailure("the recording cannot be written (%s)",
                   image.error() == Cause::TooLarge ? "too large" : "out of memory");

@@ -18,6 +18,13 @@ void ShownFrames::Show(const output::OutputPoint &point, output::Clock::TimePoin
     frameStart_ = at;
   }
   frame_.push_back(point);
+  lit_ = !point.IsDark();
+}
+
+void ShownFrames::Blank(output::Clock::TimePoint at) {
+  if (lit_) {
+    Show(output::OutputPoint{}, at);
+  }
 }
 
 void ShownFrames::Flush() {

@@ -17,6 +17,11 @@ class ShownFrames {
   explicit ShownFrames(Recording &recording) noexcept : recording_(recording) {}
 
   void Show(const output::OutputPoint &point, output::Clock::TimePoint at);
+  // The DAC stopped playing and its outputs went to 0 V: a dark point at
+  // the centre, when the beam was lit, so that the recording ends as the
+  // beam did. After a dark point the move shows nothing, and a show that
+  // ended dark is recorded as it was sent.
+  void Blank(output::Clock::TimePoint at);
   // The frame begun so far goes to the recording.
   void Flush();
 
@@ -24,6 +29,7 @@ class ShownFrames {
   Recording &recording_;
   std::vector<output::OutputPoint> frame_;
   output::Clock::TimePoint frameStart_{};
+  bool lit_ = false;
 };
 
 // The timing log: a line per moment of the DAC's life, as CSV.
