@@ -2,6 +2,7 @@
 #include "DacPlayer.h"
 
 #include <chrono>
+#include <vector>
 
 namespace qln::client {
 namespace {
@@ -11,14 +12,23 @@ constexpr std::chrono::milliseconds kPollInterval(250);
 constexpr std::chrono::milliseconds kStopRetryInterval(20);
 constexpr std::int32_t kUntilStopped = 0;
 
+// Every player there is; made and gone on the GUI thread alone.
+std::vector<DacPlayer *> &Players() {
+  static std::vector<DacPlayer *> players;
+  return players;
+}
+
 }  // namespace
 
 DacPlayer::DacPlayer(const DLLFunctions &dll, QObject *parent) : QObject(parent), dll_(dll) {
   poll_.setInterval(kPollInterval);
   connect(&poll_, &QTimer::timeout, this, &DacPlayer::Poll);
+  Players().push_back(this);
+  StopPlaysOnEndingSignals(&DacPlayer::StopAll);
 }
 
 DacPlayer::~DacPlayer() {
+  std::erase(Players(), this);
   if (!IsPlaying()) {
     return;
   }
@@ -76,6 +86,12 @@ void DacPlayer::Stop() {
   if (IsPlaying()) {
     stopAsked_.store(true, std::memory_order_release);
     DeliverStop();
+  }
+}
+
+void DacPlayer::StopAll() {
+  for (DacPlayer *player : Players()) {
+    player->Stop();
   }
 }
 

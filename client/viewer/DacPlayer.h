@@ -34,7 +34,8 @@ struct DacPlay {
 // the play ends. The worker opens, sets, plays and closes the DAC, so that
 // the library's words for a failure are read on the thread that failed;
 // they reach the GUI thread by a queued call. The GUI thread meanwhile
-// polls the DAC's figures and may stop the play.
+// polls the DAC's figures and may stop the play. The signals that end the
+// program stop every player's play at once, before the program quits.
 class DacPlayer final : public QObject {
   Q_OBJECT
 
@@ -51,6 +52,8 @@ class DacPlayer final : public QObject {
   // False, and nothing starts, while another play runs.
   bool Start(DacPlay play);
   void Stop();
+  // Every player's play, on the GUI thread.
+  static void StopAll();
 
  signals:
   void figuresChanged(const qln::client::DacFigures &figures);

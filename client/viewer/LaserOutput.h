@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 #include "DLLFunctions.h"
 
@@ -18,6 +19,7 @@ struct DacFigures {
   std::int32_t pointsSent = -1;
   std::int32_t bufferFullness = -1;
   std::int32_t underruns = -1;
+  std::int32_t refusals = -1;
 };
 
 DacFigures ReadDacFigures(const DLLFunctions &dll, std::int32_t dac);
@@ -25,5 +27,16 @@ DacFigures ReadDacFigures(const DLLFunctions &dll, std::int32_t dac);
 // The words of the calling thread's last failure, or the code when the
 // library gave none.
 QString FailureWords(const DLLFunctions &dll, std::int32_t code);
+
+// From the first call on (on the GUI thread, with the application made),
+// the signals that end a program from outside — Ctrl-C (SIGINT), a service
+// manager's SIGTERM, a terminal that closes (SIGHUP) — first call
+// `stopPlays` on the GUI thread and then quit the application cleanly, its
+// windows closed as on Ctrl+Q, instead of ending it with a laser lit. A
+// second signal of the same kind ends the program as it would have ended
+// it. Later calls change nothing. On Windows it does nothing: a program
+// with windows has no console there to be signalled through, and closing
+// it stops its plays.
+void StopPlaysOnEndingSignals(std::function<void()> stopPlays);
 
 }  // namespace qln::client

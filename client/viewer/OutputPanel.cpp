@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "LaserOutput.h"
@@ -16,7 +17,9 @@
 namespace qln::client {
 namespace {
 
-constexpr int kFoundRows = 4;
+constexpr int kFoundRows = 2;
+// The tabs' own frame stands for the pages' margins.
+constexpr QMargins kPageMargins(0, 4, 0, 0);
 
 QSpinBox *SettingBox(const char *name, int minimum, int maximum, int value, const QString &suffix, const QString &tip) {
   auto *box = new QSpinBox;
@@ -30,11 +33,12 @@ QSpinBox *SettingBox(const char *name, int minimum, int maximum, int value, cons
 }
 
 QString FiguresText(const DacFigures &figures) {
-  return OutputPanel::tr("%1 frames, %2 points sent; buffer %3 points; %4 underruns")
+  return OutputPanel::tr("%1 frames, %2 points sent; buffer %3 points; %4 underruns, %5 refusals")
       .arg(figures.framesSent)
       .arg(figures.pointsSent)
       .arg(figures.bufferFullness)
-      .arg(figures.underruns);
+      .arg(figures.underruns)
+      .arg(figures.refusals);
 }
 
 }  // namespace
@@ -62,22 +66,15 @@ void OutputPanel::CreateControls() {
       address_->setText(text);
     }
   });
-  findButton_ = PanelButton(tr("Find DACs"), "findDacs",
-                            tr("Listen %1 s for DACs on the network").arg(DacFinder::kListenMs / 1000));
+  findButton_ =
+      PanelButton(tr("Find"), "findDacs", tr("Listen %1 s for DACs on the network").arg(DacFinder::kListenMs / 1000));
   connect(findButton_, &QPushButton::clicked, this, &OutputPanel::FindDacs);
   address_ = new QLineEdit;
   address_->setObjectName(QStringLiteral("dacAddress"));
+  address_->setAccessibleName(tr("DAC address"));
   address_->setPlaceholderText(QStringLiteral("etherdream://HOST[:PORT]"));
   address_->setToolTip(tr("etherdream://HOST[:PORT] or idn://HOST[:PORT]"));
   connect(address_, &QLineEdit::textChanged, this, &OutputPanel::UpdateControls);
-
-  pointsPerSecond_ = SettingBox("pointsPerSecond", 1, 1000000, kDefaultPointsPerSecond, tr(" points/s"),
-                                tr("Points the DAC shows a second"));
-  power_ = SettingBox("laserPower", 0, 100, kDefaultPower, tr(" %"),
-                      tr("The most power, in percent of the movie's colours"));
-  scanSize_ = SettingBox("scanSize", 1, 1000, kDefaultScanSize, tr(" ‰"),
-                         tr("The scan area's size, in per mille of the DAC's range"));
-  connect(scanSize_, &QSpinBox::valueChanged, this, &OutputPanel::scanSizeChanged);
 
   playMovieButton_ = PanelButton(tr("Play movie"), "playMovieOnDac", tr("Play all frames on the DAC until stopped"));
   connect(playMovieButton_, &QPushButton::clicked, this, [this] { Play(0, -1); });
@@ -92,21 +89,61 @@ void OutputPanel::CreateControls() {
   status_->setWordWrap(true);
   status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-  auto *form = new QFormLayout;
-  form->addRow(tr("Address"), address_);
-  form->addRow(tr("Rate"), pointsPerSecond_);
-  form->addRow(tr("Power"), power_);
-  form->addRow(tr("Scan size"), scanSize_);
+  // The address beside the Find button, its placeholder saying what it
+  // takes, and the settings on two pages keep the panel as short as the
+  // side of the viewer at its first size.
+  auto *addressRow = new QHBoxLayout;
+  addressRow->addWidget(address_, 1);
+  addressRow->addWidget(findButton_);
   auto *buttons = new QHBoxLayout;
   buttons->addWidget(playMovieButton_);
   buttons->addWidget(playFrameButton_);
   buttons->addWidget(stopButton_);
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(found_);
-  layout->addWidget(findButton_);
-  layout->addLayout(form);
+  layout->addLayout(addressRow);
+  layout->addWidget(CreateSettingTabs());
   layout->addLayout(buttons);
   layout->addWidget(status_);
+}
+
+QTabWidget *OutputPanel::CreateSettingTabs() {
+  pointsPerSecond_ = SettingBox("pointsPerSecond", 1, 1000000, kDefaultPointsPerSecond, tr(" points/s"),
+                                tr("Points the DAC shows a second"));
+  power_ = SettingBox("laserPower", 0, 100, kDefaultPower, tr(" %"),
+                      tr("The most power, in percent of the movie's colours"));
+  scanSize_ = SettingBox("scanSize", 1, 1000, kDefaultScanSize, tr(" ‰"),
+                         tr("The scan area's size, in per mille of the DAC's range"));
+  connect(scanSize_, &QSpinBox::valueChanged, this, &OutputPanel::scanSizeChanged);
+  colourDelay_ = SettingBox("colourDelay", 0, 100000, kDefaultColourDelayUs, tr(" µs"),
+                            tr("The time the colours lag their positions, in microseconds, for a projector "
+                               "whose colours answer later than its mirrors"));
+  dwellStart_ = SettingBox("dwellStart", 0, 100000, kDefaultDwellStartUs, tr(" µs"),
+                           tr("Dark time at a dark move's target before the beam lights, in microseconds"));
+  dwellEnd_ = SettingBox("dwellEnd", 0, 100000, kDefaultDwellEndUs, tr(" µs"),
+                         tr("Dark time at the end of a lit stretch before a dark move, in microseconds"));
+  largestStep_ = SettingBox("largestStep", 1, 65535, kDefaultLargestStep, tr(" units"),
+                            tr("The largest dark move, in DAC units of the range -32768..32767"));
+
+  auto *beam = new QWidget;
+  auto *beamForm = new QFormLayout(beam);
+  beamForm->setContentsMargins(kPageMargins);
+  beamForm->addRow(tr("Rate"), pointsPerSecond_);
+  beamForm->addRow(tr("Power"), power_);
+  beamForm->addRow(tr("Scan size"), scanSize_);
+  beamForm->addRow(tr("Colour delay"), colourDelay_);
+  auto *blanking = new QWidget;
+  auto *blankingForm = new QFormLayout(blanking);
+  blankingForm->setContentsMargins(kPageMargins);
+  blankingForm->addRow(tr("Dwell start"), dwellStart_);
+  blankingForm->addRow(tr("Dwell end"), dwellEnd_);
+  blankingForm->addRow(tr("Largest step"), largestStep_);
+  auto *tabs = new QTabWidget;
+  tabs->setObjectName(QStringLiteral("outputSettings"));
+  tabs->setDocumentMode(true);
+  tabs->addTab(beam, tr("Beam"));
+  tabs->addTab(blanking, tr("Blanking"));
+  return tabs;
 }
 
 void OutputPanel::ShowMovie(std::int32_t slot, int frames) {
@@ -154,7 +191,11 @@ void OutputPanel::Play(std::int32_t first, std::int32_t last) {
                {{QLN_DAC_POINTS_PER_SECOND, pointsPerSecond_->value()},
                 {QLN_DAC_POWER, power_->value()},
                 {QLN_DAC_SCALE_X, scan},
-                {QLN_DAC_SCALE_Y, scan}}};
+                {QLN_DAC_SCALE_Y, scan},
+                {QLN_DAC_COLOR_DELAY_US, colourDelay_->value()},
+                {QLN_DAC_DWELL_START_US, dwellStart_->value()},
+                {QLN_DAC_DWELL_END_US, dwellEnd_->value()},
+                {QLN_DAC_BLANKING_STEP, largestStep_->value()}}};
   if (player_.Start(std::move(play))) {
     status_->setText(tr("Playing on %1...").arg(player_.Address()));
   }

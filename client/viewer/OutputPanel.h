@@ -13,6 +13,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
+class QTabWidget;
 
 namespace qln::client {
 
@@ -28,6 +29,12 @@ class OutputPanel final : public QGroupBox {
   static constexpr int kDefaultPointsPerSecond = 30000;
   static constexpr int kDefaultPower = 100;
   static constexpr int kDefaultScanSize = 1000;
+  // The library's own blanking and colour timing: times in microseconds,
+  // the step in DAC units.
+  static constexpr int kDefaultDwellStartUs = 400;
+  static constexpr int kDefaultDwellEndUs = 100;
+  static constexpr int kDefaultColourDelayUs = 0;
+  static constexpr int kDefaultLargestStep = 2048;
 
   // The library must be bound before the panel is made, and outlive it.
   explicit OutputPanel(const DLLFunctions &dll, QWidget *parent = nullptr);
@@ -46,6 +53,7 @@ class OutputPanel final : public QGroupBox {
 
  private:
   void CreateControls();
+  QTabWidget *CreateSettingTabs();
   void FindDacs();
   void ListFound(const QStringList &addresses, const QString &failure);
   void Play(std::int32_t first, std::int32_t last);
@@ -66,6 +74,10 @@ class OutputPanel final : public QGroupBox {
   QSpinBox *pointsPerSecond_ = nullptr;
   QSpinBox *power_ = nullptr;
   QSpinBox *scanSize_ = nullptr;
+  QSpinBox *colourDelay_ = nullptr;
+  QSpinBox *dwellStart_ = nullptr;
+  QSpinBox *dwellEnd_ = nullptr;
+  QSpinBox *largestStep_ = nullptr;
   QPushButton *playMovieButton_ = nullptr;
   QPushButton *playFrameButton_ = nullptr;
   QPushButton *stopButton_ = nullptr;

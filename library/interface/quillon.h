@@ -358,8 +358,9 @@ enum {
                                 it alone, and only its Ether Dream broadcasts count */
 };
 /* As QLN_FindDacs, through `address` alone in the way `how` says; the
- * addresses found are read with QLN_GetFoundDac. -1 for an address that is
- * none of this machine's (QLN_FIND_ON_INTERFACE) or names no host. */
+ * addresses found are read with QLN_GetFoundDac. QLN_DAC_UNREACHABLE for an
+ * address that is none of this machine's (QLN_FIND_ON_INTERFACE) or names
+ * no host, another negative code when the network cannot be used. */
 QLN_API int32_t QLN_CALL QLN_FindDacsAt(const char *address, int32_t how, int32_t milliseconds);
 
 /* Opens the DAC at `url` with the default settings: its number (0..3), or
@@ -394,7 +395,8 @@ enum {
   QLN_DAC_POWER = 12,         /* the most power, in percent of the movie's colours, 0..100; 100 */
   QLN_DAC_GUARD = 13,         /* a lit beam that stays still too long is blanked: 1 on, 0 off; 1 */
   QLN_DAC_GUARD_RADIUS = 14,  /* how far a beam may move about a spot and count as still
-                                 there, in DAC units, 1..65535; 512 */
+                                 there, in DAC units, 1..65535; a lit point further than
+                                 this from the one before it has jumped to a new spot; 512 */
   QLN_DAC_GUARD_STILL_MS = 15, /* the longest a lit beam may be still, in ms, 1..10000;
                                   the same time as QLN_DAC_GUARD_STILL_US */
   /* Times in microseconds, turned into points at the rate of the play; the
@@ -406,8 +408,8 @@ enum {
                                   lights, 0..100000; 400 */
   QLN_DAC_COLOR_DELAY_US = 18, /* time the colours lag their positions, 0..100000, at
                                   most 256 points; 0 */
-  QLN_DAC_GUARD_STILL_US = 19, /* the longest a lit beam may stay on a few spots or a
-                                  small figure, 100..10000000; 10000 */
+  QLN_DAC_GUARD_STILL_US = 19, /* the longest a lit beam may stay on up to five spots, or
+                                  on a small figure and a few spots, 100..10000000; 10000 */
   QLN_DAC_GUARD_EXTENT = 20    /* lit points that stay within a box this wide on both axes
                                   count as still, in DAC units, 0..65535; 1024 */
 };

@@ -10,12 +10,13 @@
 #include "output/etherdream/DacBroadcast.h"
 #include "output/idn/HelloHeader.h"
 #include "output/idn/ScanForUnits.h"
-#include "output/net/Sockets.h"
 
 namespace qln::output {
 namespace {
 
 using namespace std::chrono_literals;
+
+constexpr std::uint32_t kLoopback = 0x7F000001;
 
 void AddOnce(std::vector<net::DacAddress> &found, const net::DacAddress &dac) {
   const auto same = [&](const net::DacAddress &known) {
@@ -26,9 +27,42 @@ void AddOnce(std::vector<net::DacAddress> &found, const net::DacAddress &dac) {
   }
 }
 
+// The units that answered, each unit once, at the address it answered from first.
+std::vector<net::DacAddress> EachUnitOnce(const std::vector<idn::FoundUnit> &units) {
+  std::vector<net::DacAddress> found;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const auto sameUnit = [&](const idn::FoundUnit &earlier) { return earlier.unit.unitId == units[i].unit.unitId; };
+    if (std::none_of(units.begin(), units.begin() + static_cast<std::ptrdiff_t>(i), sameUnit)) {
+      AddOnce(found, {net::DacProtocol::Idn, units[i].from});
+    }
+  }
+  return found;
+}
+
 }  // namespace
 
-Expected<std::vector<net::DacAddress>> FindDacs(std::chrono::milliseconds wait) noexcept {
+DacSearch SearchEverywhere(std::span<const net::NetworkInterface> interfaces) {
+  DacSearch search;
+  for (const net::NetworkInterface &interface : interfaces) {
+    const Endpoint to{interface.broadcast, idn::kHelloPort};
+    if (interface.broadcast != 0 && std::find(search.scanTo.begin(), search.scanTo.end(), to) == search.scanTo.end()) {
+      search.scanTo.push_back(to);
+    }
+  }
+  search.scanTo.push_back({kLoopback, idn::kHelloPort});
+  return search;
+}
+
+DacSearch SearchOnInterface(const net::NetworkInterface &interface) {
+  const std::uint32_t to = interface.broadcast != 0 ? interface.broadcast : interface.address;
+  return {.scanTo = {{to, idn::kHelloPort}}, .heardFrom = interface.address, .heardMask = interface.netmask};
+}
+
+DacSearch SearchAt(std::uint32_t address) {
+  return {.scanTo = {{address, idn::kHelloPort}}, .heardFrom = address, .heardMask = 0xFFFFFFFF};
+}
+
+Expected<std::vector<net::DacAddress>> FindDacs(const DacSearch &search, std::chrono::milliseconds wait) noexcept {
   try {
     SteadyClock clock;
     const Clock::TimePoint end = clock.Now() + wait;
@@ -37,24 +71,18 @@ Expected<std::vector<net::DacAddress>> FindDacs(std::chrono::milliseconds wait) 
     if (!broadcasts) {
       return Unexpected{broadcasts.error()};
     }
-    // IDN units answer a scan sent to every host of the network.
     Expected<std::unique_ptr<net::DatagramSocket>> scan = net::OpenUdp({0, 0});
     if (!scan) {
       return Unexpected{scan.error()};
     }
     const Expected<std::vector<idn::FoundUnit>> units =
-        idn::ScanForUnits(**scan, {0xFFFFFFFF, idn::kHelloPort}, clock, std::min<Clock::Duration>(wait, 500ms));
-    std::vector<net::DacAddress> found;
-    if (units) {
-      for (const idn::FoundUnit &unit : *units) {
-        AddOnce(found, {net::DacProtocol::Idn, unit.from});
-      }
-    }
+        idn::ScanForUnits(**scan, search.scanTo, clock, std::min<Clock::Duration>(wait, 500ms));
+    std::vector<net::DacAddress> found = units ? EachUnitOnce(*units) : std::vector<net::DacAddress>{};
     std::array<std::uint8_t, 512> datagram{};
     while (clock.Now() < end) {
       const Expected<Datagrams::Received> heard =
           (*broadcasts)->ReceiveFrom(datagram, std::min(end, clock.Now() + 20ms));
-      if (!heard) {
+      if (!heard || (heard->from.address & search.heardMask) != (search.heardFrom & search.heardMask)) {
         continue;
       }
       ByteReader reader(std::span<const std::uint8_t>(datagram).first(heard->length));

@@ -2,16 +2,38 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 #include "common/Expected.h"
 #include "output/net/DacAddress.h"
+#include "output/net/Sockets.h"
 
 namespace qln::output {
 
-// The DACs that make themselves known within `wait`: Ether Dreams by the
-// status they broadcast every second, IDN units by their answers to a
-// scan sent to the broadcast address. Each once, in the order heard.
-Expected<std::vector<net::DacAddress>> FindDacs(std::chrono::milliseconds wait) noexcept;
+// Where a search for DACs looks: where the IDN scan request goes, and whose
+// Ether Dream broadcasts count (those whose sender lies in `heardFrom`'s
+// network under `heardMask`; a mask of 0 takes every sender).
+struct DacSearch {
+  std::vector<Endpoint> scanTo;
+  std::uint32_t heardFrom = 0;
+  std::uint32_t heardMask = 0;
+};
+
+// Everywhere: the broadcast address of each of `interfaces`, and this
+// machine itself by loopback, where an emulator or a DAC's software may run.
+DacSearch SearchEverywhere(std::span<const net::NetworkInterface> interfaces);
+// Through one interface: its broadcast address (its own address when it has
+// none, as loopback has none), and the Ether Dreams on its network.
+DacSearch SearchOnInterface(const net::NetworkInterface &interface);
+// One DAC: the scan to it alone, its own broadcasts alone.
+DacSearch SearchAt(std::uint32_t address);
+
+// The DACs that make themselves known within `wait` where `search` looks:
+// Ether Dreams by the status they broadcast every second, IDN units by
+// their answers to the scan. Each once (an IDN unit by its unit ID, since
+// one that answers on two networks is still one), in the order heard.
+Expected<std::vector<net::DacAddress>> FindDacs(const DacSearch &search, std::chrono::milliseconds wait) noexcept;
 
 }  // namespace qln::output

@@ -132,6 +132,7 @@ constexpr std::int32_t kFramesSent = 100;
 constexpr std::int32_t kPointsSent = 3000;
 constexpr std::int32_t kBufferFullness = 1500;
 constexpr std::int32_t kUnderruns = 2;
+constexpr std::int32_t kRefusals = 1;
 
 QLN_FAKE_TLS_MODEL thread_local std::vector<std::string> found;
 
@@ -248,6 +249,8 @@ QLN_API int32_t QLN_CALL QLN_GetDacStatus(int32_t number, int32_t figure) {
       return kBufferFullness;
     case QLN_DAC_UNDERRUNS:
       return kUnderruns;
+    case QLN_DAC_REFUSALS:
+      return kRefusals;
     default:
       return -1;
   }

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
+#include <csignal>
 #include <memory>
 
 #include "FakeDac.h"
@@ -23,7 +25,7 @@ constexpr std::int32_t kSlot = 2;
 constexpr int kFrames = 4;
 const QString kDac = QStringLiteral("etherdream://10.0.0.7:7765");
 // The fake's figures of a DAC that plays.
-const QString kFigures = QStringLiteral("100 frames, 3000 points sent; buffer 1500 points; 2 underruns");
+const QString kFigures = QStringLiteral("100 frames, 3000 points sent; buffer 1500 points; 2 underruns, 1 refusals");
 constexpr int kWaitMs = 5000;
 
 // The panel alone on a library, showing a movie of kFrames frames in kSlot.
@@ -88,6 +90,9 @@ class OutputTest : public QObject {
   void viewerEndsThePlay_data();
   void viewerEndsThePlay();
   void playFramePlaysTheViewersFrame();
+
+  void anEndingSignalStopsThePlayAndQuits_data();
+  void anEndingSignalStopsThePlayAndQuits();
 };
 
 void OutputTest::init() {
@@ -121,22 +126,30 @@ void OutputTest::settingsReachTheDac_data() {
   QTest::addColumn<QStringList>("typed");
   QTest::addColumn<QStringList>("calls");
 
-  const auto calls = [](int pps, int power, int scan, const char *play) {
-    return QStringList{"open " + kDac,
-                       QStringLiteral("set %1 %2").arg(QLN_DAC_POINTS_PER_SECOND).arg(pps),
-                       QStringLiteral("set %1 %2").arg(QLN_DAC_POWER).arg(power),
-                       QStringLiteral("set %1 %2").arg(QLN_DAC_SCALE_X).arg(scan),
-                       QStringLiteral("set %1 %2").arg(QLN_DAC_SCALE_Y).arg(scan),
-                       QLatin1String(play),
-                       QStringLiteral("close 0")};
+  // The values set, in the order the panel sets them; typed, box by box
+  // (the scan size sets both axes), an empty one left as it was.
+  const auto calls = [](const QList<int> &values, const char *play) {
+    const std::int32_t settings[] = {QLN_DAC_POINTS_PER_SECOND, QLN_DAC_POWER,          QLN_DAC_SCALE_X,
+                                     QLN_DAC_SCALE_Y,           QLN_DAC_COLOR_DELAY_US, QLN_DAC_DWELL_START_US,
+                                     QLN_DAC_DWELL_END_US,      QLN_DAC_BLANKING_STEP};
+    QStringList made{"open " + kDac};
+    for (qsizetype index = 0; index < values.size(); ++index) {
+      made.append(QStringLiteral("set %1 %2").arg(settings[index]).arg(values[index]));
+    }
+    return made << QLatin1String(play) << QStringLiteral("close 0");
   };
-  // The typed values: points a second, power, scan size; empty leaves the defaults.
   QTest::newRow("the defaults, the movie")
-      << "playMovieOnDac" << QStringList{} << calls(30000, 100, 1000, "play 2 0 -1 0");
+      << "playMovieOnDac" << QStringList{} << calls({30000, 100, 1000, 1000, 0, 400, 100, 2048}, "play 2 0 -1 0");
   QTest::newRow("typed, the movie") << "playMovieOnDac" << QStringList{"12000", "40", "500"}
-                                    << calls(12000, 40, 500, "play 2 0 -1 0");
+                                    << calls({12000, 40, 500, 500, 0, 400, 100, 2048}, "play 2 0 -1 0");
   QTest::newRow("typed, the frame") << "playFrameOnDac" << QStringList{"45000", "0", "1"}
-                                    << calls(45000, 0, 1, "play 2 3 3 0");
+                                    << calls({45000, 0, 1, 1, 0, 400, 100, 2048}, "play 2 3 3 0");
+  // Each timing in microseconds and the step in DAC units, to its own setting.
+  QTest::newRow("the timings typed") << "playMovieOnDac" << QStringList{"", "", "", "150", "250", "60", "4000"}
+                                     << calls({30000, 100, 1000, 1000, 150, 250, 60, 4000}, "play 2 0 -1 0");
+  QTest::newRow("the timings at their ends")
+      << "playMovieOnDac" << QStringList{"", "", "", "100000", "0", "100000", "1"}
+      << calls({30000, 100, 1000, 1000, 100000, 0, 100000, 1}, "play 2 0 -1 0");
 }
 
 void OutputTest::settingsReachTheDac() {
@@ -148,9 +161,12 @@ void OutputTest::settingsReachTheDac() {
   const FakeDac dac(session.functions);
   session.panel->ShowFrame(3);
   session.Type("dacAddress", kDac);
-  const char *const boxes[] = {"pointsPerSecond", "laserPower", "scanSize"};
+  const char *const boxes[] = {"pointsPerSecond", "laserPower", "scanSize",   "colourDelay",
+                               "dwellStart",      "dwellEnd",   "largestStep"};
   for (qsizetype index = 0; index < typed.size(); ++index) {
-    session.Type(boxes[index], typed[index]);
+    if (!typed[index].isEmpty()) {
+      session.Type(boxes[index], typed[index]);
+    }
   }
   session.Find<QPushButton>(button.toLatin1().constData())->click();
   QTRY_VERIFY_WITH_TIMEOUT(dac.Playing(), kWaitMs);
@@ -341,6 +357,41 @@ void OutputTest::playFramePlaysTheViewersFrame() {
   session.Find<QPushButton>("stopDac")->click();
   QTRY_VERIFY_WITH_TIMEOUT(!session.Find<OutputPanel>("outputPanel")->IsPlaying(), kWaitMs);
   QVERIFY(dac.TakeCalls().contains(QStringLiteral("play 2 3 3 0")));
+}
+
+void OutputTest::anEndingSignalStopsThePlayAndQuits_data() {
+  QTest::addColumn<int>("signal");
+
+  // Each signal once: a second of the same kind ends the program outright.
+  QTest::newRow("Ctrl-C") << SIGINT;
+  QTest::newRow("a service manager's stop") << SIGTERM;
+  QTest::newRow("a terminal that closes") << SIGHUP;
+}
+
+// The program gets a signal while a DAC plays: the play is stopped at once,
+// and the program's event loop ends cleanly, as on Quit.
+void OutputTest::anEndingSignalStopsThePlayAndQuits() {
+  QFETCH(int, signal);
+
+  PanelSession session;
+  const FakeDac dac(session.functions);
+  session.Type("dacAddress", kDac);
+  session.Find<QPushButton>("playMovieOnDac")->click();
+  QTRY_VERIFY_WITH_TIMEOUT(dac.Playing(), kWaitMs);
+
+  QTimer signalling;
+  signalling.setSingleShot(true);
+  connect(&signalling, &QTimer::timeout, this, [signal] { std::raise(signal); });
+  signalling.start(0);
+  // Bounded: a signal that is not taken leaves the loop by this instead.
+  QTimer bound;
+  bound.setSingleShot(true);
+  connect(&bound, &QTimer::timeout, this, [] { QCoreApplication::exit(1); });
+  bound.start(kWaitMs);
+  QCOMPARE(QCoreApplication::exec(), 0);
+  QVERIFY(session.WaitForTheEnd());
+  QVERIFY(!dac.Playing());
+  QVERIFY(dac.TakeCalls().contains(QStringLiteral("close 0")));
 }
 
 }  // namespace qln::client::test

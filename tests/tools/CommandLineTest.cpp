@@ -30,7 +30,7 @@ TEST(QuillonUsage, HelpAskedForGoesToStandardOutput) {
       {{"convert", "--help"}, "usage: quillon [--classic] convert FILE OUT.zpm\n"},
       {{"render", "--help"}, "usage: quillon [--classic] render MOVIE [FRAME|all] OUT.svg|OUT.png\n"},
       {{"play", "--help"}, "usage: quillon [--classic] play MOVIE etherdream://"},
-      {{"dacs", "--help"}, "usage: quillon dacs [--wait SECONDS]\n"},
+      {{"dacs", "--help"}, "usage: quillon dacs [--wait SECONDS] [--interface ADDRESS | --scan ADDRESS]\n"},
       {{"dac-emulator", "--help"}, "usage: quillon dac-emulator etherdream|idn"},
   };
   for (const Case &c : cases) {
@@ -58,6 +58,11 @@ TEST(QuillonUsage, MistakesAreRefusedOnStandardError) {
       {{"convert", "a.ild"}, "usage: quillon [--classic] convert"},
       {{"render", "a.ild"}, "usage: quillon [--classic] render"},
       {{"dacs", "--wait"}, "usage: quillon dacs"},
+      {{"dacs", "--wait", "61"}, "usage: quillon dacs"},
+      {{"dacs", "--interface"}, "usage: quillon dacs"},
+      {{"dacs", "--interface", "127.0.0.1", "--scan", "127.0.0.1"}, "usage: quillon dacs"},
+      {{"play", "a.ild"}, "usage: quillon [--classic] play"},
+      {{"play", "a.ild", "idn://127.0.0.1", "--dwell-start"}, "usage: quillon [--classic] play"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -65,6 +70,31 @@ TEST(QuillonUsage, MistakesAreRefusedOnStandardError) {
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.out, "");
     EXPECT_TRUE(StartsWith(outcome.err, c.usage)) << outcome.err;
+  }
+}
+
+// Each timing and size of play is taken in its unit within the range the
+// library takes, and a value outside it is refused naming that range.
+TEST(QuillonUsage, PlayRefusesAValueOutsideItsOptionsRange) {
+  struct Case {
+    std::string option;
+    std::string value;
+    std::string words;
+  };
+  const Case cases[] = {
+      {"--dwell-start", "100001", "--dwell-start takes a whole number from 0 to 100000, not 100001"},
+      {"--dwell-end", "-1", "--dwell-end takes a whole number from 0 to 100000, not -1"},
+      {"--colour-delay", "100001", "--colour-delay takes a whole number from 0 to 100000, not 100001"},
+      {"--max-step", "0", "--max-step takes a whole number from 1 to 65535, not 0"},
+      {"--guard-time", "99", "--guard-time takes a whole number from 100 to 10000000, not 99"},
+      {"--guard-extent", "65536", "--guard-extent takes a whole number from 0 to 65535, not 65536"},
+      {"--pps", "30k", "--pps takes a whole number from 1 to 1000000, not 30k"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.option);
+    const Outcome outcome = RunPiped({"play", "a.ild", "idn://127.0.0.1", c.option, c.value});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_TRUE(StartsWith(outcome.err, "quillon: " + c.words + "\nusage: quillon [--classic] play")) << outcome.err;
   }
 }
 

@@ -2,6 +2,7 @@
 #include "EmulatorProcess.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -13,6 +14,31 @@ std::string Contents(const std::string &path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+bool Eventually(const std::function<bool()> &condition) {
+  for (int tries = 0; tries < 500; ++tries) {
+    if (condition()) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+bool PointsArrived(const std::string &timingLog) {
+  // "time_s,points_received,buffer_fullness,point_rate" and a line a look;
+  // the last line may be cut short.
+  std::istringstream lines(Contents(timingLog));
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line) && !lines.eof()) {
+    const std::size_t comma = line.find(',');
+    if (comma != std::string::npos && std::strtoull(line.c_str() + comma + 1, nullptr, 10) > 0) {
+      return true;
+    }
+  }
+  return false;
 }
 
 EmulatorProcess::EmulatorProcess(const std::string &protocol, const std::vector<std::string> &arguments,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,13 @@ namespace qln::test {
 
 // The whole text of a file, empty when there is none.
 std::string Contents(const std::string &path);
+
+// Waits, within a bound of seconds, until `condition` holds: whether it did.
+bool Eventually(const std::function<bool()> &condition);
+
+// Whether the emulator's timing log (--log) says, so far, that points came.
+// The log is written a block at a time, so it says so a little late.
+bool PointsArrived(const std::string &timingLog);
 
 // `quillon dac-emulator PROTOCOL --port 0 ARGUMENTS...` beside the test, on
 // the port the system chose, once it listens (within a bound).

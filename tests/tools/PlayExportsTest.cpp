@@ -94,5 +94,28 @@ TEST_F(PlayExports, AMovieDeletedWhileItPlaysEndsThePlayCleanly) {
   EXPECT_EQ(play.words, "the movie was deleted while it played");
 }
 
+// An address that cannot be looked through is refused in words before
+// anything is sent, with no DAC to read.
+TEST(FindDacsAt, RefusesWhatItCannotLookThrough) {
+  struct Case {
+    const char *address;
+    int32_t how;
+    std::string words;
+  };
+  const Case cases[] = {
+      {"198.51.100.7", QLN_FIND_ON_INTERFACE, "198.51.100.7 is the address of none of this machine's interfaces"},
+      {"127.0.0.1:7255", QLN_FIND_AT_ADDRESS, "not an IPv4 address or host name: 127.0.0.1:7255"},
+      {"", QLN_FIND_ON_INTERFACE, "not an IPv4 address or host name: "},
+      {nullptr, QLN_FIND_AT_ADDRESS, "not an IPv4 address or host name: "},
+      {"127.0.0.1", 3, "3 is no way of looking for DACs: 1 through an interface, 2 at an address"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.words);
+    EXPECT_LT(QLN_FindDacsAt(c.address, c.how, 100), 0);
+    EXPECT_EQ(QLN_GetLastError(), c.words);
+    EXPECT_EQ(QLN_GetFoundDac(0), nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace qln::test

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -70,7 +71,8 @@ class Play : public testing::Test {
 class PlayEachProtocol : public Play, public testing::WithParamInterface<const char *> {};
 
 // With the added points and the guard off, the DAC shows the movie's points
-// exactly, in order, once; the timing log has its lines.
+// exactly, in order, once, and then only the dark points that leave the
+// beam where the movie ended; the timing log has its lines.
 TEST_P(PlayEachProtocol, TheEmulatorShowsTheMoviesPointsInOrder) {
   const std::string protocol = GetParam();
   const std::string movie = dir.Write("movie.ild", TwoFrames().Bytes());
@@ -86,7 +88,14 @@ TEST_P(PlayEachProtocol, TheEmulatorShowsTheMoviesPointsInOrder) {
   const Outcome expected = RunPiped({"points", movie});
   const Outcome recorded = RunPiped({"points", dir.File("shown.zpm")});
   ASSERT_EQ(recorded.status, 0) << recorded.err;
-  EXPECT_EQ(Shown(recorded.out), Shown(expected.out));
+  const std::vector<std::string> movieShown = Shown(expected.out);
+  const std::vector<std::string> shown = Shown(recorded.out);
+  ASSERT_GE(shown.size(), movieShown.size());
+  EXPECT_EQ(std::vector(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(movieShown.size())), movieShown);
+  const std::string lastPlace = movieShown.back().substr(0, movieShown.back().rfind(' '));
+  for (std::size_t i = movieShown.size(); i < shown.size(); ++i) {
+    EXPECT_EQ(shown[i], lastPlace + " dark") << "point " << i;
+  }
   EXPECT_NE(Contents(dir.File("timing.csv")).find("time_s,points_received,buffer_fullness,point_rate\n"),
             std::string::npos);
 }
@@ -94,19 +103,125 @@ TEST_P(PlayEachProtocol, TheEmulatorShowsTheMoviesPointsInOrder) {
 INSTANTIATE_TEST_SUITE_P(Protocols, PlayEachProtocol, testing::Values("etherdream", "idn"),
                          [](const testing::TestParamInfo<const char *> &row) { return std::string(row.param); });
 
-// Ctrl-C ends an endless play at once, cleanly, and the DAC is told to stop.
-TEST_F(Play, CtrlCStopsAnEndlessPlay) {
+// The state of the last point of a recording, as `quillon points` shows it:
+// "blanked" when the beam was dark, empty when nothing was recorded.
+std::string LastPointState(const std::string &recording) {
+  std::istringstream lines(RunPiped({"points", recording}).out);
+  std::string frame, point, x, y, z, rgb, state;
+  std::string last;
+  while (lines >> frame >> point >> x >> y >> z >> rgb >> state) {
+    last = state;
+  }
+  return last;
+}
+
+struct SignalCase {
+  const char *name;
+  const char *protocol;
+  int signal;
+  // How the emulator's last words say the stream went.
+  const char *cleanly;
+};
+
+void PrintTo(const SignalCase &row, std::ostream *out) { *out << row.name; }
+
+class PlayEndedBySignal : public Play, public testing::WithParamInterface<SignalCase> {};
+
+// The ways a play is ended from outside: Ctrl-C, a service manager's stop,
+// a terminal that closes. Each ends an endless play at once, cleanly, the
+// DAC told to stop with the beam dark, and the command's own last line.
+TEST_P(PlayEndedBySignal, TheBeamEndsDarkAndTheStreamClean) {
+  const SignalCase &row = GetParam();
   const std::string movie = dir.Write("movie.ild", TwoFrames().Bytes());
-  EmulatorProcess emulator("etherdream", {"--once"}, dir.File("emulator.txt"));
+  const std::string timing = dir.File("timing.csv");
+  EmulatorProcess emulator(row.protocol, {"--once", "--record", dir.File("shown.zpm"), "--log", timing},
+                           dir.File("emulator.txt"));
   ASSERT_FALSE(emulator.Port().empty()) << Contents(emulator.Log());
   const std::string played = dir.File("play.txt");
-  Background play({"play", movie, emulator.Url(), "--loop", "forever"}, played);
-  std::this_thread::sleep_for(500ms);
-  play.Signal(SIGINT);
+  Background play({"play", movie, emulator.Url(), "--pps", "60000", "--loop", "forever"}, played);
+  ASSERT_TRUE(Eventually([&] { return PointsArrived(timing); })) << Contents(played) << Contents(emulator.Log());
+
+  play.Signal(row.signal);
   EXPECT_EQ(play.Wait(5s), 0) << Contents(played);
-  EXPECT_NE(Contents(played).find("points played, 0 underruns"), std::string::npos) << Contents(played);
-  EXPECT_EQ(emulator.Process().Wait(5s), 0) << Contents(emulator.Log());
+  EXPECT_NE(Contents(played).find(" points played, 0 underruns, 0 refusals\n"), std::string::npos) << Contents(played);
+  ASSERT_EQ(emulator.Process().Wait(5s), 0) << Contents(emulator.Log());
+  EXPECT_NE(Contents(emulator.Log()).find(row.cleanly), std::string::npos) << Contents(emulator.Log());
+  EXPECT_EQ(LastPointState(dir.File("shown.zpm")), "blanked");
 }
+
+constexpr const char *kEtherDreamClean = ", 0 underruns, 0 invalid commands";
+constexpr const char *kIdnClean = ", 0 malformed and 0 ignored messages";
+
+INSTANTIATE_TEST_SUITE_P(Signals, PlayEndedBySignal,
+                         testing::Values(SignalCase{"EtherDreamSigint", "etherdream", SIGINT, kEtherDreamClean},
+                                         SignalCase{"EtherDreamSigterm", "etherdream", SIGTERM, kEtherDreamClean},
+                                         SignalCase{"EtherDreamSighup", "etherdream", SIGHUP, kEtherDreamClean},
+                                         SignalCase{"IdnSigint", "idn", SIGINT, kIdnClean},
+                                         SignalCase{"IdnSigterm", "idn", SIGTERM, kIdnClean},
+                                         SignalCase{"IdnSighup", "idn", SIGHUP, kIdnClean}),
+                         [](const testing::TestParamInfo<SignalCase> &row) { return std::string(row.param.name); });
+
+struct RefusalCase {
+  const char *name;
+  std::vector<std::string> options;
+  // Whether an emulated DAC is there to see that nothing reaches it.
+  bool dacThere;
+  std::string words;
+};
+
+void PrintTo(const RefusalCase &row, std::ostream *out) { *out << row.name; }
+
+class PlayRefused : public Play, public testing::WithParamInterface<RefusalCase> {};
+
+// What the library or the movie cannot take is a mistake of the command
+// line: said in words that name the limit, at once, before anything is
+// sent, whether a DAC is there or not.
+TEST_P(PlayRefused, BeforeAnythingIsSent) {
+  const RefusalCase &row = GetParam();
+  const std::string movie = dir.Write("movie.ild", TwoFrames().Bytes());
+  const std::string timing = dir.File("timing.csv");
+  std::unique_ptr<EmulatorProcess> emulator;
+  std::string url = "etherdream://127.0.0.1:" + FreePort();
+  if (row.dacThere) {
+    emulator = std::make_unique<EmulatorProcess>("etherdream", std::vector<std::string>{"--log", timing},
+                                                 dir.File("emulator.txt"));
+    ASSERT_FALSE(emulator->Port().empty()) << Contents(emulator->Log());
+    url = emulator->Url();
+  }
+  std::vector<std::string> command{"play", movie, url};
+  command.insert(command.end(), row.options.begin(), row.options.end());
+  const Outcome played = RunPiped(command);
+  EXPECT_EQ(played.status, 2);
+  EXPECT_EQ(played.err, row.words);
+  EXPECT_EQ(played.out, "");
+  if (emulator) {
+    emulator->Process().Signal(SIGINT);
+    ASSERT_EQ(emulator->Process().Wait(5s), 0) << Contents(emulator->Log());
+    // The log has a line for every look at a connection, and none without one.
+    EXPECT_EQ(Contents(timing), "time_s,points_received,buffer_fullness,point_rate\n");
+  }
+}
+
+const std::string kFastestRate =
+    "quillon: --pps 1000000: an Ether Dream shows at most 100000 points a second, not 1000000\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, PlayRefused,
+    testing::Values(RefusalCase{"RateBeyondAnEtherDreams", {"--pps", "1000000"}, true, kFastestRate},
+                    RefusalCase{"RateBeyondAnEtherDreamsThatIsNotThere", {"--pps", "1000000"}, false, kFastestRate},
+                    RefusalCase{"FrameBeyondTheMovie",
+                                {"--frames", "9"},
+                                true,
+                                "quillon: --frames 9 reaches past the movie's 2 frames (0 to 1)\n"},
+                    RefusalCase{"FirstFrameJustBeyond",
+                                {"--frames", "2"},
+                                true,
+                                "quillon: --frames 2 reaches past the movie's 2 frames (0 to 1)\n"},
+                    RefusalCase{"RangeReachingPastTheMovie",
+                                {"--loop", "forever", "--frames", "1-2"},
+                                false,
+                                "quillon: --frames 1-2 reaches past the movie's 2 frames (0 to 1)\n"}),
+    [](const testing::TestParamInfo<RefusalCase> &row) { return std::string(row.param.name); });
 
 TEST_F(Play, ADacThatIsNotThereIsSaidInWords) {
   const std::string movie = dir.Write("movie.ild", TwoFrames().Bytes());
@@ -118,13 +233,39 @@ TEST_F(Play, ADacThatIsNotThereIsSaidInWords) {
   EXPECT_NE(wrong.err.find("not a DAC address"), std::string::npos) << wrong.err;
 }
 
-// The emulator's broadcasts, sent to loopback, are what `quillon dacs` hears.
-TEST_F(Play, DacsFindsTheEmulatorByItsBroadcasts) {
-  EmulatorProcess emulator("etherdream", {"--broadcast", "127.0.0.1"}, dir.File("emulator.txt"));
-  ASSERT_FALSE(emulator.Port().empty()) << Contents(emulator.Log());
-  const Outcome found = RunPiped({"dacs", "--wait", "2"});
-  EXPECT_EQ(found.status, 0) << found.err;
-  EXPECT_NE(found.out.find("etherdream://127.0.0.1:7765\n"), std::string::npos) << found.out << found.err;
+// `quillon dacs` through loopback alone: an Ether Dream by its broadcasts,
+// sent to loopback, and an IDN unit bound to loopback by its answer to the
+// scan. Both on their protocols' own ports, so one case looks in every way.
+TEST_F(Play, DacsFindsTheEmulatorsThroughLoopback) {
+  EmulatorProcess etherDream("etherdream", {"--broadcast", "127.0.0.1"}, dir.File("etherdream.txt"));
+  ASSERT_FALSE(etherDream.Port().empty()) << Contents(etherDream.Log());
+  EmulatorProcess idn("idn", {"--port", "7255"}, dir.File("idn.txt"));
+  ASSERT_FALSE(idn.Port().empty()) << Contents(idn.Log());
+  const std::string both = "idn://127.0.0.1:7255\netherdream://127.0.0.1:7765\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string found;
+  };
+  const Case cases[] = {
+      {{"dacs", "--interface", "127.0.0.1", "--wait", "2"}, both},
+      {{"dacs", "--scan", "127.0.0.1", "--wait", "2"}, both},
+      // Neither answers there: the unit is bound to 127.0.0.1 alone, and the
+      // Ether Dream's broadcasts come from 127.0.0.1.
+      {{"dacs", "--scan", "127.0.0.2", "--wait", "1"}, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const Outcome found = RunPiped(c.args);
+    EXPECT_EQ(found.status, 0) << found.err;
+    EXPECT_EQ(found.out, c.found) << found.err;
+  }
+}
+
+TEST_F(Play, DacsRefusesAnAddressThatIsNoneOfThisMachines) {
+  const Outcome found = RunPiped({"dacs", "--interface", "198.51.100.7", "--wait", "1"});
+  EXPECT_EQ(found.status, 1);
+  EXPECT_EQ(found.err, "quillon: 198.51.100.7 is the address of none of this machine's interfaces\n");
+  EXPECT_EQ(found.out, "");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "CommandUsage.h"
 #include "Convert.h"
+#include "DacsCommand.h"
 #include "InfoCommand.h"
 #include "PlayCommand.h"
 #include "PointsCommand.h"
@@ -33,7 +34,7 @@ constexpr const char *kUsage =
     "  convert FILE OUT.zpm|OUT.ild [--format 0|1|4|5]   the movie written as ZPM or ILDA\n"
     "  render FILE [FRAME|all] OUT.svg|OUT.png   a frame, or all in a grid, drawn\n"
     "  play FILE etherdream://HOST|idn://HOST [options]   the movie on a laser\n"
-    "  dacs [--wait SECONDS]           the DACs on the network\n"
+    "  dacs [--wait SECONDS] [options]   the DACs on the network, or through one address\n"
     "  dac-emulator etherdream|idn [options]   a DAC's part, recorded\n"
     "options:\n"
     "  --classic   read as the library always read: no true colour, ZPM files only\n"

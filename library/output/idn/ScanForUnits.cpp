@@ -12,11 +12,36 @@ namespace qln::output::idn {
 
 Expected<std::vector<FoundUnit>> ScanForUnits(Datagrams &datagrams, const Endpoint &to, Clock &clock,
                                               Clock::Duration gatherFor) noexcept {
+  return ScanForUnits(datagrams, std::span(&to, 1), clock, gatherFor);
+}
+
+Expected<std::vector<FoundUnit>> ScanForUnits(Datagrams &datagrams, std::span<const Endpoint> to, Clock &clock,
+                                              Clock::Duration gatherFor) noexcept {
   std::array<std::uint8_t, kMaxDatagram> buffer{};
   ByteWriter writer(buffer);
   WritePacketHeader(writer, {.command = Command::ScanRequest});
-  if (const Status sent = datagrams.SendTo(to, std::span(buffer).first(writer.Position())); !sent) {
-    return Unexpected{sent.error()};
+  const std::span<const std::uint8_t> request = std::span(buffer).first(writer.Position());
+  // When nothing went out, the last failure's words stand.
+  Status last = Unexpected{Cause::Unreachable};
+  bool sentAny = false;
+  bool refused = false;
+  for (const Endpoint &each : to) {
+    last = datagrams.SendTo(each, request);
+    if (last) {
+      sentAny = true;
+    } else {
+      refused = true;
+    }
+  }
+  if (!sentAny) {
+    if (to.empty()) {
+      NoteFailure("no address to send a scan request to");
+    }
+    return Unexpected{last.error()};
+  }
+  // A network that refused the request is no failure of the scan.
+  if (refused) {
+    ClearFailureText();
   }
   const Clock::TimePoint deadline = clock.Now() + gatherFor;
   std::vector<FoundUnit> found;

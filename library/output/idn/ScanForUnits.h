@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "common/Expected.h"
@@ -21,6 +22,13 @@ struct FoundUnit {
 // over: on a broadcast anything may answer. Fails only when the request
 // cannot be sent or a receive fails otherwise than by time.
 Expected<std::vector<FoundUnit>> ScanForUnits(Datagrams &datagrams, const Endpoint &to, Clock &clock,
+                                              Clock::Duration gatherFor) noexcept;
+
+// As above, with the request sent to each of `to` in turn (the broadcast
+// addresses of several networks, say) before the gathering. A request
+// that cannot be sent to one of them is passed over; it fails only when
+// none could be sent.
+Expected<std::vector<FoundUnit>> ScanForUnits(Datagrams &datagrams, std::span<const Endpoint> to, Clock &clock,
                                               Clock::Duration gatherFor) noexcept;
 
 }  // namespace qln::output::idn

@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <new>
 
+#include "common/FailureText.h"
 #include "output/net/SocketSystem.h"
+#include "output/net/Sockets.h"
 
 namespace qln::output::net {
 
@@ -53,6 +59,47 @@ std::ptrdiff_t ReceiveDatagram(NativeSocket socket, std::uint8_t *bytes, std::si
                                sockaddr_in &from) noexcept {
   socklen_t size = sizeof from;
   return ::recvfrom(socket, bytes, length, 0, reinterpret_cast<sockaddr *>(&from), &size);
+}
+
+namespace {
+
+// An address of the list, in host order; 0 where the system gave none.
+std::uint32_t HostOrder(const sockaddr *address) noexcept {
+  if (address == nullptr || address->sa_family != AF_INET) {
+    return 0;
+  }
+  sockaddr_in inet{};
+  std::memcpy(&inet, address, sizeof inet);
+  return ntohl(inet.sin_addr.s_addr);
+}
+
+}  // namespace
+
+Expected<std::vector<NetworkInterface>> Ipv4Interfaces() noexcept {
+  ifaddrs *listed = nullptr;
+  if (::getifaddrs(&listed) != 0) {
+    NoteFailure("this machine's network interfaces cannot be listed (error %d)", errno);
+    return Unexpected{Cause::Unreachable};
+  }
+  std::vector<NetworkInterface> interfaces;
+  try {
+    for (const ifaddrs *entry = listed; entry != nullptr; entry = entry->ifa_next) {
+      if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET || (entry->ifa_flags & IFF_UP) == 0) {
+        continue;
+      }
+      // ifa_broadaddr shares its place with a point-to-point link's far end.
+      const bool broadcasts = (entry->ifa_flags & IFF_BROADCAST) != 0;
+      interfaces.push_back({.address = HostOrder(entry->ifa_addr),
+                            .netmask = HostOrder(entry->ifa_netmask),
+                            .broadcast = broadcasts ? HostOrder(entry->ifa_broadaddr) : 0});
+    }
+  } catch (const std::bad_alloc &) {
+    ::freeifaddrs(listed);
+    NoteFailure("no memory for the network interfaces");
+    return Unexpected{Cause::OutOfMemory};
+  }
+  ::freeifaddrs(listed);
+  return interfaces;
 }
 
 int PendingError(NativeSocket socket) noexcept {

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <new>
 
 #include "common/FailureText.h"
 #include "output/net/SocketSystem.h"
+#include "output/net/Sockets.h"
 
 namespace qln::output::net {
 namespace {
@@ -76,6 +79,48 @@ int PendingError(NativeSocket socket) noexcept {
   int size = sizeof error;
   return ::getsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char *>(&error), &size) == 0 ? error
                                                                                                   : WSAGetLastError();
+}
+
+// Winsock's own list of the interfaces, which needs nothing beyond Winsock
+// itself; its broadcast address is not to be trusted, so it is made from
+// the address and the netmask.
+Expected<std::vector<NetworkInterface>> Ipv4Interfaces() noexcept {
+  if (!StartSockets()) {
+    return Unexpected{Cause::Unreachable};
+  }
+  const NativeSocket socket = OpenSocket(SOCK_DGRAM);
+  if (socket == kNoSocket) {
+    NoteFailure("no socket could be made (error %d)", LastSocketError());
+    return Unexpected{Cause::Unreachable};
+  }
+  std::array<INTERFACE_INFO, 64> listed{};
+  DWORD bytes = 0;
+  const int asked = ::WSAIoctl(socket, static_cast<DWORD>(SIO_GET_INTERFACE_LIST), nullptr, 0, listed.data(),
+                               static_cast<DWORD>(sizeof listed), &bytes, nullptr, nullptr);
+  const int error = LastSocketError();
+  CloseSocket(socket);
+  if (asked != 0) {
+    NoteFailure("this machine's network interfaces cannot be listed (Winsock error %d)", error);
+    return Unexpected{Cause::Unreachable};
+  }
+  std::vector<NetworkInterface> interfaces;
+  try {
+    for (std::size_t i = 0; i < std::min<std::size_t>(bytes / sizeof(INTERFACE_INFO), listed.size()); ++i) {
+      const INTERFACE_INFO &entry = listed[i];
+      if ((entry.iiFlags & IFF_UP) == 0 || entry.iiAddress.Address.sa_family != AF_INET) {
+        continue;
+      }
+      const std::uint32_t address = ntohl(entry.iiAddress.AddressIn.sin_addr.s_addr);
+      const std::uint32_t netmask = ntohl(entry.iiNetmask.AddressIn.sin_addr.s_addr);
+      const bool broadcasts = (entry.iiFlags & IFF_BROADCAST) != 0 && (entry.iiFlags & IFF_LOOPBACK) == 0;
+      interfaces.push_back(
+          {.address = address, .netmask = netmask, .broadcast = broadcasts ? (address | ~netmask) : 0});
+    }
+  } catch (const std::bad_alloc &) {
+    NoteFailure("no memory for the network interfaces");
+    return Unexpected{Cause::OutOfMemory};
+  }
+  return interfaces;
 }
 
 }  // namespace qln::output::net

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "common/Expected.h"
 #include "output/Clock.h"
@@ -39,5 +40,19 @@ class DatagramSocket : public Datagrams {
   virtual std::uint16_t Port() const noexcept = 0;
 };
 Expected<std::unique_ptr<DatagramSocket>> OpenUdp(const Endpoint &at, PortUse use = PortUse::Own) noexcept;
+
+// An IPv4 interface of this machine, in host order: its address, its
+// netmask, and where a datagram to every host on its network goes (0 for an
+// interface that has no broadcast, such as loopback).
+struct NetworkInterface {
+  std::uint32_t address = 0;
+  std::uint32_t netmask = 0;
+  std::uint32_t broadcast = 0;
+  bool operator==(const NetworkInterface &) const = default;
+};
+
+// The machine's IPv4 interfaces that are up, loopback among them; fails,
+// with words, only when the system cannot list them.
+Expected<std::vector<NetworkInterface>> Ipv4Interfaces() noexcept;
 
 }  // namespace qln::output::net

@@ -3,11 +3,14 @@
 // failure says what it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "common/FailureText.h"
+#include "output/net/DacAddress.h"
 #include "output/net/Sockets.h"
 
 namespace qln::output::net {
@@ -108,6 +111,23 @@ TEST(Sockets, DatagramsCrossWithTheirSender) {
   const Expected<Datagrams::Received> none = (*b)->ReceiveFrom(buffer, In(50ms));
   ASSERT_FALSE(none);
   EXPECT_EQ(none.error(), Cause::TimedOut);
+}
+
+// A scan is sent to each interface's broadcast address and to loopback: the
+// list must hold loopback, and each broadcast address must lie on its own
+// interface's network with every host bit set, so that it reaches that
+// network's hosts and no other network.
+TEST(Sockets, TheInterfacesHoldLoopbackAndEachBroadcastsOnItsOwnNetwork) {
+  const Expected<std::vector<NetworkInterface>> interfaces = Ipv4Interfaces();
+  ASSERT_TRUE(interfaces) << FailureText();
+  const NetworkInterface loopback{.address = kLoopback, .netmask = 0xFF000000, .broadcast = 0};
+  EXPECT_NE(std::find(interfaces->begin(), interfaces->end(), loopback), interfaces->end());
+  for (const NetworkInterface &each : *interfaces) {
+    if (each.broadcast != 0) {
+      EXPECT_EQ(each.broadcast & each.netmask, each.address & each.netmask) << Dotted(each.address).text;
+      EXPECT_EQ(each.broadcast | each.netmask, 0xFFFFFFFFu) << Dotted(each.address).text;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+#include "OptionNumber.h"
+
+#include <cstdlib>
+
+namespace qln::tool {
+
+bool ParseOptionNumber(const char *text, long low, long high, std::int32_t &value) {
+  char *end = nullptr;
+  const long parsed = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || parsed < low || parsed > high) {
+    return false;
+  }
+  value = static_cast<std::int32_t>(parsed);
+  return true;
+}
+
+}  // namespace qln::tool
