@@ -32,7 +32,7 @@ Status PlayToDac(const net::DacAddress &address, FrameSource &source, const Stre
   if (!socket) {
     return Unexpected{socket.error()};
   }
-  return idn::PlayIdn(source, **socket, address.endpoint, clock, settings, {}, stop, status);
+  return idn::PlayIdn(source, **socket, address.endpoint, clock, settings, {.mode = address.idnMode}, stop, status);
 }
 
 }  // namespace qln::output

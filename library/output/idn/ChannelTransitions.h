@@ -16,7 +16,7 @@ enum class ChannelState : std::uint8_t {
 enum class ChannelEvent : std::uint8_t {
   Route,        // a configuration that opens the channel to a service
   Reconfigure,  // a configuration without the routing flag
-  Whole,        // a frame in one message
+  Whole,        // a frame, or a piece of a wave, in one message
   First,        // a frame's first part
   Sequel,       // a middle part
   Last,         // the last part
@@ -28,7 +28,7 @@ enum class ChannelAction : std::uint8_t {
   None,
   Configure,  // take the configuration's layout and service
   Refuse,     // count the message ignored
-  Show,       // hand the whole frame on
+  Show,       // hand the whole frame or wave chunk on
   Begin,      // keep the first part
   Append,     // add a part
   Finish,     // hand the gathered frame on

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "output/idn/ChannelMessageHeader.h"
+#include "output/idn/ChunkMessage.h"
 #include "output/idn/HelloHeader.h"
 #include "output/idn/WireFields.h"
 
@@ -22,23 +23,20 @@ std::size_t FrameFragments::WriteNext(std::span<std::uint8_t> room, std::uint16_
 }
 
 std::size_t FrameFragments::WriteFirst(std::span<std::uint8_t> room, std::uint16_t sequence) noexcept {
-  const std::size_t configurationSize = frame_.configuration != nullptr ? frame_.configuration->WireSize() : 0;
-  const std::size_t overhead = kMessageStart + configurationSize + FrameChunkHeader::kSize;
+  const std::size_t overhead = ChunkOverhead(frame_.configuration);
   if (overhead > room.size()) {
     return 0;
   }
   const std::size_t samples = std::min(frame_.samples.size(), room.size() - overhead);
   const bool whole = samples == frame_.samples.size();
-  const ChannelMessageHeader message{.totalSize = static_cast<std::uint16_t>(overhead - PacketHeader::kSize + samples),
-                                     .channelId = frame_.channelId,
-                                     .configurationOrLast = frame_.configuration != nullptr,
-                                     .chunkType = whole ? chunk_type::kFrame : chunk_type::kFrameFirst,
-                                     .timestamp = frame_.timestamp};
   ByteWriter writer(room);
-  if (!WritePacketHeader(writer, {.command = Command::ChannelMessage, .sequence = sequence}) ||
-      !WriteChannelMessageHeader(writer, message) ||
-      (frame_.configuration != nullptr && !WriteChannelConfiguration(writer, *frame_.configuration)) ||
-      !WriteFrameChunkHeader(writer, frame_.chunk) || !WriteBytes(writer, frame_.samples.first(samples))) {
+  if (!WriteChunkDatagram(writer, sequence,
+                          {.channelId = frame_.channelId,
+                           .chunkType = whole ? chunk_type::kFrame : chunk_type::kFrameFirst,
+                           .configuration = frame_.configuration,
+                           .chunk = frame_.chunk,
+                           .timestamp = frame_.timestamp,
+                           .samples = frame_.samples.first(samples)})) {
     return 0;
   }
   samplesSent_ = samples;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -17,6 +18,10 @@ inline constexpr std::uint16_t kHelloPort = 7255;
 // less the IP and UDP headers and room for a tunnel on the way, so that no
 // datagram is fragmented by IP, whose loss of one piece loses all.
 inline constexpr std::size_t kMaxDatagram = 1454;
+
+// A unit ends a client's session, and closes its channels, once no
+// real-time packet has come from it for this long.
+inline constexpr std::chrono::milliseconds kSessionTimeout{1000};
 
 enum class Command : std::uint8_t {
   Void = 0x00,

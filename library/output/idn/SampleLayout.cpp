@@ -64,6 +64,7 @@ Expected<SampleLayout> SampleLayout::FromTags(std::span<const std::uint16_t> tag
     } else {
       layout.fields_[layout.fieldCount_++] = Field{.meaning = MeaningOf(tag), .bytes = 1};
       ++layout.sampleSize_;
+      layout.hasColour_ = layout.hasColour_ || (tag >= tag::kColour && tag <= tag::kLastColour);
     }
   }
   if (layout.sampleSize_ == 0) {

@@ -25,8 +25,9 @@ inline constexpr std::uint16_t kLastModifier = 0x11FF;
 inline constexpr std::uint16_t kPrecision = 0x4010;
 inline constexpr std::uint16_t kX = 0x4200;
 inline constexpr std::uint16_t kY = 0x4210;
-// A colour's tag carries its wavelength in nanometres.
+// A colour's tag carries its wavelength in nanometres, in ten bits.
 inline constexpr std::uint16_t kColour = 0x5000;
+inline constexpr std::uint16_t kLastColour = 0x53FF;
 inline constexpr std::uint16_t kRed = kColour | 638;
 inline constexpr std::uint16_t kGreen = kColour | 532;
 inline constexpr std::uint16_t kBlue = kColour | 460;
@@ -51,6 +52,9 @@ class SampleLayout {
   static Expected<SampleLayout> FromTags(std::span<const std::uint16_t> tags) noexcept;
 
   std::size_t SampleSize() const noexcept { return sampleSize_; }
+  // Whether a sample carries any colour, of whatever wavelength: without
+  // one nothing it describes can be seen.
+  bool HasColour() const noexcept { return hasColour_; }
   // A field of 8 bits reads as its full-scale 16-bit value; fields the
   // point does not have are skipped. Only with SampleSize() bytes left.
   OutputPoint Read(ByteReader &reader) const noexcept;
@@ -61,6 +65,7 @@ class SampleLayout {
   std::array<Field, 255 * 2> fields_{};
   std::size_t fieldCount_ = 0;
   std::size_t sampleSize_ = 0;
+  bool hasColour_ = false;
 };
 
 }  // namespace qln::output::idn

@@ -44,6 +44,26 @@ Expected<std::uint32_t> Resolve(const std::string &host) noexcept {
   return ntohl(address.sin_addr.s_addr);
 }
 
+// The options after the "?" of an address: an IDN address takes its mode.
+Status ParseOptions(const std::string &options, DacProtocol protocol, DacAddress &into) {
+  if (protocol != DacProtocol::Idn) {
+    NoteFailure("an Ether Dream address takes no options: ?%s", options.c_str());
+    return Unexpected{Cause::Unreachable};
+  }
+  if (options == "mode=frame") {
+    into.idnMode = idn::StreamMode::Frames;
+  } else if (options == "mode=wave") {
+    into.idnMode = idn::StreamMode::Wave;
+  } else if (options.rfind("mode=", 0) == 0) {
+    NoteFailure("not an IDN mode (frame or wave): %s", options.substr(5).c_str());
+    return Unexpected{Cause::Unreachable};
+  } else {
+    NoteFailure("not an option of an IDN address (mode=frame or mode=wave): %s", options.c_str());
+    return Unexpected{Cause::Unreachable};
+  }
+  return {};
+}
+
 }  // namespace
 
 Expected<DacAddress> ParseDacAddress(const char *url) noexcept {
@@ -54,7 +74,13 @@ Expected<DacAddress> ParseDacAddress(const char *url) noexcept {
         continue;
       }
       std::string host = text.substr(std::strlen(scheme.prefix));
-      std::uint16_t port = scheme.port;
+      DacAddress parsed{scheme.protocol, {0, scheme.port}};
+      if (const std::size_t question = host.find('?'); question != std::string::npos) {
+        if (const Status options = ParseOptions(host.substr(question + 1), scheme.protocol, parsed); !options) {
+          return Unexpected{options.error()};
+        }
+        host.resize(question);
+      }
       if (const std::size_t colon = host.rfind(':'); colon != std::string::npos) {
         const std::string digits = host.substr(colon + 1);
         char *end = nullptr;
@@ -63,7 +89,7 @@ Expected<DacAddress> ParseDacAddress(const char *url) noexcept {
           NoteFailure("not a port: %s", digits.c_str());
           return Unexpected{Cause::Unreachable};
         }
-        port = static_cast<std::uint16_t>(value);
+        parsed.endpoint.port = static_cast<std::uint16_t>(value);
         host.resize(colon);
       }
       if (host.empty()) {
@@ -74,7 +100,8 @@ Expected<DacAddress> ParseDacAddress(const char *url) noexcept {
       if (!address) {
         return Unexpected{address.error()};
       }
-      return DacAddress{scheme.protocol, {*address, port}};
+      parsed.endpoint.address = *address;
+      return parsed;
     }
     NoteFailure("not a DAC address (etherdream://HOST[:PORT] or idn://HOST[:PORT]): %s", text.c_str());
     return Unexpected{Cause::Unreachable};

@@ -5,6 +5,7 @@
 
 #include "common/Expected.h"
 #include "output/Connection.h"
+#include "output/idn/StreamMode.h"
 
 namespace qln::output::net {
 
@@ -19,11 +20,15 @@ inline constexpr std::uint32_t kEtherDreamFastestRate = 100000;
 struct DacAddress {
   DacProtocol protocol;
   Endpoint endpoint;
+  // How an IDN unit is sent its points.
+  idn::StreamMode idnMode = idn::StreamMode::Frames;
 };
 
-// "etherdream://HOST[:PORT]" or "idn://HOST[:PORT]", HOST an IPv4 address
-// or a name the system resolves to one; the protocol's own port when none
-// is given. Unreachable, with words, for an address that names no DAC.
+// "etherdream://HOST[:PORT]" or "idn://HOST[:PORT][?mode=frame|wave]",
+// HOST an IPv4 address or a name the system resolves to one; the
+// protocol's own port when none is given, frames when no mode is.
+// Unreachable, with words, for an address that names no DAC or an option
+// that is not one.
 Expected<DacAddress> ParseDacAddress(const char *url) noexcept;
 
 // The dotted form of an IPv4 address, for words and lists.

@@ -11,6 +11,7 @@
 #include "output/idn/ChannelConfiguration.h"
 #include "output/idn/ChannelMessageHeader.h"
 #include "output/idn/FrameChunkHeader.h"
+#include "output/idn/KeepAlive.h"
 #include "output/idn/SampleLayout.h"
 
 namespace qln::output::idn {
@@ -131,6 +132,11 @@ TEST(ChannelClose, IsAVoidMessageWithAnEmptyClosingConfiguration) {
   EXPECT_EQ(Written([](ByteWriter &w) { return WriteChannelClose(w, 3, 42); }), bytes);
 }
 
+TEST(KeepAlive, IsAVoidMessageWithNothingAfterItsHeader) {
+  const Bytes bytes = {0x00, 0x08, 0x85, 0x00, 0x01, 0x02, 0x03, 0x04};
+  EXPECT_EQ(Written([](ByteWriter &w) { return WriteKeepAlive(w, 5, 0x01020304); }), bytes);
+}
+
 TEST(SampleLayout, ThePointTagsMakeSevenBytesAPoint) {
   const auto layout = SampleLayout::FromTags(PointTags(false));
   ASSERT_TRUE(layout);
@@ -182,6 +188,26 @@ TEST(SampleLayout, TagsTakeTheBytesTheySay) {
   for (const auto &c : cases) {
     const auto layout = SampleLayout::FromTags(c.tags);
     EXPECT_EQ(layout ? layout->SampleSize() : 0, c.sampleSize) << c.why;
+  }
+}
+
+TEST(SampleLayout, AColourOfAnyWavelengthIsAColourIntensityIsNot) {
+  const struct {
+    const char *why;
+    std::vector<std::uint16_t> tags;
+    bool colour;
+  } cases[] = {
+      {"the point tags", {PointTags(false).begin(), PointTags(false).end()}, true},
+      {"positions alone", {tag::kX, tag::kPrecision, tag::kY, tag::kPrecision}, false},
+      {"intensity alone", {tag::kX, tag::kY, tag::kIntensity}, false},
+      {"another wavelength", {tag::kX, tag::kColour | 577}, true},
+      {"the longest wavelength", {tag::kX, tag::kLastColour}, true},
+      {"a colour hidden by a void tag", {0x0001, tag::kRed, tag::kX}, false},
+  };
+  for (const auto &c : cases) {
+    const auto layout = SampleLayout::FromTags(c.tags);
+    ASSERT_TRUE(layout) << c.why;
+    EXPECT_EQ(layout->HasColour(), c.colour) << c.why;
   }
 }
 

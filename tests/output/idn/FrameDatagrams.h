@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "output/OutputPoint.h"
+#include "output/idn/ChunkMessage.h"
 #include "output/idn/FrameFragments.h"
 #include "output/idn/HelloHeader.h"
 #include "output/idn/SampleLayout.h"
@@ -21,6 +22,22 @@ inline ChannelConfiguration PointConfiguration(std::uint8_t serviceId = 0, bool 
   return configuration;
 }
 
+inline ChannelConfiguration WaveConfiguration() {
+  ChannelConfiguration configuration = PointConfiguration();
+  configuration.serviceMode = service_mode::kGraphicContinuous;
+  return configuration;
+}
+
+inline std::vector<std::uint8_t> SamplesOf(const std::vector<OutputPoint> &points) {
+  const auto layout = SampleLayout::FromTags(PointTags(false));
+  std::vector<std::uint8_t> samples(points.size() * layout->SampleSize());
+  ByteWriter writer(samples);
+  for (const OutputPoint &point : points) {
+    layout->Write(writer, point);
+  }
+  return samples;
+}
+
 struct FrameToSend {
   std::vector<OutputPoint> points;
   std::uint32_t duration = 1000;
@@ -34,12 +51,7 @@ struct FrameToSend {
 // The datagrams of a frame, with packet sequences from `sequence` on, as
 // the library's writers make them.
 inline std::vector<std::vector<std::uint8_t>> FrameDatagrams(const FrameToSend &frame, std::uint16_t &sequence) {
-  const auto layout = SampleLayout::FromTags(PointTags(false));
-  std::vector<std::uint8_t> samples(frame.points.size() * layout->SampleSize());
-  ByteWriter writer(samples);
-  for (const OutputPoint &point : frame.points) {
-    layout->Write(writer, point);
-  }
+  const std::vector<std::uint8_t> samples = SamplesOf(frame.points);
   FrameFragments fragments({.channelId = frame.channelId,
                             .configuration = frame.configuration,
                             .chunk = {.flags = frame.chunkFlags, .duration = frame.duration},
@@ -55,6 +67,23 @@ inline std::vector<std::vector<std::uint8_t>> FrameDatagrams(const FrameToSend &
     datagrams.emplace_back(room.begin(), room.begin() + static_cast<std::ptrdiff_t>(length));
   }
   return datagrams;
+}
+
+// A piece of a wave in its one datagram, with the packet sequence given
+// and counted on, as the library's writer makes it.
+inline std::vector<std::uint8_t> WaveDatagram(const FrameToSend &wave, std::uint16_t &sequence) {
+  const std::vector<std::uint8_t> samples = SamplesOf(wave.points);
+  std::vector<std::uint8_t> room(kMaxDatagram);
+  ByteWriter writer(room);
+  WriteChunkDatagram(writer, sequence++,
+                     {.channelId = wave.channelId,
+                      .chunkType = chunk_type::kWave,
+                      .configuration = wave.configuration,
+                      .chunk = {.flags = wave.chunkFlags, .duration = wave.duration},
+                      .timestamp = wave.timestamp,
+                      .samples = samples});
+  room.resize(writer.Position());
+  return room;
 }
 
 // Points whose colours survive the 8 bits a colour is sent with.

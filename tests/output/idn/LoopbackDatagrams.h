@@ -50,14 +50,25 @@ class LoopbackDatagrams final : public Datagrams {
       }
     }
   }
+  // From `at` on, the unit's answers are lost on the way; with `deaf`, what
+  // is sent to it is too, as if it had vanished (or its sender died).
+  void CutFrom(const Endpoint &unit, Clock::TimePoint at, bool deaf) {
+    for (Unit &u : units_) {
+      if (u.at == unit) {
+        u.cutFrom = at;
+        u.deaf = deaf;
+      }
+    }
+  }
 
   Status SendTo(const Endpoint &to, std::span<const std::uint8_t> datagram) noexcept override {
     sent.push_back({to, clock_.Now(), {datagram.begin(), datagram.end()}});
     for (const Unit &unit : units_) {
-      if (unit.at == to || (to.address == kBroadcast && to.port == unit.at.port)) {
+      const bool cut = clock_.Now() >= unit.cutFrom;
+      if ((unit.at == to || (to.address == kBroadcast && to.port == unit.at.port)) && !(cut && unit.deaf)) {
         std::array<std::uint8_t, kMaxDatagram> room{};
         const std::size_t length = unit.answer(datagram, room);
-        if (length > 0) {
+        if (length > 0 && !cut) {
           inbox_.push_back({unit.from, {room.begin(), room.begin() + static_cast<std::ptrdiff_t>(length)}});
         }
       }
@@ -85,6 +96,8 @@ class LoopbackDatagrams final : public Datagrams {
     Endpoint at;
     Endpoint from;
     Answer answer;
+    Clock::TimePoint cutFrom = Clock::TimePoint::max();
+    bool deaf = false;
   };
   struct Waiting {
     Endpoint from;

@@ -8,7 +8,8 @@
 
 namespace qln::output::idn::test {
 
-// Keeps every frame a service hands on, and every close.
+// Keeps everything a service hands on: frames, closes, the moments it went
+// dark, the sender's mistakes and the ends of its sessions.
 class RecordingSink final : public FrameSink {
  public:
   struct Frame {
@@ -18,9 +19,11 @@ class RecordingSink final : public FrameSink {
     std::uint32_t duration;
     std::uint32_t timestamp;
     bool once;
+    bool wave;
     Clock::TimePoint arrived;
+    Clock::TimePoint shownAt;
   };
-  struct Close {
+  struct Moment {
     std::uint8_t channelId;
     Clock::TimePoint at;
   };
@@ -32,14 +35,31 @@ class RecordingSink final : public FrameSink {
                       frame.duration,
                       frame.timestamp,
                       frame.once,
-                      frame.arrived});
+                      frame.wave,
+                      frame.arrived,
+                      frame.shownAt});
   }
   void ChannelClosed(std::uint8_t channelId, Clock::TimePoint at) noexcept override {
     closes.push_back({channelId, at});
   }
+  void ChannelIdle(std::uint8_t channelId, Clock::TimePoint at) noexcept override { idles.push_back({channelId, at}); }
+  void NoteFault(const StreamFault &fault) noexcept override { faults.push_back(fault); }
+  void SessionEnded(Clock::TimePoint at) noexcept override { sessionEnds.push_back(at); }
+
+  // Every point shown, frame after frame.
+  std::vector<OutputPoint> AllPoints() const {
+    std::vector<OutputPoint> all;
+    for (const Frame &frame : frames) {
+      all.insert(all.end(), frame.points.begin(), frame.points.end());
+    }
+    return all;
+  }
 
   std::vector<Frame> frames;
-  std::vector<Close> closes;
+  std::vector<Moment> closes;
+  std::vector<Moment> idles;
+  std::vector<StreamFault> faults;
+  std::vector<Clock::TimePoint> sessionEnds;
 };
 
 }  // namespace qln::output::idn::test

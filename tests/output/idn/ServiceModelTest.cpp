@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "FrameDatagrams.h"
@@ -26,6 +27,8 @@ using test::FrameToSend;
 using test::PointConfiguration;
 using test::Points;
 using test::RecordingSink;
+using test::WaveConfiguration;
+using test::WaveDatagram;
 using test::Written;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -39,7 +42,7 @@ ServiceMapResponse Services() {
 }
 
 class ServiceModelTest : public testing::Test {
- protected:
+ public:
   // The answer to `datagram`, empty for none.
   Bytes Send(const Bytes &datagram) {
     std::array<std::uint8_t, kMaxDatagram> reply{};
@@ -50,6 +53,13 @@ class ServiceModelTest : public testing::Test {
     for (const Bytes &datagram : FrameDatagrams(frame, sequence)) {
       EXPECT_TRUE(Send(datagram).empty());
     }
+  }
+  void SendWave(const FrameToSend &wave) { EXPECT_TRUE(Send(WaveDatagram(wave, sequence)).empty()); }
+  void SendClose(std::uint8_t channelId, std::uint32_t timestamp) {
+    Send(Written([&](ByteWriter &w) {
+      return WritePacketHeader(w, {.command = Command::ChannelMessage, .sequence = sequence++}) &&
+             WriteChannelClose(w, channelId, timestamp);
+    }));
   }
 
   RecordingSink sink;
@@ -115,7 +125,7 @@ TEST_F(ServiceModelTest, AFrameInManyDatagramsArrivesWhole) {
 }
 
 TEST_F(ServiceModelTest, AFrameThatLostADatagramIsDroppedAndTheNextShown) {
-  SendFrame({.points = Points(1), .configuration = &configuration});
+  SendFrame({.points = Points(2), .configuration = &configuration});
   auto datagrams = FrameDatagrams({.points = Points(1000)}, sequence);
   ASSERT_GE(datagrams.size(), 3u);
   datagrams.erase(datagrams.begin() + 1);
@@ -130,7 +140,7 @@ TEST_F(ServiceModelTest, AFrameThatLostADatagramIsDroppedAndTheNextShown) {
 }
 
 TEST_F(ServiceModelTest, AFrameCutShortByANewOneGivesWayToIt) {
-  SendFrame({.points = Points(1), .configuration = &configuration});
+  SendFrame({.points = Points(2), .configuration = &configuration});
   auto cut = FrameDatagrams({.points = Points(1000)}, sequence);
   Send(cut[0]);
   SendFrame({.points = Points(3, 4)});
@@ -149,11 +159,11 @@ TEST_F(ServiceModelTest, FramesOnAChannelNeverConfiguredAreIgnored) {
 TEST_F(ServiceModelTest, ConfigurationsItCannotServeAreIgnored) {
   ChannelConfiguration uart = PointConfiguration(1);
   ChannelConfiguration missing = PointConfiguration(9);
-  ChannelConfiguration continuous = PointConfiguration();
-  continuous.serviceMode = service_mode::kGraphicContinuous;
+  ChannelConfiguration effects = PointConfiguration();
+  effects.serviceMode = 0x04;
   ChannelConfiguration unrouted = PointConfiguration();
   unrouted.flags = 0;
-  for (const ChannelConfiguration *c : {&uart, &missing, &continuous, &unrouted}) {
+  for (const ChannelConfiguration *c : {&uart, &missing, &effects, &unrouted}) {
     SendFrame({.points = Points(10), .configuration = c});
   }
   EXPECT_TRUE(sink.frames.empty());
@@ -222,7 +232,7 @@ TEST_F(ServiceModelTest, AcknowledgesOnlyWhatAsksForIt) {
 
 TEST_F(ServiceModelTest, MalformedDatagramsAreCountedAndNeverAnswered) {
   // Channel 0 open, so that what follows reaches the chunk's parsing.
-  SendFrame({.points = Points(1), .configuration = &configuration});
+  SendFrame({.points = Points(2), .configuration = &configuration});
   const Bytes precisionFirst = {0x40, 0, 0, 1,    0x00, 0x14, 0xC0, 0x02, 0, 0, 0, 0,   0x01,
                                 0x01, 0, 2, 0x40, 0x10, 0x42, 0x00, 0,    0, 0, 0, 0x12};
   const struct {
@@ -249,12 +259,222 @@ TEST_F(ServiceModelTest, MalformedDatagramsAreCountedAndNeverAnswered) {
 TEST_F(ServiceModelTest, UnknownCommandsAndOtherChunkTypesAreIgnored) {
   EXPECT_TRUE(Send({0x7E, 0x00, 0x00, 0x00}).empty());
   EXPECT_TRUE(Send({0x11, 0x00, 0x00, 0x00}).empty()) << "a scan response is no request";
-  SendFrame({.points = Points(1), .configuration = &configuration});
-  EXPECT_TRUE(Send({0x40, 0, 0, 1, 0x00, 0x0C, 0x80, 0x01, 0, 0, 0, 0, 0, 0, 0, 0}).empty());
+  SendFrame({.points = Points(2), .configuration = &configuration});
+  EXPECT_TRUE(Send({0x40, 0, 0, 1, 0x00, 0x0C, 0x80, 0x01, 0, 0, 0, 0, 0, 0, 0, 0}).empty()) << "a wave on frames";
   EXPECT_EQ(model.Counts().ignored, 3u);
   EXPECT_EQ(model.Counts().malformed, 0u);
   EXPECT_TRUE(Send({0x40, 0x00, 0x00, 0x05}).empty()) << "a keep-alive";
   EXPECT_EQ(model.Counts().ignored, 3u);
+}
+
+// A sender's mistakes, each noted once, as it happens, with what it was;
+// and what the unit does with what it cannot show.
+struct FaultCase {
+  const char *name;
+  void (*send)(ServiceModelTest &);
+  StreamFault fault;
+  std::size_t framesShown;
+};
+
+class ServiceModelFaultTest : public ServiceModelTest, public testing::WithParamInterface<FaultCase> {};
+
+TEST_P(ServiceModelFaultTest, IsNotedOnceAsItHappens) {
+  const FaultCase &c = GetParam();
+  c.send(*this);
+  ASSERT_EQ(sink.faults.size(), 1u);
+  const StreamFault &fault = sink.faults[0];
+  EXPECT_EQ(fault.kind, c.fault.kind);
+  EXPECT_EQ(fault.at, now);
+  EXPECT_EQ(fault.channelId, c.fault.channelId);
+  EXPECT_EQ(fault.expected, c.fault.expected);
+  EXPECT_EQ(fault.got, c.fault.got);
+  EXPECT_EQ(sink.frames.size(), c.framesShown);
+}
+
+ChannelConfiguration NoColourConfiguration() {
+  ChannelConfiguration positions;
+  for (std::uint16_t t : {tag::kX, tag::kPrecision, tag::kY, tag::kPrecision}) {
+    positions.tags[positions.tagCount++] = t;
+  }
+  return positions;
+}
+
+const FaultCase kFaultCases[] = {
+    {"AFrameOfOneSample",
+     [](ServiceModelTest &t) { t.SendFrame({.points = Points(1), .configuration = &t.configuration}); },
+     {.kind = Fault::ShortFrame, .expected = 2, .got = 1},
+     0},
+    {"AFrameThatTakesNoTime",
+     [](ServiceModelTest &t) { t.SendFrame({.points = Points(5), .duration = 0, .configuration = &t.configuration}); },
+     {.kind = Fault::ZeroDuration, .got = 5},
+     0},
+    {"AWaveChunkShorterThanAUnitTakes",
+     [](ServiceModelTest &t) {
+       const ChannelConfiguration wave = WaveConfiguration();
+       t.SendWave({.points = Points(3), .duration = 150, .configuration = &wave});
+     },
+     {.kind = Fault::ShortWave, .expected = 200, .got = 150},
+     0},
+    {"AConfigurationWithoutColours",
+     [](ServiceModelTest &t) {
+       const ChannelConfiguration positions = NoColourConfiguration();
+       t.SendFrame({.points = Points(4), .configuration = &positions, .channelId = 3});
+       t.SendFrame({.points = Points(4), .configuration = &positions, .channelId = 3});
+     },
+     {.kind = Fault::NoColour, .channelId = 3},
+     2},
+    {"APacketSequenceSkipped",
+     [](ServiceModelTest &t) {
+       t.SendFrame({.points = Points(2), .configuration = &t.configuration});
+       t.sequence = static_cast<std::uint16_t>(t.sequence + 3);
+       t.SendFrame({.points = Points(2)});
+     },
+     {.kind = Fault::SequenceGap, .expected = 101, .got = 104},
+     2},
+    {"AFrameStampedBeforeTheLast",
+     [](ServiceModelTest &t) {
+       t.SendFrame({.points = Points(2), .timestamp = 5000, .configuration = &t.configuration});
+       t.SendFrame({.points = Points(2), .timestamp = 4000});
+     },
+     {.kind = Fault::TimestampBackwards, .expected = 5000, .got = 4000},
+     2},
+    {"AWaveChunkStampedBeforeTheLastEnded",
+     [](ServiceModelTest &t) {
+       const ChannelConfiguration wave = WaveConfiguration();
+       t.SendWave({.points = Points(10), .duration = 1000, .timestamp = 0, .configuration = &wave});
+       t.SendWave({.points = Points(10), .duration = 1000, .timestamp = 500});
+     },
+     {.kind = Fault::TimestampBackwards, .expected = 1000, .got = 500},
+     1},
+    {"ACloseStampedBeforeTheFrame",
+     [](ServiceModelTest &t) {
+       t.SendFrame({.points = Points(2), .timestamp = 9000, .configuration = &t.configuration});
+       t.SendClose(0, 8000);
+     },
+     {.kind = Fault::TimestampBackwards, .expected = 9000, .got = 8000},
+     1},
+    {"ATimestampThatWrappedIsNotBackwards",
+     [](ServiceModelTest &t) {
+       t.SendFrame({.points = Points(2), .timestamp = 0xFFFFFF00, .configuration = &t.configuration});
+       t.SendFrame({.points = Points(2), .timestamp = 0x100});
+       t.SendFrame({.points = Points(1), .timestamp = 0x200});
+     },
+     {.kind = Fault::ShortFrame, .expected = 2, .got = 1},
+     2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Mistakes, ServiceModelFaultTest, testing::ValuesIn(kFaultCases),
+                         [](const testing::TestParamInfo<FaultCase> &row) { return std::string(row.param.name); });
+
+TEST_F(ServiceModelTest, ASilentSenderIsTimedOutAfterASecondAndAKeepAliveHoldsIt) {
+  SendFrame({.points = Points(4), .configuration = &configuration});
+  const Clock::TimePoint first = now;
+  now += 900ms;
+  EXPECT_TRUE(Send({0x40, 0x00, 0x00, static_cast<std::uint8_t>(sequence++)}).empty()) << "a keep-alive";
+  model.Advance(now + 999ms);
+  EXPECT_TRUE(model.InSession());
+  EXPECT_TRUE(sink.closes.empty());
+  EXPECT_TRUE(sink.faults.empty());
+
+  model.Advance(first + 5s);
+  const Clock::TimePoint timedOut = now + kSessionTimeout;
+  ASSERT_EQ(sink.faults.size(), 1u);
+  EXPECT_EQ(sink.faults[0].kind, Fault::SilentSender);
+  EXPECT_EQ(sink.faults[0].at, timedOut);
+  ASSERT_EQ(sink.closes.size(), 1u);
+  EXPECT_EQ(sink.closes[0].at, timedOut);
+  EXPECT_EQ(sink.sessionEnds, std::vector<Clock::TimePoint>{timedOut});
+  EXPECT_FALSE(model.InSession());
+  EXPECT_EQ(model.StateOf(0), ChannelState::Closed);
+  EXPECT_FALSE(model.Lit(0)) << "a frame that repeated ends with the session";
+}
+
+TEST_F(ServiceModelTest, AFrameShownOnceLeavesTheServiceDarkOnceItHasPlayed) {
+  SendFrame({.points = Points(3), .duration = 1000, .configuration = &configuration, .chunkFlags = frame_flags::kOnce});
+  ASSERT_EQ(sink.frames.size(), 1u);
+  EXPECT_EQ(sink.frames[0].shownAt, now) << "the first message sets the clocks alike";
+  model.Advance(now + 999us);
+  EXPECT_TRUE(model.Lit(0));
+  EXPECT_TRUE(sink.idles.empty());
+  model.Advance(now + 1000us);
+  EXPECT_FALSE(model.Lit(0));
+  ASSERT_EQ(sink.idles.size(), 1u);
+  EXPECT_EQ(sink.idles[0].at, now + 1000us);
+
+  // A frame to be repeated stays until the next comes, or the session ends.
+  now += 1500us;
+  SendFrame({.points = Points(3), .duration = 1000, .timestamp = 2000});
+  EXPECT_EQ(sink.frames[1].shownAt, now + 500us) << "at its timestamp";
+  model.Advance(now + 900ms);
+  EXPECT_TRUE(model.Lit(0));
+  EXPECT_EQ(sink.idles.size(), 1u);
+}
+
+TEST_F(ServiceModelTest, FramesSentAheadFollowEachOtherWithoutGoingDark) {
+  const Clock::TimePoint start = now;
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    SendFrame({.points = Points(3),
+               .duration = 1000,
+               .timestamp = 1000 * i,
+               .configuration = i == 0 ? &configuration : nullptr,
+               .chunkFlags = frame_flags::kOnce});
+    EXPECT_EQ(sink.frames[i].shownAt, start + std::chrono::microseconds(1000 * i));
+    now += 200us;
+    model.Advance(now);
+  }
+  model.Advance(start + 2999us);
+  EXPECT_TRUE(sink.idles.empty());
+  model.Advance(start + 3000us);
+  ASSERT_EQ(sink.idles.size(), 1u);
+  EXPECT_EQ(sink.idles[0].at, start + 3000us);
+}
+
+TEST_F(ServiceModelTest, AWaveIsShownWithoutGapsAndGoesDarkWhenItRunsOut) {
+  const ChannelConfiguration wave = WaveConfiguration();
+  const Clock::TimePoint start = now;
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    SendWave({.points = Points(30, static_cast<int>(i)),
+              .duration = 1000,
+              .timestamp = 70000 + 1000 * i,
+              .configuration = i == 0 ? &wave : nullptr});
+    now += 100us;
+  }
+  ASSERT_EQ(sink.frames.size(), 3u);
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    EXPECT_TRUE(sink.frames[i].wave);
+    EXPECT_TRUE(sink.frames[i].once);
+    EXPECT_EQ(sink.frames[i].points, Points(30, static_cast<int>(i)));
+    EXPECT_EQ(sink.frames[i].shownAt, start + std::chrono::microseconds(1000 * i));
+  }
+  model.Advance(start + 3000us);
+  ASSERT_EQ(sink.idles.size(), 1u);
+  EXPECT_EQ(sink.idles[0].at, start + 3000us);
+
+  // A piece that comes after its time is shown as it comes.
+  now = start + 3500us;
+  SendWave({.points = Points(30), .duration = 1000, .timestamp = 73000});
+  EXPECT_EQ(sink.frames.back().shownAt, now);
+  EXPECT_TRUE(sink.faults.empty());
+}
+
+TEST_F(ServiceModelTest, PingsAndScansAreNoPartOfTheSessionsSequence) {
+  SendFrame({.points = Points(2), .configuration = &configuration});
+  EXPECT_FALSE(Send({0x08, 0x00, 0x00, 0x01, 9}).empty());
+  EXPECT_FALSE(Send({0x10, 0x00, 0x00, 0x02}).empty());
+  SendFrame({.points = Points(2)});
+  EXPECT_TRUE(sink.faults.empty());
+}
+
+TEST_F(ServiceModelTest, AnAcknowledgementTellsOfANewSessionAndABrokenSequence) {
+  const auto acked = [&](std::uint16_t seq) {
+    const Bytes answer = Send({0x41, 0x00, static_cast<std::uint8_t>(seq >> 8), static_cast<std::uint8_t>(seq)});
+    ByteReader reader(answer);
+    EXPECT_TRUE(ParsePacketHeader(reader));
+    return *ParseAcknowledge(reader);
+  };
+  EXPECT_EQ(acked(7).events, ack_event::kNewSession);
+  EXPECT_EQ(acked(8).events, 0);
+  EXPECT_EQ(acked(10).events, ack_event::kSequenceBroken);
 }
 
 }  // namespace

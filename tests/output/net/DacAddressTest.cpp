@@ -12,16 +12,21 @@ namespace {
 constexpr std::uint32_t kLoopback = 0x7F000001;
 
 TEST(DacAddress, TheProtocolAndItsPortOrTheOneGiven) {
+  using idn::StreamMode;
   struct Case {
     const char *url;
     DacProtocol protocol;
     Endpoint endpoint;
+    StreamMode mode;
   };
   const Case cases[] = {
-      {"etherdream://127.0.0.1", DacProtocol::EtherDream, {kLoopback, 7765}},
-      {"etherdream://127.0.0.1:9000", DacProtocol::EtherDream, {kLoopback, 9000}},
-      {"idn://localhost", DacProtocol::Idn, {kLoopback, 7255}},
-      {"idn://10.1.2.3:7256", DacProtocol::Idn, {0x0A010203, 7256}},
+      {"etherdream://127.0.0.1", DacProtocol::EtherDream, {kLoopback, 7765}, StreamMode::Frames},
+      {"etherdream://127.0.0.1:9000", DacProtocol::EtherDream, {kLoopback, 9000}, StreamMode::Frames},
+      {"idn://localhost", DacProtocol::Idn, {kLoopback, 7255}, StreamMode::Frames},
+      {"idn://10.1.2.3:7256", DacProtocol::Idn, {0x0A010203, 7256}, StreamMode::Frames},
+      {"idn://10.1.2.3?mode=wave", DacProtocol::Idn, {0x0A010203, 7255}, StreamMode::Wave},
+      {"idn://10.1.2.3:7256?mode=wave", DacProtocol::Idn, {0x0A010203, 7256}, StreamMode::Wave},
+      {"idn://localhost:7300?mode=frame", DacProtocol::Idn, {kLoopback, 7300}, StreamMode::Frames},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.url);
@@ -29,6 +34,7 @@ TEST(DacAddress, TheProtocolAndItsPortOrTheOneGiven) {
     ASSERT_TRUE(address);
     EXPECT_EQ(address->protocol, c.protocol);
     EXPECT_EQ(address->endpoint, c.endpoint);
+    EXPECT_EQ(address->idnMode, c.mode);
   }
 }
 
@@ -43,6 +49,13 @@ TEST(DacAddress, WhatNamesNoDacIsRefusedInWords) {
       {"idn://127.0.0.1:0", "not a port: 0"},
       {"idn://127.0.0.1:70000", "not a port: 70000"},
       {"idn://127.0.0.1:", "not a port: "},
+      {"idn://127.0.0.1?mode=waves", "not an IDN mode (frame or wave): waves"},
+      {"idn://127.0.0.1:7255?mode=", "not an IDN mode (frame or wave): "},
+      {"idn://127.0.0.1?mode=wave&rate=9", "not an IDN mode (frame or wave): wave&rate=9"},
+      {"idn://127.0.0.1?wave", "not an option of an IDN address (mode=frame or mode=wave): wave"},
+      {"idn://127.0.0.1?", "not an option of an IDN address (mode=frame or mode=wave): "},
+      {"idn://?mode=wave", "no host in idn://?mode=wave"},
+      {"etherdream://127.0.0.1?mode=wave", "an Ether Dream address takes no options: ?mode=wave"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.url);

@@ -5,10 +5,13 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "common/FailureText.h"
 #include "emulator/Recording.h"
 #include "emulator/ShownFrames.h"
+#include "emulator/ViolationLog.h"
+#include "output/idn/FaultWords.h"
 #include "output/idn/FrameSink.h"
 #include "output/idn/HelloHeader.h"
 #include "output/idn/ServiceModel.h"
@@ -22,16 +25,33 @@ using namespace std::chrono_literals;
 namespace idn = output::idn;
 namespace net = output::net;
 
-// Each frame the unit takes goes to the recording; a stream's close ends
-// what it showed.
-class RecordingSink final : public idn::FrameSink {
+// How long the unit waits for a datagram before it lets time pass: what
+// has played out goes dark, and a silent sender is timed out, this late at
+// the most.
+constexpr auto kTick = 10ms;
+
+// Each frame the unit takes goes to the recording as it came, a wave's
+// samples in frames of 1/30 s of output by the times they are shown, and
+// the beam homed when the unit has nothing more to show; each mistake of
+// the sender is written as it happens; a session's end ends what it
+// showed.
+class EmulatorSink final : public idn::FrameSink {
  public:
-  RecordingSink(Recording &recording, TimingLog &log, Clock::TimePoint start) noexcept
-      : recording_(recording), log_(log), start_(start) {}
+  EmulatorSink(Recording &recording, TimingLog &log, ViolationLog &violations, Clock::TimePoint start) noexcept
+      : recording_(recording), waves_(recording), log_(log), violations_(violations), start_(start) {}
 
   void TakeFrame(const idn::ShownFrame &frame) noexcept override {
     try {
-      recording_.AddFrame(frame.points);
+      if (frame.wave) {
+        const auto samples = static_cast<std::int64_t>(frame.points.size());
+        for (std::int64_t i = 0; i < samples; ++i) {
+          const auto offset = std::chrono::nanoseconds(std::int64_t{frame.duration} * 1000 * i / samples);
+          waves_.Show(frame.points[static_cast<std::size_t>(i)], frame.shownAt + offset);
+        }
+      } else {
+        recording_.AddFrame(frame.points);
+        frameLit_ = !frame.points.empty() && !frame.points.back().IsDark();
+      }
       received_ += frame.points.size();
       const double seconds = std::chrono::duration<double>(frame.arrived - start_).count();
       const auto rate =
@@ -41,16 +61,48 @@ class RecordingSink final : public idn::FrameSink {
       // A recording without memory loses frames, never the emulator.
     }
   }
-  void ChannelClosed(std::uint8_t, Clock::TimePoint) noexcept override { closed_ = true; }
+  void ChannelClosed(std::uint8_t, Clock::TimePoint at) noexcept override { ChannelIdle(0, at); }
+  // The unit homes a beam it has nothing more for: a recording that ended
+  // lit ends with a dark point at the centre, as the beam did.
+  void ChannelIdle(std::uint8_t, Clock::TimePoint at) noexcept override {
+    try {
+      waves_.Blank(at);
+      if (frameLit_) {
+        recording_.AddFrame(std::vector<output::OutputPoint>(1));
+      }
+      frameLit_ = false;
+    } catch (...) {
+      // As for a frame: the recording loses it.
+    }
+  }
+  void NoteFault(const idn::StreamFault &fault) noexcept override {
+    const idn::FaultWords words(fault);
+    violations_.Note(fault.at, words.Part(), words.What());
+  }
+  void SessionEnded(Clock::TimePoint) noexcept override {
+    Flush();
+    ended_ = true;
+  }
 
-  bool Closed() const noexcept { return closed_; }
+  // The wave shown so far goes to the recording.
+  void Flush() noexcept {
+    try {
+      waves_.Flush();
+    } catch (...) {
+      // As for a frame: the recording loses it.
+    }
+  }
+  bool Ended() const noexcept { return ended_; }
 
  private:
   Recording &recording_;
+  ShownFrames waves_;
   TimingLog &log_;
+  ViolationLog &violations_;
   Clock::TimePoint start_;
   std::uint64_t received_ = 0;
-  bool closed_ = false;
+  bool frameLit_ = false;
+  bool ended_ = false;
 };
 
 idn::ScanResponse Unit() {
@@ -79,14 +131,17 @@ int RunIdnEmulator(const EmulatorOptions &options, const std::atomic<bool> &stop
     return 1;
   }
   std::fprintf(stderr, "quillon: an IDN unit on UDP port %u\n", static_cast<unsigned>((*socket)->Port()));
+  const Clock::TimePoint start = clock.Now();
   Recording recording;
-  RecordingSink sink(recording, log, clock.Now());
+  ViolationLog violations(stderr, start);
+  EmulatorSink sink(recording, log, violations, start);
   idn::ServiceModel model(Unit(), Services(), sink);
   std::array<std::uint8_t, 65536> datagram{};
   std::array<std::uint8_t, idn::kMaxDatagram> reply{};
-  while (!stop && !(options.once && sink.Closed())) {
-    const Expected<output::Datagrams::Received> got = (*socket)->ReceiveFrom(datagram, clock.Now() + 100ms);
+  while (!stop && !(options.once && sink.Ended())) {
+    const Expected<output::Datagrams::Received> got = (*socket)->ReceiveFrom(datagram, clock.Now() + kTick);
     if (!got) {
+      model.Advance(clock.Now());
       continue;
     }
     const std::size_t answer =
@@ -95,9 +150,12 @@ int RunIdnEmulator(const EmulatorOptions &options, const std::atomic<bool> &stop
       static_cast<void>((*socket)->SendTo(got->from, std::span<const std::uint8_t>(reply).first(answer)));
     }
   }
+  sink.Flush();
   const idn::ServiceCounts &counts = model.Counts();
-  std::fprintf(stderr, "quillon: %zu frames shown, %llu malformed and %llu ignored messages\n", recording.Frames(),
-               static_cast<unsigned long long>(counts.malformed), static_cast<unsigned long long>(counts.ignored));
+  std::fprintf(stderr, "quillon: %zu frames shown, %llu malformed and %llu ignored messages, %llu %s\n",
+               recording.Frames(), static_cast<unsigned long long>(counts.malformed),
+               static_cast<unsigned long long>(counts.ignored), static_cast<unsigned long long>(violations.Count()),
+               violations.Count() == 1 ? "violation" : "violations");
   if (!options.record.empty() && !recording.Write(options.record)) {
     std::fprintf(stderr, "quillon: %s: %s\n", options.record.c_str(), FailureText());
     return 1;
