@@ -16,6 +16,8 @@ struct WordsCase {
   const char *what;
 };
 
+void PrintTo(const WordsCase &row, std::ostream *out) { *out << row.name; }
+
 class FaultWordsTest : public testing::TestWithParam<WordsCase> {};
 
 TEST_P(FaultWordsTest, SayWhereAndWhat) {

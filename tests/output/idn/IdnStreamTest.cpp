@@ -509,6 +509,8 @@ struct EndCase {
   const char *words;
 };
 
+void PrintTo(const EndCase &row, std::ostream *out) { *out << row.name; }
+
 class IdnStreamEndTest : public IdnStreamTest, public testing::WithParamInterface<EndCase> {};
 
 TEST_P(IdnStreamEndTest, LeavesTheUnitDarkAndTheCloseAfterAllThatWasSent) {
@@ -571,10 +573,17 @@ INSTANTIATE_TEST_SUITE_P(Endings, IdnStreamEndTest, testing::ValuesIn(kEndCases)
 // A unit that vanishes, and so a player that stops sending as far as the
 // unit can tell: the player ends within the reply timeout, and the unit,
 // shown each frame once, is dark once the last one it had has played.
-class IdnStreamVanishTest : public IdnStreamTest, public testing::WithParamInterface<StreamMode> {};
+struct ModeCase {
+  const char *name;
+  StreamMode mode;
+};
+
+void PrintTo(const ModeCase &row, std::ostream *out) { *out << row.name; }
+
+class IdnStreamVanishTest : public IdnStreamTest, public testing::WithParamInterface<ModeCase> {};
 
 TEST_P(IdnStreamVanishTest, EndsThePlayInTimeAndLeavesTheUnitDark) {
-  options.mode = GetParam();
+  options.mode = GetParam().mode;
   settings.replyTimeout = 1000ms;
   ListSource source(LitFrames(300, 300));
   const Clock::TimePoint cut = clock.Now() + 1234ms;
@@ -599,10 +608,9 @@ TEST_P(IdnStreamVanishTest, EndsThePlayInTimeAndLeavesTheUnitDark) {
   EXPECT_EQ(sink.faults.back().kind, Fault::SilentSender);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, IdnStreamVanishTest, testing::Values(StreamMode::Frames, StreamMode::Wave),
-                         [](const testing::TestParamInfo<StreamMode> &row) {
-                           return std::string(row.param == StreamMode::Wave ? "Wave" : "Frames");
-                         });
+INSTANTIATE_TEST_SUITE_P(Modes, IdnStreamVanishTest,
+                         testing::Values(ModeCase{"Frames", StreamMode::Frames}, ModeCase{"Wave", StreamMode::Wave}),
+                         [](const testing::TestParamInfo<ModeCase> &row) { return std::string(row.param.name); });
 
 TEST(ScanForUnits, FindsEachUnitOnceAndPassesOverOtherAnswers) {
   FakeClock clock;

@@ -276,6 +276,8 @@ struct FaultCase {
   std::size_t framesShown;
 };
 
+void PrintTo(const FaultCase &row, std::ostream *out) { *out << row.name; }
+
 class ServiceModelFaultTest : public ServiceModelTest, public testing::WithParamInterface<FaultCase> {};
 
 TEST_P(ServiceModelFaultTest, IsNotedOnceAsItHappens) {
