@@ -78,6 +78,9 @@ DacEmulator::Ending DacEmulator::Finish() {
             : std::sscanf(line->c_str(), "quillon: %zu frames shown, %llu malformed and %llu ignored messages", &frames,
                           &first, &second) == 3;
     if (!summary) {
+      if (!ending.homed && line->ends_with("so the unit homed the beam")) {
+        ending.homed = at;
+      }
       std::fprintf(stderr, "%s\n", line->c_str());
       continue;
     }

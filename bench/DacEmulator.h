@@ -36,6 +36,9 @@ class DacEmulator {
     std::uint32_t underruns = 0;
     // Ether Dream's invalid commands, IDN's malformed messages.
     std::uint32_t refused = 0;
+    // When it said that frames stopped while the beam was lit, so that it
+    // put the beam out itself: an IDN sender gone without a word.
+    std::optional<std::chrono::steady_clock::time_point> homed;
   };
   // Waits for it to end, which its stream's end brings.
   Ending Finish();

@@ -5,6 +5,12 @@
 // stop has reached it (the output is dark then, an upper bound), and to the
 // player's exit. The player is the command itself, in a process of its own,
 // so that its way from the signal to the stop is measured whole.
+//
+// And the player killed (SIGKILL), which can say nothing: what it leaves
+// lit. An Ether Dream shows what its buffer holds, so the figure is the
+// fullness its last report gave, in time at the rate; an IDN unit shows
+// the frames it has, each once, so the figure is from the kill to the
+// emulator's word that it homed the beam.
 #include <csignal>
 #include <algorithm>
 #include <chrono>
@@ -16,6 +22,7 @@
 #include "bench/Bench.h"
 #include "bench/ChildProcess.h"
 #include "bench/DacEmulator.h"
+#include "bench/EmulatorLog.h"
 
 namespace qln::bench {
 namespace {
@@ -24,6 +31,7 @@ using namespace std::chrono_literals;
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr int kRuns = 9;
+constexpr std::int32_t kPointsPerSecond = 30000;
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 double Milliseconds(SteadyClock::duration duration) {
@@ -33,6 +41,12 @@ double Milliseconds(SteadyClock::duration duration) {
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
+}
+
+ChildProcess StartPlayer(const std::string &moviePath, const DacEmulator &emulator) {
+  return ChildProcess({QLN_EMULATOR_PROGRAM, "play", moviePath, emulator.Url(), "--loop", "forever", "--pps",
+                       std::to_string(kPointsPerSecond)},
+                      STDOUT_FILENO);
 }
 
 void SignalToDark(benchmark::State &state, Protocol protocol, const std::string &moviePath,
@@ -47,8 +61,7 @@ void SignalToDark(benchmark::State &state, Protocol protocol, const std::string 
       state.SkipWithError("the DAC emulator did not start");
       return;
     }
-    ChildProcess player({QLN_EMULATOR_PROGRAM, "play", moviePath, emulator.Url(), "--loop", "forever"},
-                        STDOUT_FILENO);
+    ChildProcess player = StartPlayer(moviePath, emulator);
     if (!player.Started()) {
       state.SkipWithError("quillon play did not start");
       return;
@@ -75,6 +88,49 @@ void SignalToDark(benchmark::State &state, Protocol protocol, const std::string 
   state.counters["dark_ms_slowest"] = *std::max_element(dark.begin(), dark.end());
   state.counters["exit_ms_median"] = Median(exited);
   state.counters["exit_ms_slowest"] = *std::max_element(exited.begin(), exited.end());
+}
+
+void KilledToDark(benchmark::State &state, Protocol protocol, const std::string &moviePath,
+                  const std::string &logPath) {
+  std::mt19937 engine(2);
+  std::vector<double> lit;
+  for (auto _ : state) {
+    DacEmulator emulator(protocol, logPath);
+    if (!emulator.Listening()) {
+      state.SkipWithError("the DAC emulator did not start");
+      return;
+    }
+    ChildProcess player = StartPlayer(moviePath, emulator);
+    std::this_thread::sleep_for(1s + std::chrono::microseconds(engine() % 50'000));
+    const SteadyClock::time_point killed = SteadyClock::now();
+    if (!player.Signal(SIGKILL)) {
+      state.SkipWithError("quillon play ended before it was killed");
+      return;
+    }
+    player.Wait();
+    if (protocol == Protocol::EtherDream) {
+      // The emulator ends its stream when the connection goes.
+      const DacEmulator::Ending ending = emulator.Finish();
+      const std::optional<std::vector<LogLine>> log = ReadEmulatorLog(logPath);
+      if (!ending.ok || !log || log->empty()) {
+        state.SkipWithError("the DAC emulator's log cannot be read");
+        return;
+      }
+      lit.push_back(1e3 * log->back().fullness / kPointsPerSecond);
+    } else {
+      // The emulator ends the session once its sender has been silent for
+      // a second.
+      const DacEmulator::Ending ending = emulator.Finish();
+      if (!ending.ok || !ending.homed || *ending.homed < killed) {
+        state.SkipWithError("the IDN emulator never said that it homed the beam");
+        return;
+      }
+      lit.push_back(Milliseconds(*ending.homed - killed));
+    }
+    state.SetIterationTime(lit.back() / 1e3);
+  }
+  state.counters["lit_ms_median"] = Median(lit);
+  state.counters["lit_ms_longest"] = *std::max_element(lit.begin(), lit.end());
 }
 
 }  // namespace
@@ -106,6 +162,21 @@ void RegisterSignalBenchmarks(Session &session) {
         {protocolName + " quillon play, signal to exit" + slowest, reported, "exit_ms_slowest", "", 20, "ms"});
     session.summary.AddLimit({protocolName + " quillon play, signal to dark, median", reported, "dark_ms_median", "",
                               0, "ms", Summary::Check::None});
+
+    const std::string killed = "Output/Killed/" + protocolName;
+    benchmark::RegisterBenchmark(killed.c_str(), KilledToDark, protocol, movie->path,
+                                 (session.folder / ("killed-" + protocolName + ".csv")).string())
+        ->Iterations(kRuns)
+        ->Repetitions(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    const std::string killedReported = killed + "/iterations:" + std::to_string(kRuns) + "/repeats:1/manual_time";
+    // An Ether Dream is sent 50 ms of points at the most; an IDN unit has
+    // the frames sent 40 ms ahead and the one it shows, however long.
+    const bool etherDream = protocol == Protocol::EtherDream;
+    session.summary.AddLimit({protocolName + " player killed, light left" + slowest, killedReported, "lit_ms_longest",
+                              "", etherDream ? 50.0 : 0.0, "ms", etherDream ? Summary::Check::AtMost
+                                                                            : Summary::Check::None});
   }
 }
 

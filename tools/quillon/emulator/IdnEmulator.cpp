@@ -50,8 +50,9 @@ class EmulatorSink final : public idn::FrameSink {
         }
       } else {
         recording_.AddFrame(frame.points);
-        frameLit_ = !frame.points.empty() && !frame.points.back().IsDark();
       }
+      endsLit_ = !frame.points.empty() && !frame.points.back().IsDark();
+      frameLit_ = endsLit_ && !frame.wave;
       received_ += frame.points.size();
       const double seconds = std::chrono::duration<double>(frame.arrived - start_).count();
       const auto rate =
@@ -61,19 +62,14 @@ class EmulatorSink final : public idn::FrameSink {
       // A recording without memory loses frames, never the emulator.
     }
   }
-  void ChannelClosed(std::uint8_t, Clock::TimePoint at) noexcept override { ChannelIdle(0, at); }
-  // The unit homes a beam it has nothing more for: a recording that ended
-  // lit ends with a dark point at the centre, as the beam did.
+  void ChannelClosed(std::uint8_t, Clock::TimePoint at) noexcept override { Home(at); }
+  // Frames that stop without a close while the beam is lit leave the unit
+  // to put it out: the sender died, or let its stream run dry.
   void ChannelIdle(std::uint8_t, Clock::TimePoint at) noexcept override {
-    try {
-      waves_.Blank(at);
-      if (frameLit_) {
-        recording_.AddFrame(std::vector<output::OutputPoint>(1));
-      }
-      frameLit_ = false;
-    } catch (...) {
-      // As for a frame: the recording loses it.
+    if (endsLit_) {
+      violations_.Note(at, "the channel", "no frame came after a lit one, so the unit homed the beam");
     }
+    Home(at);
   }
   void NoteFault(const idn::StreamFault &fault) noexcept override {
     const idn::FaultWords words(fault);
@@ -95,12 +91,29 @@ class EmulatorSink final : public idn::FrameSink {
   bool Ended() const noexcept { return ended_; }
 
  private:
+  // The unit homes a beam it has nothing more for: a recording that ended
+  // lit ends with a dark point at the centre, as the beam did.
+  void Home(Clock::TimePoint at) noexcept {
+    try {
+      waves_.Blank(at);
+      if (frameLit_) {
+        recording_.AddFrame(std::vector<output::OutputPoint>(1));
+      }
+    } catch (...) {
+      // As for a frame: the recording loses it.
+    }
+    frameLit_ = false;
+    endsLit_ = false;
+  }
+
   Recording &recording_;
   ShownFrames waves_;
   TimingLog &log_;
   ViolationLog &violations_;
   Clock::TimePoint start_;
   std::uint64_t received_ = 0;
+  // The last point shown was lit, by a frame or a wave; by a frame.
+  bool endsLit_ = false;
   bool frameLit_ = false;
   bool ended_ = false;
 };
