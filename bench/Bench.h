@@ -54,6 +54,9 @@ void RegisterFramePointBenchmarks(Session &session);
 void RegisterThreadBenchmarks(Session &session);
 void RegisterConvertBenchmarks(Session &session);
 void RegisterMemoryBenchmarks(Session &session);
+// The movie the output benchmarks play into the DAC emulator; none without
+// the quillon command, which runs the emulator.
+const Movie *OutputMovie(const Session &session);
 void RegisterOutputBenchmarks(Session &session);
 void RegisterSignalBenchmarks(Session &session);
 

@@ -186,15 +186,20 @@ void AddPlayFigures(Summary &summary, const std::string &reported, const std::st
 
 }  // namespace
 
-void RegisterOutputBenchmarks(Session &session) {
+const Movie *OutputMovie(const Session &session) {
   if (std::string_view(QLN_EMULATOR_PROGRAM).empty()) {
-    std::fprintf(stderr, "no quillon command in this build: the Output benchmarks are left out\n");
-    return;
+    return nullptr;
   }
   const auto movie = std::find_if(session.movies.begin(), session.movies.end(), [](const Movie &m) {
     return m.shape.format == MovieFormat::Ilda3D && !m.shape.large;
   });
-  if (movie == session.movies.end()) {
+  return movie == session.movies.end() ? nullptr : &*movie;
+}
+
+void RegisterOutputBenchmarks(Session &session) {
+  const Movie *movie = OutputMovie(session);
+  if (movie == nullptr) {
+    std::fprintf(stderr, "no quillon command in this build, or no movie to play: the Output benchmarks are left out\n");
     return;
   }
   for (const Protocol protocol : {Protocol::EtherDream, Protocol::Idn}) {
@@ -202,8 +207,7 @@ void RegisterOutputBenchmarks(Session &session) {
     for (const std::int32_t pointsPerSecond : {30000, 100000}) {
       const std::string rate = std::to_string(pointsPerSecond / 1000) + "k";
       const std::string bench = "Output/Play/" + protocolName + "/" + rate;
-      const Player player{&*movie, protocol,
-                          (session.folder / ("play-" + protocolName + "-" + rate + ".csv")).string()};
+      const Player player{movie, protocol, (session.folder / ("play-" + protocolName + "-" + rate + ".csv")).string()};
       // Each play is one long measurement of its own: 20 s, not repeated.
       benchmark::RegisterBenchmark(bench.c_str(), Play, player, pointsPerSecond)
           ->Iterations(1)
@@ -213,7 +217,7 @@ void RegisterOutputBenchmarks(Session &session) {
                      pointsPerSecond);
     }
     const std::string stop = "Output/Stop/" + protocolName;
-    const Player player{&*movie, protocol, (session.folder / ("stop-" + protocolName + ".csv")).string()};
+    const Player player{movie, protocol, (session.folder / ("stop-" + protocolName + ".csv")).string()};
     benchmark::RegisterBenchmark(stop.c_str(), StopLatency, player)
         ->Iterations(kStops)
         ->Repetitions(1)

@@ -11,13 +11,13 @@
 // fullness its last report gave, in time at the rate; an IDN unit shows
 // the frames it has, each once, so the figure is from the kill to the
 // emulator's word that it homed the beam.
-#include <csignal>
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <random>
 #include <string_view>
 #include <thread>
-#include <unistd.h>
 
 #include "bench/Bench.h"
 #include "bench/ChildProcess.h"
@@ -133,50 +133,46 @@ void KilledToDark(benchmark::State &state, Protocol protocol, const std::string 
   state.counters["lit_ms_longest"] = *std::max_element(lit.begin(), lit.end());
 }
 
+using Runs = void (*)(benchmark::State &, Protocol, const std::string &, const std::string &);
+
+// `runs` registered as one benchmark of kRuns measured runs; the name it
+// is reported by.
+std::string RegisterRuns(const Session &session, const std::string &what, Runs runs, Protocol protocol,
+                         const std::string &moviePath) {
+  const std::string name = "Output/" + what + "/" + ProtocolName(protocol);
+  const std::string log = what + "-" + ProtocolName(protocol) + ".csv";
+  benchmark::RegisterBenchmark(name.c_str(), runs, protocol, moviePath, (session.folder / log).string())
+      ->Iterations(kRuns)
+      ->Repetitions(1)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  return name + "/iterations:" + std::to_string(kRuns) + "/repeats:1/manual_time";
+}
+
 }  // namespace
 
 void RegisterSignalBenchmarks(Session &session) {
-  if (std::string_view(QLN_EMULATOR_PROGRAM).empty()) {
+  const Movie *movie = OutputMovie(session);
+  if (movie == nullptr) {
     return;
   }
-  const auto movie = std::find_if(session.movies.begin(), session.movies.end(), [](const Movie &m) {
-    return m.shape.format == MovieFormat::Ilda3D && !m.shape.large;
-  });
-  if (movie == session.movies.end()) {
-    return;
-  }
+  const std::string slowest = ", slowest of " + std::to_string(kRuns);
   for (const Protocol protocol : {Protocol::EtherDream, Protocol::Idn}) {
-    const std::string protocolName = ProtocolName(protocol);
-    const std::string bench = "Output/Signal/" + protocolName;
-    benchmark::RegisterBenchmark(bench.c_str(), SignalToDark, protocol, movie->path,
-                                 (session.folder / ("signal-" + protocolName + ".csv")).string())
-        ->Iterations(kRuns)
-        ->Repetitions(1)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    const std::string reported = bench + "/iterations:" + std::to_string(kRuns) + "/repeats:1/manual_time";
-    const std::string slowest = ", slowest of " + std::to_string(kRuns);
+    const std::string name = ProtocolName(protocol);
+    const std::string signalled = RegisterRuns(session, "Signal", SignalToDark, protocol, movie->path);
     session.summary.AddLimit(
-        {protocolName + " quillon play, signal to dark" + slowest, reported, "dark_ms_slowest", "", 20, "ms"});
+        {name + " quillon play, signal to dark" + slowest, signalled, "dark_ms_slowest", "", 20, "ms"});
     session.summary.AddLimit(
-        {protocolName + " quillon play, signal to exit" + slowest, reported, "exit_ms_slowest", "", 20, "ms"});
-    session.summary.AddLimit({protocolName + " quillon play, signal to dark, median", reported, "dark_ms_median", "",
-                              0, "ms", Summary::Check::None});
-
-    const std::string killed = "Output/Killed/" + protocolName;
-    benchmark::RegisterBenchmark(killed.c_str(), KilledToDark, protocol, movie->path,
-                                 (session.folder / ("killed-" + protocolName + ".csv")).string())
-        ->Iterations(kRuns)
-        ->Repetitions(1)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    const std::string killedReported = killed + "/iterations:" + std::to_string(kRuns) + "/repeats:1/manual_time";
+        {name + " quillon play, signal to exit" + slowest, signalled, "exit_ms_slowest", "", 20, "ms"});
+    session.summary.AddLimit({name + " quillon play, signal to dark, median", signalled, "dark_ms_median", "", 0, "ms",
+                              Summary::Check::None});
+    const std::string killed = RegisterRuns(session, "Killed", KilledToDark, protocol, movie->path);
     // An Ether Dream is sent 50 ms of points at the most; an IDN unit has
     // the frames sent 40 ms ahead and the one it shows, however long.
     const bool etherDream = protocol == Protocol::EtherDream;
-    session.summary.AddLimit({protocolName + " player killed, light left" + slowest, killedReported, "lit_ms_longest",
-                              "", etherDream ? 50.0 : 0.0, "ms", etherDream ? Summary::Check::AtMost
-                                                                            : Summary::Check::None});
+    session.summary.AddLimit({name + " player killed, light left" + slowest, killed, "lit_ms_longest", "",
+                              etherDream ? 50.0 : 0.0, "ms",
+                              etherDream ? Summary::Check::AtMost : Summary::Check::None});
   }
 }
 

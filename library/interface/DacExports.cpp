@@ -77,7 +77,8 @@ bool Apply(output::OutputSettings &settings, std::int32_t setting, std::int32_t 
     case QLN_DAC_GUARD_RADIUS:
       return within(1, 65535) && (settings.guard.radius = static_cast<std::uint16_t>(value), true);
     case QLN_DAC_GUARD_STILL_MS:
-      return within(1, 10000) && (settings.guard.longestStillMicroseconds = static_cast<std::uint32_t>(value) * 1000u, true);
+      return within(1, 10000) &&
+             (settings.guard.longestStillMicroseconds = static_cast<std::uint32_t>(value) * 1000u, true);
     case QLN_DAC_GUARD_STILL_US:
       return within(100, 10000000) &&
              (settings.guard.longestStillMicroseconds = static_cast<std::uint32_t>(value), true);

@@ -373,7 +373,8 @@ QLN_API int32_t QLN_CALL QLN_OpenDac(const char *url);
  * defaults are the safe ones (full scan area, full power, dark jumps,
  * still beams blanked). They take effect with the next play. */
 enum {
-  QLN_DAC_POINTS_PER_SECOND = 1, /* points the DAC shows a second, 1..1000000; 30000 */
+  QLN_DAC_POINTS_PER_SECOND = 1, /* points the DAC shows a second, 1..1000000 (an Ether
+                                    Dream up to 100000); 30000 */
   QLN_DAC_FRAMES_PER_SECOND = 2, /* movie frames a second, 0..1000, frames repeated or
                                     left out to keep it; 0: each frame once, for as long
                                     as its points take; 0 */
@@ -392,11 +393,11 @@ enum {
   QLN_DAC_SCALE_Y = 9,
   QLN_DAC_OFFSET_X = 10, /* its shift per axis, in DAC units, -65535..65535; 0 */
   QLN_DAC_OFFSET_Y = 11,
-  QLN_DAC_POWER = 12,         /* the most power, in percent of the movie's colours, 0..100; 100 */
-  QLN_DAC_GUARD = 13,         /* a lit beam that stays still too long is blanked: 1 on, 0 off; 1 */
-  QLN_DAC_GUARD_RADIUS = 14,  /* how far a beam may move about a spot and count as still
-                                 there, in DAC units, 1..65535; a lit point further than
-                                 this from the one before it has jumped to a new spot; 512 */
+  QLN_DAC_POWER = 12,          /* the most power, in percent of the movie's colours, 0..100; 100 */
+  QLN_DAC_GUARD = 13,          /* a lit beam that stays still too long is blanked: 1 on, 0 off; 1 */
+  QLN_DAC_GUARD_RADIUS = 14,   /* how far a beam may move about a spot and count as still
+                                  there, in DAC units, 1..65535; a lit point further than
+                                  this from the one before it has jumped to a new spot; 512 */
   QLN_DAC_GUARD_STILL_MS = 15, /* the longest a lit beam may be still, in ms, 1..10000;
                                   the same time as QLN_DAC_GUARD_STILL_US */
   /* Times in microseconds, turned into points at the rate of the play; the

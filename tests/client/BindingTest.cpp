@@ -67,9 +67,10 @@ void BindingTest::binding_data() {
       << QStringList{QStringLiteral("QLN_SetReadOptions")};
   // Libraries before laser output: bound without a word, since callers do without.
   QTest::newRow("without laser output") << QStringLiteral(QUILLSCOPE_FAKE_WITHOUT_LASER_OUTPUT) << true << QStringList{}
-                                        << true << QStringList{"QLN_FindDacs",      "QLN_GetFoundDac", "QLN_OpenDac",
-                                                               "QLN_SetDacSetting", "QLN_PlayOnDac",   "QLN_StopDac",
-                                                               "QLN_GetDacStatus",  "QLN_CloseDac"};
+                                        << true
+                                        << QStringList{"QLN_FindDacs",      "QLN_GetFoundDac", "QLN_OpenDac",
+                                                       "QLN_SetDacSetting", "QLN_PlayOnDac",   "QLN_StopDac",
+                                                       "QLN_GetDacStatus",  "QLN_CloseDac",    "QLN_FindDacsAt"};
   QTest::newRow("every export") << QStringLiteral(QUILLSCOPE_FAKE_WHOLE) << true << QStringList{} << true
                                 << QStringList{};
 }

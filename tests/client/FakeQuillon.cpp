@@ -165,6 +165,13 @@ QLN_API int32_t QLN_CALL QLN_FindDacs(int32_t milliseconds) {
   return static_cast<int32_t>(found.size());
 }
 
+QLN_API int32_t QLN_CALL QLN_FindDacsAt(const char *address, int32_t how, int32_t milliseconds) {
+  const std::lock_guard lock(dac.mutex);
+  Note("find at " + std::string(address) + " " + std::to_string(how) + " " + std::to_string(milliseconds));
+  found = {std::string("idn://") + address + ":7255"};
+  return static_cast<int32_t>(found.size());
+}
+
 QLN_API const char *QLN_CALL QLN_GetFoundDac(int32_t index) {
   return index >= 0 && static_cast<std::size_t>(index) < found.size() ? found[static_cast<std::size_t>(index)].c_str()
                                                                       : nullptr;
