@@ -4,6 +4,8 @@
 #include <chrono>
 #include <vector>
 
+#include "EndingSignals.h"
+
 namespace qln::client {
 namespace {
 
