@@ -29,7 +29,8 @@ extern "C" void PassOnEndingSignal(int signal) {
   const int savedErrno = errno;
   const auto number = static_cast<unsigned char>(signal);
   // A full pipe already holds a signal the GUI thread has yet to read.
-  static_cast<void>(::write(signalled.load(), &number, 1));
+  const ssize_t written = ::write(signalled.load(), &number, 1);
+  static_cast<void>(written);
   errno = savedErrno;
 }
 

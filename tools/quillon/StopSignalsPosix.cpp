@@ -31,7 +31,8 @@ extern "C" void PassOn(int signal) {
   if (to >= 0) {
     const auto number = static_cast<unsigned char>(signal);
     // A full pipe already holds a stop the thread has yet to read.
-    static_cast<void>(::write(to, &number, 1));
+    const ssize_t written = ::write(to, &number, 1);
+    static_cast<void>(written);
   }
   errno = savedErrno;
 }
@@ -99,8 +100,11 @@ StopSignals::~StopSignals() {
   }
   signalled = -1;
   const unsigned char end = kEnd;
-  // The pipe holds at most a few signals, far less than it takes.
-  static_cast<void>(::write(watch_->write, &end, 1));
+  // The thread reads on until it meets the end, so a pipe full of signals
+  // makes room for it.
+  while (::write(watch_->write, &end, 1) < 0 && (errno == EINTR || errno == EAGAIN)) {
+    std::this_thread::yield();
+  }
   watch_->thread.join();
   ::close(watch_->read);
   ::close(watch_->write);
