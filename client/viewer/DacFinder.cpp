@@ -20,6 +20,7 @@ bool DacFinder::Start() {
   }
   worker_ = std::thread([this] {
     QStringList addresses;
+    QStringList names;
     QString failure;
     const std::int32_t count = dll_.QLN_FindDacs(kListenMs);
     if (count < 0) {
@@ -27,18 +28,19 @@ bool DacFinder::Start() {
     }
     for (std::int32_t index = 0; index < count; ++index) {
       addresses.append(CopyLibraryText(dll_.QLN_GetFoundDac(index)));
+      names.append(dll_.QLN_GetFoundDacName != nullptr ? CopyLibraryText(dll_.QLN_GetFoundDacName(index)) : QString());
     }
     // Dropped with the finder when it goes first; its destructor waits for
     // this thread, so `this` is alive here.
     QMetaObject::invokeMethod(
-        this, [this, addresses, failure] { Finish(addresses, failure); }, Qt::QueuedConnection);
+        this, [this, addresses, names, failure] { Finish(addresses, names, failure); }, Qt::QueuedConnection);
   });
   return true;
 }
 
-void DacFinder::Finish(const QStringList &addresses, const QString &failure) {
+void DacFinder::Finish(const QStringList &addresses, const QStringList &names, const QString &failure) {
   worker_.join();
-  emit finished(addresses, failure);
+  emit finished(addresses, names, failure);
 }
 
 }  // namespace qln::client

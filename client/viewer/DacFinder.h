@@ -28,12 +28,13 @@ class DacFinder final : public QObject {
   bool Start();
 
  signals:
-  // The addresses found; `failure` holds the library's words when the
-  // search itself failed.
-  void finished(const QStringList &addresses, const QString &failure);
+  // The addresses found and the names the DACs give themselves (empty
+  // from a library that keeps none); `failure` holds the library's words
+  // when the search itself failed.
+  void finished(const QStringList &addresses, const QStringList &names, const QString &failure);
 
  private:
-  void Finish(const QStringList &addresses, const QString &failure);
+  void Finish(const QStringList &addresses, const QStringList &names, const QString &failure);
 
   const DLLFunctions &dll_;
   std::thread worker_;

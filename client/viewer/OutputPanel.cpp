@@ -61,9 +61,9 @@ void OutputPanel::CreateControls() {
   found_ = new QListWidget;
   found_->setObjectName(QStringLiteral("foundDacs"));
   found_->setMaximumHeight(found_->fontMetrics().lineSpacing() * kFoundRows + 2 * found_->frameWidth());
-  connect(found_, &QListWidget::currentTextChanged, this, [this](const QString &text) {
-    if (!text.isEmpty()) {
-      address_->setText(text);
+  connect(found_, &QListWidget::currentItemChanged, this, [this](const QListWidgetItem *item) {
+    if (item != nullptr) {
+      address_->setText(item->data(Qt::UserRole).toString());
     }
   });
   findButton_ =
@@ -169,9 +169,13 @@ void OutputPanel::FindDacs() {
   UpdateControls();
 }
 
-void OutputPanel::ListFound(const QStringList &addresses, const QString &failure) {
+void OutputPanel::ListFound(const QStringList &addresses, const QStringList &names, const QString &failure) {
   found_->clear();
-  found_->addItems(addresses);
+  for (qsizetype i = 0; i < addresses.size(); ++i) {
+    const QString name = i < names.size() ? names[i] : QString();
+    auto *item = new QListWidgetItem(name.isEmpty() ? addresses[i] : tr("%1  %2").arg(addresses[i], name), found_);
+    item->setData(Qt::UserRole, addresses[i]);
+  }
   if (!failure.isEmpty()) {
     status_->setText(tr("Could not look for DACs: %1").arg(failure));
   } else if (addresses.isEmpty()) {

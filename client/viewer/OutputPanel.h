@@ -55,7 +55,7 @@ class OutputPanel final : public QGroupBox {
   void CreateControls();
   QTabWidget *CreateSettingTabs();
   void FindDacs();
-  void ListFound(const QStringList &addresses, const QString &failure);
+  void ListFound(const QStringList &addresses, const QStringList &names, const QString &failure);
   void Play(std::int32_t first, std::int32_t last);
   void ShowFigures(const DacFigures &figures);
   void PlayFinished(int result, const QString &words, bool stopped, const DacFigures &last);

@@ -181,6 +181,10 @@ QLN_API const char *QLN_CALL QLN_GetFoundDac(int32_t index) {
   return Guarded(static_cast<const char *>(nullptr), [&] { return FoundDac(index); });
 }
 
+QLN_API const char *QLN_CALL QLN_GetFoundDacName(int32_t index) {
+  return Guarded(static_cast<const char *>(nullptr), [&] { return FoundDacName(index); });
+}
+
 QLN_API int32_t QLN_CALL QLN_OpenDac(const char *url) {
   ClearFailureText();
   return Guarded(int32_t{QLN_FAILED}, [&]() -> int32_t {

@@ -13,7 +13,12 @@
 namespace qln {
 namespace {
 
-thread_local std::vector<std::string> found;
+// The calling thread's last found DACs: their URLs and names.
+struct Found {
+  std::string url;
+  std::string name;
+};
+thread_local std::vector<Found> found;
 
 constexpr std::uint32_t kLimitedBroadcast = 0xFFFFFFFF;
 
@@ -27,13 +32,13 @@ std::string UrlOf(const output::net::DacAddress &dac) {
 
 // The search's DACs, kept for the calling thread: how many.
 Expected<std::int32_t> Keep(const output::DacSearch &search, std::int32_t milliseconds) {
-  const Expected<std::vector<output::net::DacAddress>> dacs =
+  const Expected<std::vector<output::FoundDac>> dacs =
       output::FindDacs(search, std::chrono::milliseconds(milliseconds));
   if (!dacs) {
     return Unexpected{dacs.error()};
   }
-  for (const output::net::DacAddress &dac : *dacs) {
-    found.push_back(UrlOf(dac));
+  for (const output::FoundDac &dac : *dacs) {
+    found.push_back({UrlOf(dac.address), dac.name});
   }
   return static_cast<std::int32_t>(found.size());
 }
@@ -109,8 +114,15 @@ Expected<std::int32_t> FindDacsAt(const char *address, std::int32_t how, std::in
 }
 
 const char *FoundDac(std::int32_t index) noexcept {
-  return index >= 0 && static_cast<std::size_t>(index) < found.size() ? found[static_cast<std::size_t>(index)].c_str()
-                                                                      : nullptr;
+  return index >= 0 && static_cast<std::size_t>(index) < found.size()
+             ? found[static_cast<std::size_t>(index)].url.c_str()
+             : nullptr;
+}
+
+const char *FoundDacName(std::int32_t index) noexcept {
+  return index >= 0 && static_cast<std::size_t>(index) < found.size()
+             ? found[static_cast<std::size_t>(index)].name.c_str()
+             : nullptr;
 }
 
 }  // namespace qln

@@ -18,5 +18,7 @@ Expected<std::int32_t> FindDacsAt(const char *address, std::int32_t how, std::in
 // The URL of the calling thread's found DAC `index`, or null; it lives until
 // that thread finds DACs again.
 const char *FoundDac(std::int32_t index) noexcept;
+// Its name as the DAC gives it, likewise.
+const char *FoundDacName(std::int32_t index) noexcept;
 
 }  // namespace qln

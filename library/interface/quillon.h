@@ -349,6 +349,10 @@ QLN_API int32_t QLN_CALL QLN_FindDacs(int32_t milliseconds);
  * QLN_FindDacs ("etherdream://192.168.1.20:7765"), or null. Library-owned,
  * valid until that thread's next QLN_FindDacs or QLN_FindDacsAt. */
 QLN_API const char *QLN_CALL QLN_GetFoundDac(int32_t index);
+/* The name found DAC `index` gives itself ("Laser room" for an IDN unit, the
+ * hardware address "02:51:4C:4E:00:01" for an Ether Dream), "" when it gives
+ * none, or null. Library-owned, living as QLN_GetFoundDac's text does. */
+QLN_API const char *QLN_CALL QLN_GetFoundDacName(int32_t index);
 
 /* How QLN_FindDacsAt looks through its address. */
 enum {

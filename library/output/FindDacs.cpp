@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "common/ByteCursor.h"
 #include "output/Clock.h"
@@ -18,25 +20,32 @@ using namespace std::chrono_literals;
 
 constexpr std::uint32_t kLoopback = 0x7F000001;
 
-void AddOnce(std::vector<net::DacAddress> &found, const net::DacAddress &dac) {
-  const auto same = [&](const net::DacAddress &known) {
-    return known.protocol == dac.protocol && known.endpoint == dac.endpoint;
+void AddOnce(std::vector<FoundDac> &found, FoundDac dac) {
+  const auto same = [&](const FoundDac &known) {
+    return known.address.protocol == dac.address.protocol && known.address.endpoint == dac.address.endpoint;
   };
   if (std::none_of(found.begin(), found.end(), same)) {
-    found.push_back(dac);
+    found.push_back(std::move(dac));
   }
 }
 
 // The units that answered, each unit once, at the address it answered from first.
-std::vector<net::DacAddress> EachUnitOnce(const std::vector<idn::FoundUnit> &units) {
-  std::vector<net::DacAddress> found;
+std::vector<FoundDac> EachUnitOnce(const std::vector<idn::FoundUnit> &units) {
+  std::vector<FoundDac> found;
   for (std::size_t i = 0; i < units.size(); ++i) {
     const auto sameUnit = [&](const idn::FoundUnit &earlier) { return earlier.unit.unitId == units[i].unit.unitId; };
     if (std::none_of(units.begin(), units.begin() + static_cast<std::ptrdiff_t>(i), sameUnit)) {
-      AddOnce(found, {net::DacProtocol::Idn, units[i].from});
+      AddOnce(found, {{net::DacProtocol::Idn, units[i].from}, std::string(units[i].unit.name.View())});
     }
   }
   return found;
+}
+
+// An Ether Dream names itself by its hardware address alone.
+std::string HardwareAddress(const std::array<std::uint8_t, 6> &mac) {
+  char text[18];
+  std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
+  return text;
 }
 
 }  // namespace
@@ -62,7 +71,7 @@ DacSearch SearchAt(std::uint32_t address) {
   return {.scanTo = {{address, idn::kHelloPort}}, .heardFrom = address, .heardMask = 0xFFFFFFFF};
 }
 
-Expected<std::vector<net::DacAddress>> FindDacs(const DacSearch &search, std::chrono::milliseconds wait) noexcept {
+Expected<std::vector<FoundDac>> FindDacs(const DacSearch &search, std::chrono::milliseconds wait) noexcept {
   try {
     SteadyClock clock;
     const Clock::TimePoint end = clock.Now() + wait;
@@ -77,7 +86,7 @@ Expected<std::vector<net::DacAddress>> FindDacs(const DacSearch &search, std::ch
     }
     const Expected<std::vector<idn::FoundUnit>> units =
         idn::ScanForUnits(**scan, search.scanTo, clock, std::min<Clock::Duration>(wait, 500ms));
-    std::vector<net::DacAddress> found = units ? EachUnitOnce(*units) : std::vector<net::DacAddress>{};
+    std::vector<FoundDac> found = units ? EachUnitOnce(*units) : std::vector<FoundDac>{};
     std::array<std::uint8_t, 512> datagram{};
     while (clock.Now() < end) {
       const Expected<Datagrams::Received> heard =
@@ -86,8 +95,9 @@ Expected<std::vector<net::DacAddress>> FindDacs(const DacSearch &search, std::ch
         continue;
       }
       ByteReader reader(std::span<const std::uint8_t>(datagram).first(heard->length));
-      if (etherdream::DacBroadcast::Parse(reader)) {
-        AddOnce(found, {net::DacProtocol::EtherDream, {heard->from.address, net::kEtherDreamPort}});
+      if (const Expected<etherdream::DacBroadcast> dac = etherdream::DacBroadcast::Parse(reader)) {
+        AddOnce(found, {{net::DacProtocol::EtherDream, {heard->from.address, net::kEtherDreamPort}},
+                        HardwareAddress(dac->macAddress)});
       }
     }
     return found;

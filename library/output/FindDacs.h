@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "common/Expected.h"
@@ -30,10 +31,17 @@ DacSearch SearchOnInterface(const net::NetworkInterface &interface);
 // One DAC: the scan to it alone, its own broadcasts alone.
 DacSearch SearchAt(std::uint32_t address);
 
+// A DAC found, with the name it gives itself: an IDN unit's, an Ether
+// Dream's hardware address.
+struct FoundDac {
+  net::DacAddress address;
+  std::string name;
+};
+
 // The DACs that make themselves known within `wait` where `search` looks:
 // Ether Dreams by the status they broadcast every second, IDN units by
 // their answers to the scan. Each once (an IDN unit by its unit ID, since
 // one that answers on two networks is still one), in the order heard.
-Expected<std::vector<net::DacAddress>> FindDacs(const DacSearch &search, std::chrono::milliseconds wait) noexcept;
+Expected<std::vector<FoundDac>> FindDacs(const DacSearch &search, std::chrono::milliseconds wait) noexcept;
 
 }  // namespace qln::output

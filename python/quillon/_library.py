@@ -75,8 +75,9 @@ _EXPORTS: dict[str, tuple[Any, list[Any]]] = {
     "QLN_GetDacStatus": (_i32, [_i32, _i32]),
     "QLN_CloseDac": (_BOOL, [_i32]),
     "QLN_FindDacsAt": (_i32, [_text, _i32, _i32]),
+    "QLN_GetFoundDacName": (_text, [_i32]),
 }
-_OPTIONAL = {"QLN_GetFramePoints", "QLN_ReadmovieFromMemory", "QLN_FindDacsAt"}
+_OPTIONAL = {"QLN_GetFramePoints", "QLN_ReadmovieFromMemory", "QLN_FindDacsAt", "QLN_GetFoundDacName"}
 _LASER_OUTPUT = {"QLN_FindDacs", "QLN_GetFoundDac", "QLN_OpenDac", "QLN_SetDacSetting",
                  "QLN_PlayOnDac", "QLN_StopDac", "QLN_GetDacStatus", "QLN_CloseDac"}
 

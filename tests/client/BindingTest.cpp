@@ -70,7 +70,7 @@ void BindingTest::binding_data() {
                                         << true
                                         << QStringList{"QLN_FindDacs",      "QLN_GetFoundDac", "QLN_OpenDac",
                                                        "QLN_SetDacSetting", "QLN_PlayOnDac",   "QLN_StopDac",
-                                                       "QLN_GetDacStatus",  "QLN_CloseDac",    "QLN_FindDacsAt"};
+                                                       "QLN_GetDacStatus",  "QLN_CloseDac",    "QLN_FindDacsAt", "QLN_GetFoundDacName"};
   QTest::newRow("every export") << QStringLiteral(QUILLSCOPE_FAKE_WHOLE) << true << QStringList{} << true
                                 << QStringList{};
 }

@@ -177,6 +177,10 @@ QLN_API const char *QLN_CALL QLN_GetFoundDac(int32_t index) {
                                                                       : nullptr;
 }
 
+QLN_API const char *QLN_CALL QLN_GetFoundDacName(int32_t index) {
+  return QLN_GetFoundDac(index) != nullptr ? "a found DAC" : nullptr;
+}
+
 QLN_API int32_t QLN_CALL QLN_OpenDac(const char *url) {
   const std::lock_guard lock(dac.mutex);
   Note(std::string("open ") + url);

@@ -109,8 +109,8 @@ void OutputTest::findsAndListsTheDacs() {
   session.Find<QPushButton>("findDacs")->click();
   QTRY_COMPARE_WITH_TIMEOUT(found->count(), 2, kWaitMs);
   // Read on the thread that searched: the fake, as the library, keeps them per thread.
-  QCOMPARE(found->item(0)->text(), kDac);
-  QCOMPARE(found->item(1)->text(), QStringLiteral("idn://10.0.0.8:7255"));
+  QCOMPARE(found->item(0)->text(), kDac + QStringLiteral("  a found DAC"));
+  QCOMPARE(found->item(1)->text(), QStringLiteral("idn://10.0.0.8:7255  a found DAC"));
   QCOMPARE(session.Status(), QStringLiteral("Found 2 DACs."));
   QCOMPARE(dac.TakeCalls(), QStringList{QStringLiteral("find 2000")});
   QVERIFY(session.Find<QPushButton>("findDacs")->isEnabled());

@@ -241,7 +241,9 @@ TEST_F(Play, DacsFindsTheEmulatorsThroughLoopback) {
   ASSERT_FALSE(etherDream.Port().empty()) << Contents(etherDream.Log());
   EmulatorProcess idn("idn", {"--port", "7255"}, dir.File("idn.txt"));
   ASSERT_FALSE(idn.Port().empty()) << Contents(idn.Log());
-  const std::string both = "idn://127.0.0.1:7255\netherdream://127.0.0.1:7765\n";
+  const std::string both =
+      "idn://127.0.0.1:7255\tIDN\tQuillon emulator\n"
+      "etherdream://127.0.0.1:7765\tEther Dream\t02:51:4C:4E:00:01\n";
   struct Case {
     std::vector<std::string> args;
     std::string found;

@@ -15,12 +15,28 @@ namespace qln::tool {
 
 extern const char kDacsUsage[] =
     "usage: quillon dacs [--wait SECONDS] [--interface ADDRESS | --scan ADDRESS]\n"
-    "  the DACs that answer within SECONDS (1..60, default 2), one address a line:\n"
+    "  the DACs that answer within SECONDS (1..60, default 2), a line each: its address\n"
+    "  as play takes it, its kind and its name, parted by tabs; looked for\n"
     "  on every network of this machine and on this machine itself, or\n"
     "  --interface ADDRESS  through this machine's interface of that IPv4 address alone\n"
     "  --scan ADDRESS       the DAC at that IPv4 address or host name alone\n";
 
 namespace {
+
+// The kind of DAC an address names, by its scheme.
+const char *KindOf(std::string_view url) {
+  struct Kind {
+    std::string_view scheme;
+    const char *name;
+  };
+  constexpr Kind kKinds[] = {{"etherdream://", "Ether Dream"}, {"idn://", "IDN"}};
+  for (const Kind &kind : kKinds) {
+    if (url.starts_with(kind.scheme)) {
+      return kind.name;
+    }
+  }
+  return "DAC";
+}
 
 struct DacsRequest {
   std::int32_t seconds = 2;
@@ -59,7 +75,8 @@ int DacsCommand(int count, char **arguments) {
     return 1;
   }
   for (std::int32_t i = 0; i < found; ++i) {
-    quillon::Print("%s\n", QLN_GetFoundDac(i));
+    const char *url = QLN_GetFoundDac(i);
+    quillon::Print("%s\t%s\t%s\n", url, KindOf(url), QLN_GetFoundDacName(i));
   }
   if (found == 0) {
     std::fprintf(stderr, "quillon: no DAC answered within %d s\n", request.seconds);
