@@ -107,8 +107,10 @@ class Player {
       // rest of the show with its dark end, within one datagram.
       darkSamples_ = std::max<std::uint64_t>(FrameChunkHeader::kLeastFrameSamples,
                                              PointsLasting(FrameChunkHeader::kShortestWave, pps_));
-      waveChunk_ = std::min<std::uint64_t>(std::max(darkSamples_, PointsLasting(kWaveChunkMicroseconds, pps_)),
-                                           WaveRoom() > darkSamples_ ? WaveRoom() - darkSamples_ : 0);
+      // A datagram's room bounds it, so it is a count of samples in memory.
+      waveChunk_ = static_cast<std::size_t>(
+          std::min<std::uint64_t>(std::max(darkSamples_, PointsLasting(kWaveChunkMicroseconds, pps_)),
+                                  WaveRoom() > darkSamples_ ? WaveRoom() - darkSamples_ : 0));
     }
   }
 
@@ -168,7 +170,7 @@ class Player {
   const SampleLayout layout_;
   ChannelConfiguration configuration_;
   std::uint64_t darkSamples_ = FrameChunkHeader::kLeastFrameSamples;
-  std::uint64_t waveChunk_ = 0;
+  std::size_t waveChunk_ = 0;
   // Real-time packets count up without a gap, as the unit checks; scans and
   // pings are no part of the session and count on their own.
   std::uint16_t sequence_ = 0;
