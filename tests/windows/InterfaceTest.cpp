@@ -380,6 +380,11 @@ void LaserOutput(Quillon &q, const TempDir &folder) {
   const std::int32_t found = q.FindDacs(50);
   QLN_CHECK(found >= 0);
   QLN_CHECK(q.GetFoundDac(found) == nullptr);
+  QLN_CHECK(q.GetFoundDacName(found) == nullptr);
+  // The interfaces as Winsock lists them: loopback is one of them.
+  QLN_CHECK(q.FindDacsAt("127.0.0.1", QLN_FIND_ON_INTERFACE, 50) >= 0);
+  QLN_CHECK_EQ(q.FindDacsAt("198.51.100.7", QLN_FIND_ON_INTERFACE, 50), QLN_DAC_UNREACHABLE);
+  QLN_CHECK_TEXT(q.GetLastError(), "198.51.100.7 is the address of none of this machine's interfaces");
   QLN_CHECK_EQ(q.DeleteMovie(slot), QLN_OK);
 }
 
