@@ -68,9 +68,10 @@ void BindingTest::binding_data() {
   // Libraries before laser output: bound without a word, since callers do without.
   QTest::newRow("without laser output") << QStringLiteral(QUILLSCOPE_FAKE_WITHOUT_LASER_OUTPUT) << true << QStringList{}
                                         << true
-                                        << QStringList{"QLN_FindDacs",      "QLN_GetFoundDac", "QLN_OpenDac",
-                                                       "QLN_SetDacSetting", "QLN_PlayOnDac",   "QLN_StopDac",
-                                                       "QLN_GetDacStatus",  "QLN_CloseDac",    "QLN_FindDacsAt", "QLN_GetFoundDacName"};
+                                        << QStringList{"QLN_FindDacs",       "QLN_GetFoundDac", "QLN_OpenDac",
+                                                       "QLN_SetDacSetting",  "QLN_PlayOnDac",   "QLN_StopDac",
+                                                       "QLN_GetDacStatus",   "QLN_CloseDac",    "QLN_FindDacsAt",
+                                                       "QLN_GetFoundDacName"};
   QTest::newRow("every export") << QStringLiteral(QUILLSCOPE_FAKE_WHOLE) << true << QStringList{} << true
                                 << QStringList{};
 }
