@@ -12,7 +12,9 @@ namespace qln::output {
 
 // A byte stream to a DAC, such as a TCP connection. Each failure is noted
 // in words (FailureText.h) where it happens: TimedOut when the deadline
-// passed first, ConnectionLost when the peer closed or reset it.
+// passed first, ConnectionLost when the peer closed or reset it. A receive
+// whose deadline passes leaves the words as they were: its caller knows
+// what it waited for, and one that waits in slices has not failed.
 class Connection {
  public:
   virtual ~Connection() = default;

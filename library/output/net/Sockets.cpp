@@ -51,8 +51,9 @@ class Socket {
   NativeSocket socket_;
 };
 
-// Waits for the socket until the deadline: TimedOut with words when it
-// came first.
+// Waits for the socket until the deadline: TimedOut when it came first,
+// with words saying `what` was waited for. A receive passes none: its
+// caller waits in slices as often as not, and words a deadline that is one.
 Status Await(NativeSocket socket, bool write, Clock::TimePoint deadline, const char *what) noexcept {
   for (;;) {
     const int ready = WaitFor(socket, write, MillisecondsUntil(deadline));
@@ -64,7 +65,9 @@ Status Await(NativeSocket socket, bool write, Clock::TimePoint deadline, const c
       return Unexpected{Cause::ConnectionLost};
     }
     if (SteadyClock().Now() >= deadline) {
-      NoteFailure("no answer from the DAC while %s", what);
+      if (what != nullptr) {
+        NoteFailure("no answer from the DAC while %s", what);
+      }
       return Unexpected{Cause::TimedOut};
     }
   }
@@ -121,7 +124,7 @@ class TcpConnection final : public Connection {
         NoteFailure("the DAC closed the connection (error %d)", error);
         return Unexpected{Cause::ConnectionLost};
       }
-      if (const Status ready = Await(socket_.Get(), false, deadline, "waiting for its reply"); !ready) {
+      if (const Status ready = Await(socket_.Get(), false, deadline, nullptr); !ready) {
         return Unexpected{ready.error()};
       }
     }
@@ -200,7 +203,7 @@ class UdpSocket final : public DatagramSocket {
         NoteFailure("datagrams could not be received (error %d)", error);
         return Unexpected{Cause::ConnectionLost};
       }
-      if (const Status ready = Await(socket_.Get(), false, deadline, "waiting for a datagram"); !ready) {
+      if (const Status ready = Await(socket_.Get(), false, deadline, nullptr); !ready) {
         return Unexpected{ready.error()};
       }
     }

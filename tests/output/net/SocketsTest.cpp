@@ -61,15 +61,17 @@ TEST(Sockets, BytesCrossAConnectionBothWays) {
   EXPECT_EQ(back[1], 2);
 }
 
+// The words of a failure before stay: a wait that ends at its deadline is
+// a failure only as its caller says.
 TEST(Sockets, AReplyThatDoesNotComeEndsAtItsDeadline) {
   ConnectedPair pair = Connect();
   ASSERT_TRUE(pair.client && pair.server);
   std::array<std::uint8_t, 1> got{};
-  ClearFailureText();
+  NoteFailure("the movie was deleted while it played");
   const Status received = pair.client->Receive(got, In(50ms));
   ASSERT_FALSE(received);
   EXPECT_EQ(received.error(), Cause::TimedOut);
-  EXPECT_STREQ(FailureText(), "no answer from the DAC while waiting for its reply");
+  EXPECT_STREQ(FailureText(), "the movie was deleted while it played");
 }
 
 TEST(Sockets, APeerThatClosesIsALostConnection) {
