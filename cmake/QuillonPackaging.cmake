@@ -2,7 +2,7 @@
 # Debian packages from a build configured with QLN_DEBIAN_PACKAGES
 # (`cpack -G DEB` in the build folder), split the way Debian splits a C
 # library: one package per install component.
-#   libquillon1     runtime      the shared library, by its soname
+#   libquillon1     runtime      the shared library, by its soname, and the udev rule of the Helios DACs
 #   libquillon-dev  development  header, .so link, CMake package, pkg-config file
 #   quillon-tools   tools        the quillon command
 #   quillscope      quillscope   the Qt window, its menu entry and icon
@@ -66,6 +66,13 @@ This package holds the shared library.")
 set(qln_debian_dir ${PROJECT_BINARY_DIR}/debian)
 file(WRITE ${qln_debian_dir}/triggers "activate-noawait ldconfig\n")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${qln_debian_dir}/triggers)
+# A library that plays to Helios DACs over USB brings the udev rule that
+# lets the user at the seat open them (libusb-1.0-0, which shlibdeps finds,
+# comes with it).
+if(TARGET PkgConfig::QLN_LIBUSB)
+  install(FILES ${PROJECT_SOURCE_DIR}/library/output/helios/60-quillon-helios.rules
+    DESTINATION lib/udev/rules.d COMPONENT runtime)
+endif()
 # CPack adds maintainer scripts that call ldconfig to every package with a
 # library in /usr/lib, whatever else it is given: they are taken out again
 # once the packages are made, and the -dbgsym packages are mended then too.

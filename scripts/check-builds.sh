@@ -43,6 +43,9 @@ for option in QLN_BUILD_TESTS QLN_BUILD_PROGRAMS QLN_BUILD_TOOLS QLN_BUILD_CLIEN
               QLN_BUILD_BENCHMARKS QLN_BUILD_FUZZERS; do
   check "without-$option" -DQLN_WERROR=ON "-D$option=OFF"
 done
+# Without USB, as where libusb-1.0 is missing: the Helios entry points say
+# so, and the tests of the libusb layer have nothing to test.
+absent_targets=output_helios_libusb_tests check without-QLN_WITH_USB -DQLN_WERROR=ON -DQLN_WITH_USB=OFF
 # The library alone, as a packager of the runtime alone might build it.
 # The test fixtures are no part of it.
 absent_targets=quillon_fixtures check library-only -DQLN_WERROR=ON -DQLN_BUILD_TESTS=OFF -DQLN_BUILD_PROGRAMS=OFF

@@ -80,6 +80,10 @@ programs=(libquillon1:"$libdir/libQuillon.so.$upstream_version" quillon-tools:us
           quillscope:usr/bin/Quillscope)
 
 holds libquillon1 "$libdir/libQuillon.so.1" "$libdir/libQuillon.so.$upstream_version"
+# The Helios DACs over USB: libusb, and the udev rule that lets the user at
+# the seat open them.
+holds libquillon1 usr/lib/udev/rules.d/60-quillon-helios.rules
+depends libquillon1 libusb-1.0-0
 lacks libquillon1 'include/' 'libQuillon\.so$' 'bin/'
 [[ $(dpkg-deb --info "$(package_file libquillon1)" shlibs) == "libQuillon 1 libquillon1 (>= $version)" ]] ||
   fail "libquillon1 has no shlibs file naming itself"

@@ -17,6 +17,7 @@
 #include "interface/ResultCodes.h"
 #include "interface/SourceReader.h"
 #include "output/PlayToDac.h"
+#include "output/helios/HeliosProtocol.h"
 #include "quillon.h"
 
 namespace qln {
@@ -87,6 +88,24 @@ bool Apply(output::OutputSettings &settings, std::int32_t setting, std::int32_t 
     default:
       return false;
   }
+}
+
+// Whether the DAC's kind shows `pointsPerSecond`, in words when not; a
+// LaserCube says its fastest only when it is played on.
+bool RateTaken(output::net::DacProtocol protocol, std::int32_t pointsPerSecond) noexcept {
+  const auto rate = static_cast<std::uint32_t>(pointsPerSecond);
+  if (protocol == output::net::DacProtocol::EtherDream && rate > output::net::kEtherDreamFastestRate) {
+    NoteFailure("an Ether Dream shows at most %u points a second, not %d",
+                unsigned{output::net::kEtherDreamFastestRate}, pointsPerSecond);
+    return false;
+  }
+  if (protocol == output::net::DacProtocol::Helios &&
+      (rate < output::helios::kSlowestRate || rate > output::helios::kFastestRate)) {
+    NoteFailure("a Helios DAC shows %u to %u points a second, not %d", unsigned{output::helios::kSlowestRate},
+                unsigned{output::helios::kFastestRate}, pointsPerSecond);
+    return false;
+  }
+  return true;
 }
 
 // The play proper, once the DAC is known to be free: the movie's frames
@@ -212,10 +231,7 @@ QLN_API int32_t QLN_CALL QLN_SetDacSetting(int32_t dac, int32_t setting, int32_t
       NoteFailure("DAC %d is not open", dac);
       return QLN_FAILED;
     }
-    if (setting == QLN_DAC_POINTS_PER_SECOND && open->address.protocol == output::net::DacProtocol::EtherDream &&
-        value > static_cast<std::int32_t>(output::net::kEtherDreamFastestRate)) {
-      NoteFailure("an Ether Dream shows at most %u points a second, not %d",
-                  unsigned{output::net::kEtherDreamFastestRate}, value);
+    if (setting == QLN_DAC_POINTS_PER_SECOND && !RateTaken(open->address.protocol, value)) {
       return QLN_FAILED;
     }
     std::lock_guard guard(open->settingsLock);

@@ -22,11 +22,32 @@ thread_local std::vector<Found> found;
 
 constexpr std::uint32_t kLimitedBroadcast = 0xFFFFFFFF;
 
-std::string UrlOf(const output::net::DacAddress &dac) {
+const char *SchemeOf(output::net::DacProtocol protocol) {
+  switch (protocol) {
+    case output::net::DacProtocol::EtherDream:
+      return "etherdream";
+    case output::net::DacProtocol::Idn:
+      return "idn";
+    case output::net::DacProtocol::LaserCube:
+      return "lasercube";
+    case output::net::DacProtocol::Helios:
+      return "helios";
+  }
+  return "";
+}
+
+// A Helios DAC goes by the name it reports, which stays when DACs are
+// plugged in or out; by its place where it reports none that an address
+// could tell from a place.
+std::string UrlOf(const output::FoundDac &dac) {
+  const output::net::DacAddress &address = dac.address;
+  if (address.protocol == output::net::DacProtocol::Helios) {
+    const bool byName = !dac.name.empty() && dac.name.find_first_not_of("0123456789") != std::string::npos;
+    return std::string("helios://") + (byName ? dac.name : std::to_string(address.helios.index.value_or(0)));
+  }
   char url[48];
-  std::snprintf(url, sizeof url, "%s://%s:%u",
-                dac.protocol == output::net::DacProtocol::EtherDream ? "etherdream" : "idn",
-                output::net::Dotted(dac.endpoint.address).text, static_cast<unsigned>(dac.endpoint.port));
+  std::snprintf(url, sizeof url, "%s://%s:%u", SchemeOf(address.protocol),
+                output::net::Dotted(address.endpoint.address).text, static_cast<unsigned>(address.endpoint.port));
   return url;
 }
 
@@ -38,7 +59,7 @@ Expected<std::int32_t> Keep(const output::DacSearch &search, std::int32_t millis
     return Unexpected{dacs.error()};
   }
   for (const output::FoundDac &dac : *dacs) {
-    found.push_back({UrlOf(dac.address), dac.name});
+    found.push_back({UrlOf(dac), dac.name});
   }
   return static_cast<std::int32_t>(found.size());
 }

@@ -331,8 +331,12 @@ QLN_API int32_t QLN_CALL QLN_SetReadOptions(int32_t options);
 /* ---- Laser output ------------------------------------------------------ */
 
 /* DACs (laser scanner interfaces) are reached over the network: Ether Dream
- * ("etherdream://HOST[:PORT]", TCP 7765) and IDN, the ILDA Digital Network
- * ("idn://HOST[:PORT]", UDP 7255). Up to four are open at once, numbered
+ * ("etherdream://HOST[:PORT]", TCP 7765), IDN, the ILDA Digital Network
+ * ("idn://HOST[:PORT][?mode=wave]", UDP 7255) and LaserCube
+ * ("lasercube://HOST[:PORT]", UDP 45457, its command port, with 45456 and
+ * 45458 beside it); and over USB: Helios ("helios://" the first plugged
+ * in, "helios://N" the N-th from 0, "helios://NAME" the one that reports
+ * that name), in a library built with USB. Up to four are open at once, numbered
  * 0..3. Every export may be called from any thread; a play runs on its
  * caller's thread, and QLN_StopDac or QLN_CloseDac from another ends it.
  * The DACs have a lock of their own: no DAC export waits for the movie
@@ -420,7 +424,8 @@ enum {
 };
 /* QLN_OK, or QLN_FAILED for a DAC that is not open, a setting not above,
  * or a value out of its range or beyond what the DAC's kind takes (an Ether
- * Dream shows at most 100000 points a second); nothing changes then, and
+ * Dream shows at most 100000 points a second, a Helios 7 to 65535; a
+ * LaserCube says its fastest as it is played on); nothing changes then, and
  * QLN_GetLastError says why. */
 QLN_API int32_t QLN_CALL QLN_SetDacSetting(int32_t dac, int32_t setting, int32_t value);
 

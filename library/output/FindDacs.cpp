@@ -6,12 +6,16 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "common/ByteCursor.h"
 #include "output/Clock.h"
 #include "output/etherdream/DacBroadcast.h"
+#include "output/helios/PlayHelios.h"
 #include "output/idn/HelloHeader.h"
 #include "output/idn/ScanForUnits.h"
+#include "output/lasercube/Ports.h"
+#include "output/lasercube/ScanForLaserCubes.h"
 
 namespace qln::output {
 namespace {
@@ -20,12 +24,17 @@ using namespace std::chrono_literals;
 
 constexpr std::uint32_t kLoopback = 0x7F000001;
 
-void AddOnce(std::vector<FoundDac> &found, FoundDac dac) {
+// Made in place, as a DAC found passed in braces is a temporary that some
+// compilers take for one left half made.
+void AddOnce(std::vector<FoundDac> &found, net::DacProtocol protocol, const Endpoint &at, std::string_view name) {
   const auto same = [&](const FoundDac &known) {
-    return known.address.protocol == dac.address.protocol && known.address.endpoint == dac.address.endpoint;
+    return known.address.protocol == protocol && known.address.endpoint == at;
   };
   if (std::none_of(found.begin(), found.end(), same)) {
-    found.push_back(std::move(dac));
+    FoundDac &dac = found.emplace_back();
+    dac.address.protocol = protocol;
+    dac.address.endpoint = at;
+    dac.name = name;
   }
 }
 
@@ -35,10 +44,39 @@ std::vector<FoundDac> EachUnitOnce(const std::vector<idn::FoundUnit> &units) {
   for (std::size_t i = 0; i < units.size(); ++i) {
     const auto sameUnit = [&](const idn::FoundUnit &earlier) { return earlier.unit.unitId == units[i].unit.unitId; };
     if (std::none_of(units.begin(), units.begin() + static_cast<std::ptrdiff_t>(i), sameUnit)) {
-      AddOnce(found, {{net::DacProtocol::Idn, units[i].from}, std::string(units[i].unit.name.View())});
+      AddOnce(found, net::DacProtocol::Idn, units[i].from, units[i].unit.name.View());
     }
   }
   return found;
+}
+
+// The LaserCubes that answered the info request, each once.
+void AddLaserCubes(std::vector<FoundDac> &found, const DacSearch &search, Clock &clock, Clock::Duration wait) {
+  Expected<std::unique_ptr<net::DatagramSocket>> socket = net::OpenUdp({0, 0});
+  if (!socket) {
+    return;
+  }
+  std::vector<Endpoint> targets;
+  for (const Endpoint &to : search.scanTo) {
+    targets.push_back({to.address, lasercube::kCommandPort});
+  }
+  const Expected<std::vector<lasercube::FoundLaserCube>> cubes =
+      lasercube::ScanForLaserCubes(**socket, targets, clock, wait);
+  for (const lasercube::FoundLaserCube &cube : cubes ? *cubes : std::vector<lasercube::FoundLaserCube>{}) {
+    AddOnce(found, net::DacProtocol::LaserCube, cube.commandPort, cube.name);
+  }
+}
+
+// The Helios DACs plugged in, by their places; one that cannot be opened
+// is listed too, without a name, so that a play to it says why.
+void AddHeliosDacs(std::vector<FoundDac> &found) {
+  const Expected<std::vector<helios::FoundHelios>> plugged = helios::FindHeliosDacs();
+  for (const helios::FoundHelios &dac : plugged ? *plugged : std::vector<helios::FoundHelios>{}) {
+    FoundDac &helios = found.emplace_back();
+    helios.address.protocol = net::DacProtocol::Helios;
+    helios.address.helios.index = dac.index;
+    helios.name = dac.name;
+  }
 }
 
 // An Ether Dream names itself by its hardware address alone.
@@ -59,6 +97,7 @@ DacSearch SearchEverywhere(std::span<const net::NetworkInterface> interfaces) {
     }
   }
   search.scanTo.push_back({kLoopback, idn::kHelloPort});
+  search.usb = true;
   return search;
 }
 
@@ -87,6 +126,10 @@ Expected<std::vector<FoundDac>> FindDacs(const DacSearch &search, std::chrono::m
     const Expected<std::vector<idn::FoundUnit>> units =
         idn::ScanForUnits(**scan, search.scanTo, clock, std::min<Clock::Duration>(wait, 500ms));
     std::vector<FoundDac> found = units ? EachUnitOnce(*units) : std::vector<FoundDac>{};
+    AddLaserCubes(found, search, clock, std::clamp<Clock::Duration>(end - clock.Now(), Clock::Duration{0}, 500ms));
+    if (search.usb) {
+      AddHeliosDacs(found);
+    }
     std::array<std::uint8_t, 512> datagram{};
     while (clock.Now() < end) {
       const Expected<Datagrams::Received> heard =
@@ -96,8 +139,8 @@ Expected<std::vector<FoundDac>> FindDacs(const DacSearch &search, std::chrono::m
       }
       ByteReader reader(std::span<const std::uint8_t>(datagram).first(heard->length));
       if (const Expected<etherdream::DacBroadcast> dac = etherdream::DacBroadcast::Parse(reader)) {
-        AddOnce(found, {{net::DacProtocol::EtherDream, {heard->from.address, net::kEtherDreamPort}},
-                        HardwareAddress(dac->macAddress)});
+        AddOnce(found, net::DacProtocol::EtherDream, {heard->from.address, net::kEtherDreamPort},
+                HardwareAddress(dac->macAddress));
       }
     }
     return found;

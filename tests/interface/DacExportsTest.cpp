@@ -17,8 +17,12 @@ TEST_F(DacExports, AnAddressThatNamesNoDacIsRefusedInWords) {
     const char *words;
   };
   const Case cases[] = {
-      {"", "not a DAC address (etherdream://HOST[:PORT] or idn://HOST[:PORT]): "},
-      {"ftp://127.0.0.1", "not a DAC address (etherdream://HOST[:PORT] or idn://HOST[:PORT]): ftp://127.0.0.1"},
+      {"",
+       "not a DAC address (etherdream://HOST[:PORT], idn://HOST[:PORT], lasercube://HOST[:PORT] or "
+       "helios://[N|NAME]): "},
+      {"ftp://127.0.0.1",
+       "not a DAC address (etherdream://HOST[:PORT], idn://HOST[:PORT], lasercube://HOST[:PORT] or helios://[N|NAME]): "
+       "ftp://127.0.0.1"},
       {"etherdream://127.0.0.1:99999", "not a port: 99999"},
   };
   for (const Case &c : cases) {

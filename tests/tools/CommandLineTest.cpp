@@ -29,7 +29,7 @@ TEST(QuillonUsage, HelpAskedForGoesToStandardOutput) {
       {{"points", "movie.ild", "--help"}, "usage: quillon [--classic] points [--json] FILE [FRAME]\n"},
       {{"convert", "--help"}, "usage: quillon [--classic] convert FILE OUT.zpm\n"},
       {{"render", "--help"}, "usage: quillon [--classic] render MOVIE [FRAME|all] OUT.svg|OUT.png\n"},
-      {{"play", "--help"}, "usage: quillon [--classic] play MOVIE etherdream://"},
+      {{"play", "--help"}, "usage: quillon [--classic] play MOVIE DAC [options]\n  DAC: etherdream://"},
       {{"dacs", "--help"}, "usage: quillon dacs [--wait SECONDS] [--interface ADDRESS | --scan ADDRESS]\n"},
       {{"dac-emulator", "--help"}, "usage: quillon dac-emulator etherdream|idn"},
   };

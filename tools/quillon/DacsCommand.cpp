@@ -29,7 +29,8 @@ const char *KindOf(std::string_view url) {
     std::string_view scheme;
     const char *name;
   };
-  constexpr Kind kKinds[] = {{"etherdream://", "Ether Dream"}, {"idn://", "IDN"}};
+  constexpr Kind kKinds[] = {
+      {"etherdream://", "Ether Dream"}, {"idn://", "IDN"}, {"lasercube://", "LaserCube"}, {"helios://", "Helios"}};
   for (const Kind &kind : kKinds) {
     if (url.starts_with(kind.scheme)) {
       return kind.name;

@@ -22,7 +22,9 @@
 namespace qln::tool {
 
 extern const char kPlayUsage[] =
-    "usage: quillon [--classic] play MOVIE etherdream://HOST[:PORT]|idn://HOST[:PORT][?mode=wave] [options]\n"
+    "usage: quillon [--classic] play MOVIE DAC [options]\n"
+    "  DAC: etherdream://HOST[:PORT], idn://HOST[:PORT][?mode=wave], lasercube://HOST[:PORT],\n"
+    "       helios:// (the first plugged in), helios://N (the N-th from 0) or helios://NAME\n"
     "  --pps N              points a second (default 30000; an Ether Dream at most 100000)\n"
     "  --fps N              movie frames a second, repeated or left out to keep it\n"
     "                       (default: each frame once, for as long as its points take)\n"

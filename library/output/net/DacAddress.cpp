@@ -11,6 +11,7 @@
 #endif
 
 #include "common/FailureText.h"
+#include "output/lasercube/Ports.h"
 #include "output/net/SocketSystem.h"
 
 namespace qln::output::net {
@@ -25,7 +26,31 @@ struct Scheme {
 constexpr Scheme kSchemes[] = {
     {"etherdream://", DacProtocol::EtherDream, kEtherDreamPort},
     {"idn://", DacProtocol::Idn, kIdnPort},
+    {"lasercube://", DacProtocol::LaserCube, lasercube::kCommandPort},
 };
+
+constexpr const char *kHeliosScheme = "helios://";
+
+// What follows "helios://": nothing (the first), a number (the N-th) or a
+// name as the DAC reports it.
+Expected<DacAddress> ParseHelios(const std::string &rest) {
+  DacAddress parsed{DacProtocol::Helios, {}};
+  if (rest.empty()) {
+    return parsed;
+  }
+  if (rest.find_first_not_of("0123456789") == std::string::npos) {
+    char *end = nullptr;
+    const unsigned long index = std::strtoul(rest.c_str(), &end, 10);
+    if (rest.size() > 9 || *end != '\0') {
+      NoteFailure("not a Helios DAC's number: %s", rest.c_str());
+      return Unexpected{Cause::Unreachable};
+    }
+    parsed.helios.index = static_cast<std::uint32_t>(index);
+    return parsed;
+  }
+  parsed.helios.name = rest;
+  return parsed;
+}
 
 Expected<std::uint32_t> Resolve(const std::string &host) noexcept {
   if (!StartSockets()) {
@@ -47,7 +72,8 @@ Expected<std::uint32_t> Resolve(const std::string &host) noexcept {
 // The options after the "?" of an address: an IDN address takes its mode.
 Status ParseOptions(const std::string &options, DacProtocol protocol, DacAddress &into) {
   if (protocol != DacProtocol::Idn) {
-    NoteFailure("an Ether Dream address takes no options: ?%s", options.c_str());
+    NoteFailure("%s address takes no options: ?%s",
+                protocol == DacProtocol::EtherDream ? "an Ether Dream" : "a LaserCube", options.c_str());
     return Unexpected{Cause::Unreachable};
   }
   if (options == "mode=frame") {
@@ -69,6 +95,9 @@ Status ParseOptions(const std::string &options, DacProtocol protocol, DacAddress
 Expected<DacAddress> ParseDacAddress(const char *url) noexcept {
   try {
     const std::string text = url != nullptr ? url : "";
+    if (text.rfind(kHeliosScheme, 0) == 0) {
+      return ParseHelios(text.substr(std::strlen(kHeliosScheme)));
+    }
     for (const Scheme &scheme : kSchemes) {
       if (text.rfind(scheme.prefix, 0) != 0) {
         continue;
@@ -103,7 +132,10 @@ Expected<DacAddress> ParseDacAddress(const char *url) noexcept {
       parsed.endpoint.address = *address;
       return parsed;
     }
-    NoteFailure("not a DAC address (etherdream://HOST[:PORT] or idn://HOST[:PORT]): %s", text.c_str());
+    NoteFailure(
+        "not a DAC address (etherdream://HOST[:PORT], idn://HOST[:PORT], lasercube://HOST[:PORT] or "
+        "helios://[N|NAME]): %s",
+        text.c_str());
     return Unexpected{Cause::Unreachable};
   } catch (...) {
     NoteFailure("out of memory");

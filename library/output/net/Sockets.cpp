@@ -51,26 +51,34 @@ class Socket {
   NativeSocket socket_;
 };
 
-// Waits for the socket until the deadline: TimedOut when it came first,
-// with words saying `what` was waited for. A receive passes none: its
-// caller waits in slices as often as not, and words a deadline that is one.
-Status Await(NativeSocket socket, bool write, Clock::TimePoint deadline, const char *what) noexcept {
+// Waits for the socket until the deadline: TimedOut, without words, when
+// it came first, as a receive's caller waits in slices as often as not and
+// words a deadline that is one; ConnectionLost with words when the network
+// fails.
+Status Await(NativeSocket socket, bool write, Clock::TimePoint deadline) noexcept {
   for (;;) {
     const int ready = WaitFor(socket, write, MillisecondsUntil(deadline));
     if (ready > 0) {
       return {};
     }
     if (ready < 0) {
-      NoteFailure("the network failed while %s (error %d)", what, LastSocketError());
+      NoteFailure("the network failed while waiting for the DAC (error %d)", LastSocketError());
       return Unexpected{Cause::ConnectionLost};
     }
     if (SteadyClock().Now() >= deadline) {
-      if (what != nullptr) {
-        NoteFailure("no answer from the DAC while %s", what);
-      }
       return Unexpected{Cause::TimedOut};
     }
   }
+}
+
+// The same for a send or a connection, which has failed when it does not
+// finish in time: the words say `what` was waited for.
+Status AwaitOrSay(NativeSocket socket, bool write, Clock::TimePoint deadline, const char *what) noexcept {
+  const Status ready = Await(socket, write, deadline);
+  if (!ready && ready.error() == Cause::TimedOut) {
+    NoteFailure("no answer from the DAC while %s", what);
+  }
+  return ready;
 }
 
 class TcpConnection final : public Connection {
@@ -91,7 +99,7 @@ class TcpConnection final : public Connection {
         NoteFailure("the DAC closed the connection (error %d)", error);
         return Unexpected{Cause::ConnectionLost};
       }
-      if (const Status ready = Await(socket_.Get(), true, deadline, "sending"); !ready) {
+      if (const Status ready = AwaitOrSay(socket_.Get(), true, deadline, "sending"); !ready) {
         return ready;
       }
     }
@@ -124,7 +132,7 @@ class TcpConnection final : public Connection {
         NoteFailure("the DAC closed the connection (error %d)", error);
         return Unexpected{Cause::ConnectionLost};
       }
-      if (const Status ready = Await(socket_.Get(), false, deadline, nullptr); !ready) {
+      if (const Status ready = Await(socket_.Get(), false, deadline); !ready) {
         return Unexpected{ready.error()};
       }
     }
@@ -203,7 +211,7 @@ class UdpSocket final : public DatagramSocket {
         NoteFailure("datagrams could not be received (error %d)", error);
         return Unexpected{Cause::ConnectionLost};
       }
-      if (const Status ready = Await(socket_.Get(), false, deadline, nullptr); !ready) {
+      if (const Status ready = Await(socket_.Get(), false, deadline); !ready) {
         return Unexpected{ready.error()};
       }
     }
@@ -275,7 +283,7 @@ Expected<std::unique_ptr<Connection>> ConnectTcp(const Endpoint &to, Clock::Time
       NoteFailure("no DAC answers at that address (error %d)", LastSocketError());
       return Unexpected{Cause::Unreachable};
     }
-    if (const Status ready = Await(made, true, deadline, "connecting"); !ready) {
+    if (const Status ready = AwaitOrSay(made, true, deadline, "connecting"); !ready) {
       return Unexpected{ready.error()};
     }
     if (const int error = PendingError(made); error != 0) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "common/FailureText.h"
@@ -27,6 +28,8 @@ TEST(DacAddress, TheProtocolAndItsPortOrTheOneGiven) {
       {"idn://10.1.2.3?mode=wave", DacProtocol::Idn, {0x0A010203, 7255}, StreamMode::Wave},
       {"idn://10.1.2.3:7256?mode=wave", DacProtocol::Idn, {0x0A010203, 7256}, StreamMode::Wave},
       {"idn://localhost:7300?mode=frame", DacProtocol::Idn, {kLoopback, 7300}, StreamMode::Frames},
+      {"lasercube://127.0.0.1", DacProtocol::LaserCube, {kLoopback, 45457}, StreamMode::Frames},
+      {"lasercube://127.0.0.1:9001", DacProtocol::LaserCube, {kLoopback, 9001}, StreamMode::Frames},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.url);
@@ -38,13 +41,40 @@ TEST(DacAddress, TheProtocolAndItsPortOrTheOneGiven) {
   }
 }
 
+// A Helios DAC is named by its place among those plugged in or by the
+// name it reports, as it has no network address.
+TEST(DacAddress, AHeliosByItsPlaceOrItsName) {
+  struct Case {
+    const char *url;
+    std::optional<std::uint32_t> index;
+    const char *name;
+  };
+  const Case cases[] = {
+      {"helios://", std::nullopt, ""},
+      {"helios://0", 0, ""},
+      {"helios://12", 12, ""},
+      {"helios://Stage left", std::nullopt, "Stage left"},
+      {"helios://2nd", std::nullopt, "2nd"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.url);
+    const Expected<DacAddress> address = ParseDacAddress(c.url);
+    ASSERT_TRUE(address);
+    EXPECT_EQ(address->protocol, DacProtocol::Helios);
+    EXPECT_EQ(address->helios.index, c.index);
+    EXPECT_EQ(address->helios.name, c.name);
+  }
+}
+
 TEST(DacAddress, WhatNamesNoDacIsRefusedInWords) {
   struct Case {
     const char *url;
     const char *words;
   };
   const Case cases[] = {
-      {"http://127.0.0.1", "not a DAC address (etherdream://HOST[:PORT] or idn://HOST[:PORT]): http://127.0.0.1"},
+      {"http://127.0.0.1",
+       "not a DAC address (etherdream://HOST[:PORT], idn://HOST[:PORT], lasercube://HOST[:PORT] or helios://[N|NAME]): "
+       "http://127.0.0.1"},
       {"etherdream://", "no host in etherdream://"},
       {"idn://127.0.0.1:0", "not a port: 0"},
       {"idn://127.0.0.1:70000", "not a port: 70000"},
@@ -56,6 +86,8 @@ TEST(DacAddress, WhatNamesNoDacIsRefusedInWords) {
       {"idn://127.0.0.1?", "not an option of an IDN address (mode=frame or mode=wave): "},
       {"idn://?mode=wave", "no host in idn://?mode=wave"},
       {"etherdream://127.0.0.1?mode=wave", "an Ether Dream address takes no options: ?mode=wave"},
+      {"lasercube://127.0.0.1?mode=wave", "a LaserCube address takes no options: ?mode=wave"},
+      {"helios://12345678901", "not a Helios DAC's number: 12345678901"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.url);

@@ -17,18 +17,21 @@
 #include "CommandUsage.h"
 #include "emulator/EtherDreamEmulator.h"
 #include "emulator/IdnEmulator.h"
+#include "emulator/LaserCubeEmulator.h"
 
 namespace qln::tool {
 
 extern const char kDacEmulatorUsage[] =
-    "usage: quillon dac-emulator etherdream|idn [--port N] [--bind ADDRESS] [--broadcast ADDRESS]\n"
-    "                            [--record OUT.ild|OUT.zpm|OUT.csv] [--log OUT.csv] [--once]\n"
-    "  plays a network DAC's part on this machine (an Ether Dream, or an IDN unit) and records\n"
-    "  what it was sent to show: as a movie (.ild, .zpm: colours of 8 bits, as those formats hold\n"
-    "  them) or as every point with its 16-bit values (.csv); each mistake of the sender is\n"
-    "  written to standard error as it happens. A USB DAC is not emulated: this machine cannot\n"
-    "  be a USB device. Ctrl-C (or, with --once, the end of its first stream) ends it and\n"
-    "  writes the recording\n";
+    "usage: quillon dac-emulator etherdream|idn|lasercube [--port N] [--bind ADDRESS]\n"
+    "                            [--broadcast ADDRESS] [--record OUT.ild|OUT.zpm|OUT.csv] [--log OUT.csv]\n"
+    "                            [--once]\n"
+    "  plays a network DAC's part on this machine (an Ether Dream, an IDN unit, or a LaserCube,\n"
+    "  whose --port is its command port, its alive port the one below and its data port the one\n"
+    "  above) and records what it was sent to show: as a movie (.ild, .zpm: colours of 8 bits, as\n"
+    "  those formats hold them) or as every point with its 16-bit values (.csv); each mistake of\n"
+    "  the sender is written to standard error as it happens. A USB DAC is not emulated: this\n"
+    "  machine cannot be a USB device. Ctrl-C (or, with --once, the end of its first stream) ends\n"
+    "  it and writes the recording\n";
 
 namespace {
 
@@ -90,11 +93,14 @@ int DacEmulatorCommand(int count, char **arguments) {
     return UsageError(kDacEmulatorUsage);
   }
   const std::string protocol = arguments[0];
-  if (protocol != "etherdream" && protocol != "idn") {
+  if (protocol != "etherdream" && protocol != "idn" && protocol != "lasercube") {
     return UsageError(kDacEmulatorUsage);
   }
   std::signal(SIGINT, &Stop);
   std::signal(SIGTERM, &Stop);
+  if (protocol == "lasercube") {
+    return RunLaserCubeEmulator(options, stopped);
+  }
   return protocol == "etherdream" ? RunEtherDreamEmulator(options, stopped) : RunIdnEmulator(options, stopped);
 }
 
