@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace qln::bench {
@@ -31,13 +32,43 @@ std::uint16_t FreePort(Protocol protocol) {
   return port;
 }
 
+// The emulator's last line, which counts what it saw: the frames, then two
+// figures that each protocol names its own way.
+bool ReadSummary(Protocol protocol, const std::string &line, unsigned long long &first, unsigned long long &second) {
+  std::size_t frames = 0;
+  switch (protocol) {
+    case Protocol::EtherDream:
+      return std::sscanf(line.c_str(), "quillon: %zu frames shown, %llu underruns, %llu invalid commands", &frames,
+                         &first, &second) == 3;
+    case Protocol::Idn:
+      return std::sscanf(line.c_str(), "quillon: %zu frames shown, %llu malformed and %llu ignored messages", &frames,
+                         &first, &second) == 3;
+    case Protocol::LaserCube:
+      return std::sscanf(line.c_str(), "quillon: %zu frames shown, %llu underruns, %llu violations", &frames, &first,
+                         &second) == 3;
+  }
+  return false;
+}
+
 }  // namespace
 
-const char *ProtocolName(Protocol protocol) { return protocol == Protocol::EtherDream ? "etherdream" : "idn"; }
+const char *ProtocolName(Protocol protocol) {
+  switch (protocol) {
+    case Protocol::EtherDream:
+      return "etherdream";
+    case Protocol::Idn:
+      return "idn";
+    case Protocol::LaserCube:
+      return "lasercube";
+  }
+  return "";
+}
 
 DacEmulator::DacEmulator(Protocol protocol, std::string logPath) : protocol_(protocol) {
-  const std::uint16_t port = FreePort(protocol);
-  if (port == 0) {
+  // A LaserCube takes three ports side by side, which the emulator finds
+  // itself and names as it starts.
+  const std::uint16_t port = protocol == Protocol::LaserCube ? 0 : FreePort(protocol);
+  if (port == 0 && protocol != Protocol::LaserCube) {
     return;
   }
   // Its discovery broadcasts stay on this machine.
@@ -49,8 +80,10 @@ DacEmulator::DacEmulator(Protocol protocol, std::string logPath) : protocol_(pro
     return;
   }
   const std::optional<std::string> line = process_->ReadLine();
-  if (line && line->ends_with(" port " + std::to_string(port))) {
-    port_ = port;
+  unsigned listening = 0;
+  if (line && std::sscanf(line->c_str(), "quillon: %*[^0-9]%u", &listening) == 1 && listening > 0 &&
+      listening <= 65535 && (port == 0 || listening == port)) {
+    port_ = static_cast<std::uint16_t>(listening);
   } else if (line) {
     std::fprintf(stderr, "%s\n", line->c_str());
   }
@@ -68,15 +101,9 @@ DacEmulator::Ending DacEmulator::Finish() {
   bool counted = false;
   while (const std::optional<std::string> line = process_->ReadLine()) {
     const auto at = std::chrono::steady_clock::now();
-    std::size_t frames = 0;
     unsigned long long first = 0;
     unsigned long long second = 0;
-    const bool summary =
-        protocol_ == Protocol::EtherDream
-            ? std::sscanf(line->c_str(), "quillon: %zu frames shown, %llu underruns, %llu invalid commands", &frames,
-                          &first, &second) == 3
-            : std::sscanf(line->c_str(), "quillon: %zu frames shown, %llu malformed and %llu ignored messages", &frames,
-                          &first, &second) == 3;
+    const bool summary = ReadSummary(protocol_, *line, first, second);
     if (!summary) {
       if (!ending.homed && line->ends_with("so the unit homed the beam")) {
         ending.homed = at;
@@ -86,8 +113,11 @@ DacEmulator::Ending DacEmulator::Finish() {
     }
     counted = true;
     ending.at = at;
-    ending.underruns = protocol_ == Protocol::EtherDream ? static_cast<std::uint32_t>(first) : 0;
-    ending.refused = static_cast<std::uint32_t>(protocol_ == Protocol::EtherDream ? second : first);
+    ending.underruns = protocol_ == Protocol::Idn ? 0 : static_cast<std::uint32_t>(first);
+    // A LaserCube counts its underruns among its violations.
+    ending.refused = static_cast<std::uint32_t>(protocol_ == Protocol::EtherDream ? second
+                                                : protocol_ == Protocol::Idn      ? first
+                                                                                  : second - std::min(first, second));
   }
   ending.ok = process_->Wait() && counted;
   return ending;

@@ -10,7 +10,7 @@
 
 namespace qln::bench {
 
-enum class Protocol { EtherDream, Idn };
+enum class Protocol { EtherDream, Idn, LaserCube };
 
 const char *ProtocolName(Protocol protocol);
 
@@ -32,9 +32,10 @@ class DacEmulator {
     // When its last words came, on the suite's steady clock: a moment
     // after the stream's stop and the end of its connection.
     std::chrono::steady_clock::time_point at{};
-    // Ether Dream's underruns; IDN counts none.
+    // Ether Dream's and LaserCube's underruns; IDN counts none.
     std::uint32_t underruns = 0;
-    // Ether Dream's invalid commands, IDN's malformed messages.
+    // Ether Dream's invalid commands, IDN's malformed messages, LaserCube's
+    // violations other than underruns.
     std::uint32_t refused = 0;
     // When it said that frames stopped while the beam was lit, so that it
     // put the beam out itself: an IDN sender gone without a word.

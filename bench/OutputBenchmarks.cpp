@@ -14,6 +14,7 @@
 #include <random>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "bench/Bench.h"
 #include "bench/DacEmulator.h"
@@ -175,8 +176,10 @@ void AddPlayFigures(Summary &summary, const std::string &reported, const std::st
       {name + ": points shown a second / asked", reported, "shown_pps", "asked_pps", 0, "pps", Check::Near, 0.005});
   summary.AddLimit({name + (protocol == Protocol::Idn ? ": frames later than their lead" : ": underruns"), reported,
                     "underruns", "", 0, ""});
-  summary.AddLimit({name + (protocol == Protocol::Idn ? ": malformed messages" : ": invalid commands"), reported,
-                    "refused", "", 0, ""});
+  summary.AddLimit({name + (protocol == Protocol::Idn         ? ": malformed messages"
+                            : protocol == Protocol::LaserCube ? ": violations"
+                                                              : ": invalid commands"),
+                    reported, "refused", "", 0, ""});
   if (protocol == Protocol::EtherDream) {
     summary.AddLimit({name + ": peak buffer fullness", reported, "peak_fullness", "", kEtherDreamCapacity, "points"});
   }
@@ -202,9 +205,16 @@ void RegisterOutputBenchmarks(Session &session) {
     std::fprintf(stderr, "no quillon command in this build, or no movie to play: the Output benchmarks are left out\n");
     return;
   }
-  for (const Protocol protocol : {Protocol::EtherDream, Protocol::Idn}) {
+  struct Rates {
+    Protocol protocol;
+    std::vector<std::int32_t> pointsPerSecond;
+  };
+  // The LaserCube emulator, as the LaserCube 2W, shows at most 30 000.
+  const Rates plays[] = {
+      {Protocol::EtherDream, {30000, 100000}}, {Protocol::Idn, {30000, 100000}}, {Protocol::LaserCube, {30000}}};
+  for (const auto &[protocol, rates] : plays) {
     const std::string protocolName = ProtocolName(protocol);
-    for (const std::int32_t pointsPerSecond : {30000, 100000}) {
+    for (const std::int32_t pointsPerSecond : rates) {
       const std::string rate = std::to_string(pointsPerSecond / 1000) + "k";
       const std::string bench = "Output/Play/" + protocolName + "/" + rate;
       const Player player{movie, protocol, (session.folder / ("play-" + protocolName + "-" + rate + ".csv")).string()};
@@ -215,6 +225,11 @@ void RegisterOutputBenchmarks(Session &session) {
           ->Unit(benchmark::kMillisecond);
       AddPlayFigures(session.summary, bench + "/iterations:1/repeats:1", protocolName + " " + rate + " pps", protocol,
                      pointsPerSecond);
+    }
+    // A LaserCube's emulator says its last words only once its sender has
+    // been silent a second, so they cannot time a stop.
+    if (protocol == Protocol::LaserCube) {
+      continue;
     }
     const std::string stop = "Output/Stop/" + protocolName;
     const Player player{movie, protocol, (session.folder / ("stop-" + protocolName + ".csv")).string()};

@@ -17,7 +17,7 @@
 #include "interface/ResultCodes.h"
 #include "interface/SourceReader.h"
 #include "output/PlayToDac.h"
-#include "output/helios/HeliosProtocol.h"
+#include "output/helios/HeliosStream.h"
 #include "quillon.h"
 
 namespace qln {
@@ -92,20 +92,13 @@ bool Apply(output::OutputSettings &settings, std::int32_t setting, std::int32_t 
 
 // Whether the DAC's kind shows `pointsPerSecond`, in words when not; a
 // LaserCube says its fastest only when it is played on.
-bool RateTaken(output::net::DacProtocol protocol, std::int32_t pointsPerSecond) noexcept {
-  const auto rate = static_cast<std::uint32_t>(pointsPerSecond);
-  if (protocol == output::net::DacProtocol::EtherDream && rate > output::net::kEtherDreamFastestRate) {
-    NoteFailure("an Ether Dream shows at most %u points a second, not %d",
-                unsigned{output::net::kEtherDreamFastestRate}, pointsPerSecond);
+bool RateTaken(output::net::DacProtocol protocol, std::uint32_t pointsPerSecond) noexcept {
+  if (protocol == output::net::DacProtocol::EtherDream && pointsPerSecond > output::net::kEtherDreamFastestRate) {
+    NoteFailure("an Ether Dream shows at most %u points a second, not %u",
+                unsigned{output::net::kEtherDreamFastestRate}, unsigned{pointsPerSecond});
     return false;
   }
-  if (protocol == output::net::DacProtocol::Helios &&
-      (rate < output::helios::kSlowestRate || rate > output::helios::kFastestRate)) {
-    NoteFailure("a Helios DAC shows %u to %u points a second, not %d", unsigned{output::helios::kSlowestRate},
-                unsigned{output::helios::kFastestRate}, pointsPerSecond);
-    return false;
-  }
-  return true;
+  return protocol != output::net::DacProtocol::Helios || output::helios::CheckHeliosRate(pointsPerSecond);
 }
 
 // The play proper, once the DAC is known to be free: the movie's frames
@@ -231,13 +224,14 @@ QLN_API int32_t QLN_CALL QLN_SetDacSetting(int32_t dac, int32_t setting, int32_t
       NoteFailure("DAC %d is not open", dac);
       return QLN_FAILED;
     }
-    if (setting == QLN_DAC_POINTS_PER_SECOND && !RateTaken(open->address.protocol, value)) {
-      return QLN_FAILED;
-    }
     std::lock_guard guard(open->settingsLock);
     output::OutputSettings changed = open->settings;
     if (!Apply(changed, setting, value)) {
       NoteFailure("setting %d does not take %d", setting, value);
+      return QLN_FAILED;
+    }
+    // Checked once in range, so that the kind's words name a rate.
+    if (setting == QLN_DAC_POINTS_PER_SECOND && !RateTaken(open->address.protocol, changed.pointsPerSecond)) {
       return QLN_FAILED;
     }
     open->settings = changed;

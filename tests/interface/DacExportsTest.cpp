@@ -105,6 +105,19 @@ TEST_F(DacExports, AnEtherDreamRefusesARateBeyondItsFastest) {
   EXPECT_TRUE(q.CloseDac(dac));
 }
 
+// A Helios shows 7 to 65 535 points a second, whether or not one is plugged in.
+TEST_F(DacExports, AHeliosRefusesARateOutsideItsOwn) {
+  const int32_t dac = q.OpenDac("helios://");
+  ASSERT_EQ(dac, 0);
+  EXPECT_EQ(q.SetDacSetting(dac, QLN_DAC_POINTS_PER_SECOND, 65535), QLN_OK);
+  EXPECT_EQ(q.SetDacSetting(dac, QLN_DAC_POINTS_PER_SECOND, 7), QLN_OK);
+  EXPECT_EQ(q.SetDacSetting(dac, QLN_DAC_POINTS_PER_SECOND, 6), QLN_FAILED);
+  EXPECT_STREQ(q.GetLastError(), "a Helios DAC plays 7 to 65535 points a second, not 6");
+  EXPECT_EQ(q.SetDacSetting(dac, QLN_DAC_POINTS_PER_SECOND, 65536), QLN_FAILED);
+  EXPECT_STREQ(q.GetLastError(), "a Helios DAC plays 7 to 65535 points a second, not 65536");
+  EXPECT_TRUE(q.CloseDac(dac));
+}
+
 TEST_F(DacExports, StatusAndStopOfDacsThatAreAndAreNot) {
   const int32_t dac = q.OpenDac("etherdream://127.0.0.1:1");
   ASSERT_EQ(dac, 0);

@@ -241,8 +241,11 @@ TEST_F(Play, DacsFindsTheEmulatorsThroughLoopback) {
   ASSERT_FALSE(etherDream.Port().empty()) << Contents(etherDream.Log());
   EmulatorProcess idn("idn", {"--port", "7255"}, dir.File("idn.txt"));
   ASSERT_FALSE(idn.Port().empty()) << Contents(idn.Log());
+  EmulatorProcess laserCube("lasercube", {"--port", "45457"}, dir.File("lasercube.txt"));
+  ASSERT_FALSE(laserCube.Port().empty()) << Contents(laserCube.Log());
   const std::string both =
       "idn://127.0.0.1:7255\tIDN\tQuillon emulator\n"
+      "lasercube://127.0.0.1:45457\tLaserCube\tQuillon LaserCube 02:51:4c:4e:00:03\n"
       "etherdream://127.0.0.1:7765\tEther Dream\t02:51:4C:4E:00:01\n";
   struct Case {
     std::vector<std::string> args;
