@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/FailureText.h"
+#include "output/PointFeed.h"
 #include "output/etherdream/BeginCommand.h"
 #include "output/etherdream/BufferEstimate.h"
 #include "output/etherdream/CommandBytes.h"
@@ -23,10 +24,6 @@
 namespace qln::output::etherdream {
 namespace {
 
-// Frames taken from the source for one data command at most, so that a
-// source of empty frames cannot keep the stream from its clock and its
-// stop.
-constexpr int kFramesPerSend = 256;
 // Underflows in a row, with no points taken while the DAC played between
 // them, before the stream gives up on a DAC that cannot keep its buffer.
 constexpr int kMostRestarts = 3;
@@ -47,15 +44,15 @@ class Player {
  public:
   Player(FrameSource &source, Connection &connection, Clock &clock, const StreamSettings &settings,
          std::uint16_t bufferCapacity, const std::atomic<bool> &stop, PlayStatus &status) noexcept
-      : source_(source),
-        connection_(connection),
+      : connection_(connection),
         clock_(clock),
         settings_(settings),
         stop_(stop),
         status_(status),
         exchange_(connection, clock, settings.replyTimeout, bufferCapacity, stop),
         rate_(settings.pointsPerSecond),
-        marks_(PlayMarksFor(settings.pointsPerSecond, bufferCapacity)) {}
+        marks_(PlayMarksFor(settings.pointsPerSecond, bufferCapacity)),
+        feed_(source, status) {}
 
   Status Run() noexcept;
 
@@ -84,7 +81,6 @@ class Player {
     return Clock::Duration(static_cast<Clock::Duration::rep>(std::uint64_t{points} * 1'000'000'000u / rate_));
   }
 
-  FrameSource &source_;
   Connection &connection_;
   Clock &clock_;
   const StreamSettings &settings_;
@@ -103,12 +99,8 @@ class Player {
   int restarts_ = 0;
   std::optional<Clock::TimePoint> fullSince_;
 
-  std::vector<OutputPoint> frame_;
-  std::size_t nextInFrame_ = 0;
-  bool showEnded_ = false;
-  // The last point of the show sent, where the dark tail holds the beam.
-  std::optional<OutputPoint> lastSent_;
-  std::uint32_t tailToSend_ = 0;
+  PointFeed feed_;
+  std::vector<OutputPoint> gathered_;
   // The data command to send next, kept until the DAC takes it, and how
   // many of its points are the dark tail's, no points of the show.
   std::vector<std::uint8_t> pending_;
@@ -124,6 +116,7 @@ Status Player::Run() noexcept {
   }
   try {
     pending_.reserve(DataHeader::kSize + std::size_t{marks_.high} * DacPoint::kSize);
+    gathered_.reserve(marks_.high);
   } catch (const std::bad_alloc &) {
     return Unexpected{Cause::OutOfMemory};
   }
@@ -161,7 +154,7 @@ Status Player::Play() noexcept {
       Gather(marks_.high - std::min(estimate, marks_.high));
     }
     if (pendingPoints_ == 0) {
-      if (!showEnded_) {
+      if (!feed_.ShowEnded()) {
         // The source gave only empty frames: let time pass rather than spin.
         SleepUntil(now + TimeToShow(marks_.high - marks_.low));
       } else if (!began_ && estimate > 0) {
@@ -328,38 +321,15 @@ Status Player::Abandon(Status failure) noexcept {
 }
 
 void Player::Gather(std::uint32_t count) noexcept {
-  count = std::min(count, marks_.high);
-  pending_.resize(DataHeader::kSize + std::size_t{count} * DacPoint::kSize);
+  const PointFeed::Batch batch = feed_.Gather(std::min(count, marks_.high), marks_.tail, gathered_);
+  pending_.resize(DataHeader::kSize + std::size_t{batch.points} * DacPoint::kSize);
   ByteWriter writer{std::span<std::uint8_t>(pending_)};
-  writer.Take(DataHeader::kSize);
-  std::uint32_t taken = 0;
-  for (int frames = 0; taken < count && !showEnded_;) {
-    if (nextInFrame_ == frame_.size()) {
-      if (frames++ == kFramesPerSend) {
-        break;
-      }
-      nextInFrame_ = 0;
-      if (!source_.NextFrame(frame_)) {
-        frame_.clear();
-        showEnded_ = true;
-        tailToSend_ = lastSent_ ? marks_.tail : 0;
-        break;
-      }
-      status_.framesSent.fetch_add(1, std::memory_order_relaxed);
-      continue;
-    }
-    lastSent_ = frame_[nextInFrame_++];
-    (void)DacPoint::From(*lastSent_).Write(writer);
-    ++taken;
+  (void)DataHeader{.count = static_cast<std::uint16_t>(batch.points)}.Write(writer);
+  for (const OutputPoint &point : gathered_) {
+    (void)DacPoint::From(point).Write(writer);
   }
-  pendingTail_ = 0;
-  for (; taken < count && tailToSend_ > 0; ++taken, --tailToSend_, ++pendingTail_) {
-    (void)DacPoint::From(OutputPoint{.x = lastSent_->x, .y = lastSent_->y}).Write(writer);
-  }
-  pending_.resize(DataHeader::kSize + std::size_t{taken} * DacPoint::kSize);
-  ByteWriter head{std::span<std::uint8_t>(pending_)};
-  (void)DataHeader{.count = static_cast<std::uint16_t>(taken)}.Write(head);
-  pendingPoints_ = taken;
+  pendingPoints_ = batch.points;
+  pendingTail_ = batch.tail;
 }
 
 void Player::Note(const DacReply &reply) noexcept {

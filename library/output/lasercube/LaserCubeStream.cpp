@@ -12,6 +12,7 @@
 
 #include "common/ByteOrder.h"
 #include "common/FailureText.h"
+#include "output/PointFeed.h"
 #include "output/etherdream/PlayMarks.h"
 #include "output/lasercube/BufferAccount.h"
 #include "output/lasercube/CommandBytes.h"
@@ -37,9 +38,6 @@ constexpr Clock::Duration kResendAfter = 200ms;
 // anything for this long (a fifth of the reply timeout when that is
 // shorter), so that its silence is known in time.
 constexpr Clock::Duration kPollAfter = 100ms;
-// Frames taken from the source for one batch at most, so that a source of
-// empty frames cannot keep the stream from its clock and its stop.
-constexpr int kFramesPerBatch = 256;
 // Packets sent back to back at most: the device's network takes no more
 // at once.
 constexpr std::size_t kPacketsPerBatch = 20;
@@ -52,7 +50,7 @@ class Player {
  public:
   Player(FrameSource &source, Datagrams &commands, Datagrams &data, const Endpoint &device, Clock &clock,
          const StreamSettings &settings, const std::atomic<bool> &stop, PlayStatus &status) noexcept
-      : source_(source),
+      : feed_(source, status),
         commands_(commands),
         data_(data),
         device_(device),
@@ -101,7 +99,7 @@ class Player {
     return Clock::Duration(static_cast<Clock::Duration::rep>(std::uint64_t{samples} * 1'000'000'000u / rate_));
   }
 
-  FrameSource &source_;
+  PointFeed feed_;
   Datagrams &commands_;
   Datagrams &data_;
   const Endpoint device_;
@@ -129,12 +127,7 @@ class Player {
   Clock::TimePoint lastAnswer_{};
   Clock::TimePoint lastAsked_{};
 
-  std::vector<OutputPoint> frame_;
-  std::size_t nextInFrame_ = 0;
-  bool showEnded_ = false;
-  // The last point of the show sent, where the dark tail holds the beam.
-  std::optional<OutputPoint> lastSent_;
-  std::uint32_t tailToSend_ = 0;
+  std::vector<OutputPoint> gathered_;
   // The next batch, and how many of its samples are the dark tail's.
   std::vector<Sample> batch_;
   std::uint32_t batchTail_ = 0;
@@ -211,6 +204,7 @@ Status Player::Prepare() noexcept {
                                std::memory_order_relaxed);
   try {
     batch_.reserve(std::min<std::size_t>(marks_.high, kPacketsPerBatch * SampleHeader::kMostSamples));
+    gathered_.reserve(batch_.capacity());
   } catch (const std::bad_alloc &) {
     NoteFailure("no memory for the samples to send");
     return Unexpected{Cause::OutOfMemory};
@@ -255,7 +249,7 @@ Status Player::Play() noexcept {
     }
     if (batch_.empty()) {
       Status slept;
-      if (!showEnded_) {
+      if (!feed_.ShowEnded()) {
         // The source gave only empty frames: let time pass rather than spin.
         slept = SleepUntil(now + TimeToShow(marks_.high - marks_.low));
       } else if (outputOn_ && estimate > marks_.tail / 2) {
@@ -466,30 +460,13 @@ Status Player::SleepUntil(Clock::TimePoint until) noexcept {
 }
 
 void Player::Gather(std::uint32_t count) noexcept {
-  count = std::min<std::uint32_t>(count, kPacketsPerBatch * SampleHeader::kMostSamples);
+  const PointFeed::Batch batch = feed_.Gather(
+      std::min<std::uint32_t>(count, kPacketsPerBatch * SampleHeader::kMostSamples), marks_.tail, gathered_);
   batch_.clear();
-  for (int frames = 0; batch_.size() < count && !showEnded_;) {
-    if (nextInFrame_ == frame_.size()) {
-      if (frames++ == kFramesPerBatch) {
-        break;
-      }
-      nextInFrame_ = 0;
-      if (!source_.NextFrame(frame_)) {
-        frame_.clear();
-        showEnded_ = true;
-        tailToSend_ = lastSent_ ? marks_.tail : 0;
-        break;
-      }
-      status_.framesSent.fetch_add(1, std::memory_order_relaxed);
-      continue;
-    }
-    lastSent_ = frame_[nextInFrame_++];
-    batch_.push_back(Sample::From(*lastSent_));
+  for (const OutputPoint &point : gathered_) {
+    batch_.push_back(Sample::From(point));
   }
-  batchTail_ = 0;
-  for (; batch_.size() < count && tailToSend_ > 0; --tailToSend_, ++batchTail_) {
-    batch_.push_back(Sample::From(OutputPoint{.x = lastSent_->x, .y = lastSent_->y}));
-  }
+  batchTail_ = batch.tail;
 }
 
 Status Player::SendBatch() noexcept {
