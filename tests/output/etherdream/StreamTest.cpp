@@ -12,6 +12,7 @@
 #include "ModelConnection.h"
 #include "common/FailureText.h"
 #include "output/FakeClock.h"
+#include "output/NumberedShow.h"
 #include "output/etherdream/DacExchange.h"
 #include "output/etherdream/DacModel.h"
 #include "output/etherdream/EtherDreamStream.h"
@@ -38,33 +39,7 @@ Clock::Duration TimeOf(std::uint64_t points, std::uint32_t pointsPerSecond) {
   return Clock::Duration(static_cast<Clock::Duration::rep>(points * 1'000'000'000u / pointsPerSecond));
 }
 
-// The show's numbered points in frames of `pointsPerFrame`, endless unless
-// given a number of frames, or until `clock` passes `gone` (a movie
-// deleted while it played).
-class NumberedShow final : public FrameSource {
- public:
-  explicit NumberedShow(std::size_t pointsPerFrame, std::uint64_t frames = ~0ull, const Clock *clock = nullptr,
-                        Clock::TimePoint gone = {})
-      : pointsPerFrame_(pointsPerFrame), framesLeft_(frames), clock_(clock), gone_(gone) {}
-  bool NextFrame(std::vector<OutputPoint> &frame) noexcept override {
-    if (framesLeft_ == 0 || (clock_ != nullptr && clock_->Now() >= gone_)) {
-      return false;
-    }
-    --framesLeft_;
-    frame.clear();
-    for (std::size_t i = 0; i < pointsPerFrame_; ++i) {
-      frame.push_back(NumberedPoint(next_++));
-    }
-    return true;
-  }
-
- private:
-  std::size_t pointsPerFrame_;
-  std::uint64_t framesLeft_;
-  const Clock *clock_;
-  Clock::TimePoint gone_;
-  std::uint64_t next_ = 0;
-};
+using NumberedShow = output::test::NumberedShowOf<NumberedPoint>;
 
 // The stream's clock, which sets `stop` once the time it is asked for has
 // passed `stopAt` (counted from the connection's fault, when told), as a

@@ -8,6 +8,7 @@
 
 #include "HeliosModel.h"
 #include "output/Clock.h"
+#include "output/NumberedShow.h"
 #include "output/Stream.h"
 #include "output/helios/FrameBytes.h"
 
@@ -38,33 +39,7 @@ inline OutputPoint NumberedOutputPoint(std::uint64_t n) {
           .intensity = colour(point.i)};
 }
 
-// The show's numbered points in frames of `pointsPerFrame`, endless unless
-// given a number of frames, or until `clock` passes `gone` (a movie
-// deleted while it played).
-class NumberedShow final : public FrameSource {
- public:
-  explicit NumberedShow(std::size_t pointsPerFrame, std::uint64_t frames = ~0ull, const Clock *clock = nullptr,
-                        Clock::TimePoint gone = {})
-      : pointsPerFrame_(pointsPerFrame), framesLeft_(frames), clock_(clock), gone_(gone) {}
-  bool NextFrame(std::vector<OutputPoint> &frame) noexcept override {
-    if (framesLeft_ == 0 || (clock_ != nullptr && clock_->Now() >= gone_)) {
-      return false;
-    }
-    --framesLeft_;
-    frame.clear();
-    for (std::size_t i = 0; i < pointsPerFrame_; ++i) {
-      frame.push_back(NumberedOutputPoint(next_++));
-    }
-    return true;
-  }
-
- private:
-  std::size_t pointsPerFrame_;
-  std::uint64_t framesLeft_;
-  const Clock *clock_;
-  Clock::TimePoint gone_;
-  std::uint64_t next_ = 0;
-};
+using NumberedShow = output::test::NumberedShowOf<NumberedOutputPoint>;
 
 // Checks as the model shows them that the lit points are the show's
 // numbered points in order, counts the dark ones apart, and keeps what the

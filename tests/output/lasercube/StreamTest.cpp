@@ -13,6 +13,7 @@
 #include "ShownSamples.h"
 #include "common/FailureText.h"
 #include "output/FakeClock.h"
+#include "output/NumberedShow.h"
 #include "output/lasercube/CommandBytes.h"
 #include "output/lasercube/DeviceModel.h"
 #include "output/lasercube/LaserCubeStream.h"
@@ -52,32 +53,7 @@ Clock::Duration TimeOf(std::uint64_t samples, std::uint32_t rate) {
   return Clock::Duration(static_cast<Clock::Duration::rep>(samples * 1'000'000'000 / rate));
 }
 
-// The show's numbered points in frames of `pointsPerFrame`, endless unless
-// given a number of frames, or until `clock` passes `gone`.
-class NumberedShow final : public FrameSource {
- public:
-  explicit NumberedShow(std::size_t pointsPerFrame, std::uint64_t frames = ~0ull, const Clock *clock = nullptr,
-                        Clock::TimePoint gone = {})
-      : pointsPerFrame_(pointsPerFrame), framesLeft_(frames), clock_(clock), gone_(gone) {}
-  bool NextFrame(std::vector<OutputPoint> &frame) noexcept override {
-    if (framesLeft_ == 0 || (clock_ != nullptr && clock_->Now() >= gone_)) {
-      return false;
-    }
-    --framesLeft_;
-    frame.clear();
-    for (std::size_t i = 0; i < pointsPerFrame_; ++i) {
-      frame.push_back(NumberedPoint(next_++));
-    }
-    return true;
-  }
-
- private:
-  std::size_t pointsPerFrame_;
-  std::uint64_t framesLeft_;
-  const Clock *clock_;
-  Clock::TimePoint gone_;
-  std::uint64_t next_ = 0;
-};
+using NumberedShow = output::test::NumberedShowOf<NumberedPoint>;
 
 // The stream's clock, which sets `stop` once the time asked for reaches
 // `stopAt`, as a user's stop from another thread is seen when the stream
