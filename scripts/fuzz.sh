@@ -30,7 +30,8 @@ build=${FUZZ_BUILD_DIR:-build/fuzz}
 # A DAC's replies and datagrams are short; a DAC model's command stream
 # holds a data command of a few hundred points.
 targets=(ilda_sections:ilda:16384 zpm_buffer:zpm:4096 palette_text:palette:4096 library:library:16384
-  etherdream_replies:etherdream-replies:1024 dac_model:etherdream-model:8192 idn_service:idn:8192)
+  etherdream_replies:etherdream-replies:1024 dac_model:etherdream-model:8192 idn_service:idn:8192
+  lasercube_replies:lasercube-replies:2048 helios_status:helios-status:512)
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: no clang, replaying the committed corpus under the sanitizers"
