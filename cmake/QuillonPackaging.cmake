@@ -52,8 +52,8 @@ set(qln_exact_runtime "${qln_runtime_package} (= ${qln_package_version})")
 set(qln_about "Quillon reads laser-show movies - ILDA Image Data Transfer Format files
 (.ild) and its own compact ZPM format (.zpm) - keeps up to five of them in
 numbered slots and hands out their points one at a time, to programs that
-drive laser scanners or draw previews. It plays movies on Ether Dream and
-IDN laser DACs over the network.")
+drive laser scanners or draw previews. It plays movies on Ether Dream, IDN
+and LaserCube laser DACs over the network and on Helios DACs over USB.")
 
 set(CPACK_COMPONENTS_ALL runtime development)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${qln_runtime_package})
