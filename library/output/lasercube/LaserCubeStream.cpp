@@ -76,6 +76,11 @@ class Player {
   // Turns the output off and the buffer replies with it: the end of every
   // play that turned them on. With `clear`, the buffer is emptied too.
   Status TurnOff(bool clear) noexcept;
+  // Sleeps until the buffer is estimated to hold at most `samples`. One
+  // the device says holds `held` samples that it does not play lets a
+  // slice pass instead, and ends the play once it has stayed so for the
+  // reply timeout.
+  Status AwaitDraining(std::uint32_t samples, Clock::TimePoint now, std::uint32_t held) noexcept;
   // After `failure`: the output, if it may be on, told to turn off though
   // the device may not hear, and the play ends with `failure`.
   Status Abandon(Status failure) noexcept;
@@ -128,6 +133,9 @@ class Player {
   Clock::TimePoint lastAsked_{};
 
   std::vector<OutputPoint> gathered_;
+  // Since when the buffer has not drained though the device says it holds
+  // samples.
+  std::optional<Clock::TimePoint> stuckSince_;
   // The next batch, and how many of its samples are the dark tail's.
   std::vector<Sample> batch_;
   std::uint32_t batchTail_ = 0;
@@ -240,7 +248,7 @@ Status Player::Play() noexcept {
     const std::uint32_t estimate = account_->At(now);
     if (batch_.empty()) {
       if (estimate > marks_.low) {
-        if (const Status slept = SleepUntil(account_->WhenAtMost(marks_.low)); !slept) {
+        if (const Status slept = AwaitDraining(marks_.low, now, estimate); !slept) {
           return slept;
         }
         continue;
@@ -250,10 +258,11 @@ Status Player::Play() noexcept {
     if (batch_.empty()) {
       Status slept;
       if (!feed_.ShowEnded()) {
-        // The source gave only empty frames: let time pass rather than spin.
-        slept = SleepUntil(now + TimeToShow(marks_.high - marks_.low));
+        // The source gave only empty frames, or the buffer had no room for
+        // a sample: let time pass rather than spin.
+        slept = SleepUntil(now + std::max(TimeToShow(marks_.high - marks_.low), kStopSlice));
       } else if (outputOn_ && estimate > marks_.tail / 2) {
-        slept = SleepUntil(account_->WhenAtMost(marks_.tail / 2));
+        slept = AwaitDraining(marks_.tail / 2, now, estimate);
       } else {
         return TurnOff(false);
       }
@@ -393,7 +402,6 @@ Status Player::Look() noexcept {
         if (received.error() != Cause::TimedOut) {
           return Unexpected{received.error()};
         }
-        ClearFailureText();
         break;
       }
       if (received->from.address != device_.address || received->length == 0) {
@@ -420,6 +428,21 @@ Status Player::Look() noexcept {
     }
   }
   return {};
+}
+
+Status Player::AwaitDraining(std::uint32_t samples, Clock::TimePoint now, std::uint32_t held) noexcept {
+  if (const Clock::TimePoint drained = account_->WhenAtMost(samples); drained > now) {
+    stuckSince_.reset();
+    return SleepUntil(drained);
+  }
+  if (!stuckSince_) {
+    stuckSince_ = now;
+  } else if (now - *stuckSince_ >= settings_.replyTimeout) {
+    NoteFailure("the LaserCube at %s does not play its buffer: it has held %u samples for %lld ms", Where(),
+                unsigned{held}, TimeoutMs());
+    return Unexpected{Cause::TimedOut};
+  }
+  return SleepUntil(now + kStopSlice);
 }
 
 Status Player::Tend() noexcept {
