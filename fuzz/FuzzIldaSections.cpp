@@ -31,6 +31,7 @@ void CheckMovie(IldaMovie &movie, const LoadState &load, const Status &result) {
     Require(result.has_value() == (movie.GetNumOfFrames() > 0), "success exactly when the movie has frames");
   }
   Require(load.Percent() >= 0 && load.Percent() <= 100, "load status within 0..100");
+  Require(movie.GetNumOfFrames() <= qln::IldaMovie::kMaxFrames, "no frame is numbered as the no-point mark");
   Require(movie.GetNumOfColorTables() >= 1, "colour table 0 stays");
   for (std::int32_t f = 0; f < movie.GetNumOfFrames(); ++f) {
     qln::IldaFrame &frame = *movie.GetFrame(f);

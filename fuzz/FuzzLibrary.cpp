@@ -13,6 +13,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "fuzz/FuzzSupport.h"
@@ -28,13 +29,18 @@ constexpr std::int32_t kSlots = 5;
 // empty frames, and walking them all slows the fuzzer without new cases.
 constexpr std::int32_t kWalkedFrames = 2048;
 
-// A folder of this process's own, so that parallel fuzzing jobs never share files.
+// A folder of this process's own, so that parallel fuzzing jobs never share
+// files; in memory where the system has a folder there, since every save
+// syncs its file to the disk before it replaces the old one.
 class WorkFolder {
  public:
   WorkFolder() {
+    std::error_code unknown;
+    const fs::path memory = "/dev/shm";
+    const fs::path parent = fs::is_directory(memory, unknown) ? memory : fs::temp_directory_path();
     std::random_device random;
     do {
-      path_ = fs::temp_directory_path() / ("quillon-fuzz-" + std::to_string(random()));
+      path_ = parent / ("quillon-fuzz-" + std::to_string(random()));
     } while (!fs::create_directory(path_));
   }
   ~WorkFolder() {
@@ -169,6 +175,13 @@ void CheckIldaRoundTrip(std::int32_t source, const std::string &path) {
   const std::int32_t written = QLN_SaveAsIlda(source, path.c_str(), -1);
   if (BeyondSignedCounts(source)) {
     Require(written == QLN_NO_MEMORY, "a movie of more frames or points than a signed count carries is refused");
+    return;
+  }
+  if (written == QLN_NO_MEMORY) {
+    // Colours that change more often than a reader holds palette sections,
+    // even with the frames between sections sharing one palette.
+    Require(std::string_view(QLN_GetLastError()).starts_with("the frames' colours need"),
+            "an ILDA movie is refused only for a format limit, in words");
     return;
   }
   Require(written == QLN_OK, "any ILDA movie is written as ILDA");

@@ -7,6 +7,7 @@
 #   bash scripts/bench.sh --large         the 64 MB movies as well
 #   bash scripts/bench.sh --benchmark_filter='Points/'   any option of the suite
 #   bash scripts/bench.sh --drawing       Quillscope's frame drawing and timeline instead
+#   bash scripts/bench.sh --python        the Python package's whole-movie arrays against ctypes loops
 #
 # Every benchmark runs 5 times, interleaved in random order with the others,
 # and the figures are the medians: a baseline and its measurement see the
@@ -26,6 +27,9 @@ if [[ ${1:-} == --drawing ]]; then
     --benchmark_report_aggregates_only=true "$@"
 fi
 cmake --build "$build" --target quillon-bench
+if [[ ${1:-} == --python ]]; then
+  exec env QUILLON_LIBRARY="$build/library/interface/libQuillon.so.1" /usr/bin/python3 bench/python_points.py
+fi
 
 args=()
 for arg in "$@"; do

@@ -9,7 +9,7 @@ set -euo pipefail
 needs_i386=0
 packages=(g++ cmake ninja-build pkg-config dpkg-dev file man-db clang-format libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libusb-1.0-0-dev
           qt6-base-dev qt6-svg-dev xvfb xauth
-          python3 python3-pytest python3-numpy python3-venv python3-pip python3-setuptools python3-wheel)
+          python3 python3-pytest python3-numpy python3-mypy python3-venv python3-pip python3-setuptools python3-wheel)
 for group in "$@"; do
   case "$group" in
     base) ;;

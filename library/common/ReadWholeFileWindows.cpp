@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Opening and reading a file whole on Windows, by the same wide paths in
-// their \\?\ form as writing, so that a file that could be written can be
-// read back however long its path. Anything but a file of a disk is refused
-// before it is opened when its name says so (COM1, nul.txt, \\.\pipe\x),
-// else as soon as its handle does: reading a serial port or a pipe waits
-// for data that may never come, and none of them has a size to read whole.
+// their \\?\ form as writing, read from UTF-8 or the ANSI code page by the
+// same rule (WindowsPath.h), so that a file that could be written can be
+// read back however long its path and whatever its name. Anything but a
+// file of a disk is refused before it is opened when its name says so (COM1,
+// nul.txt, \\.\pipe\x), else as soon as its handle does: reading a serial
+// port or a pipe waits for data that may never come, and none of them has a
+// size to read whole.
 #include <windows.h>
 
 #include <new>
@@ -59,7 +61,7 @@ Expected<FileForReading> FileForReading::Open(const char *path) noexcept {
   try {
     const std::wstring wide = Widened(path);
     if (wide.empty()) {
-      NoteFailure("the file name is not text of this system's code page");
+      NoteFailure(kNotPathTextWords);
       return Unexpected{Cause::NothingRead};
     }
     const std::wstring longForm = LongForm(wide);

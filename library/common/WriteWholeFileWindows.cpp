@@ -3,7 +3,8 @@
 // are flushed to the disk, and are moved over it with write-through, so that
 // the target is either the old file or the whole new one. Paths are taken in
 // their \\?\ form, so that they may be longer than MAX_PATH where the system
-// allows.
+// allows, and read from UTF-8 or the ANSI code page as WindowsPath.h says:
+// a new file goes where a UTF-8 caller meant it when its folder is there.
 #include <windows.h>
 
 #include <string>
@@ -67,8 +68,7 @@ Expected<Target> Resolve(const std::wstring &path) {
     if (error != ERROR_FILE_NOT_FOUND) {
       return CauseOf(error);
     }
-    const DWORD folder = GetFileAttributesW(FolderOf(path).c_str());
-    if (folder == INVALID_FILE_ATTRIBUTES || (folder & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    if (!FolderOfExists(path)) {
       return Unexpected{Cause::NoSuchFolder};
     }
     return Target{path, false, FILE_ATTRIBUTE_NORMAL};
@@ -171,7 +171,7 @@ Status Replace(const Target &target, std::span<const std::uint8_t> bytes) {
 Status ReplaceFileWith(const char *path, std::span<const std::uint8_t> bytes) {
   const std::wstring wide = Widened(path);
   if (wide.empty()) {
-    NoteFailure("the file name is not text of this system's code page");
+    NoteFailure(kNotPathTextWords);
     return Unexpected{Cause::WriteFailed};
   }
   const std::wstring longForm = LongForm(wide);

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ilda/ParsingProblem.h"
-
 namespace qln {
 namespace {
 
@@ -47,6 +45,6 @@ bool IldaFrame::Init(IldaRecordFormat format, const char *name, const char *comp
   return true;
 }
 
-void IldaFrame::ReportMissingPoint() noexcept { ReportParsingProblem(showErrors_, kMissingPointQuestion); }
+void IldaFrame::ReportMissingPoint() noexcept { ReportParsingProblem(showErrors_.flag, kMissingPointQuestion); }
 
 }  // namespace qln

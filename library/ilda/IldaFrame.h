@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -11,6 +10,7 @@
 #include "ilda/ColorTable.h"
 #include "ilda/IldaLayout.h"
 #include "ilda/IldaPoint.h"
+#include "ilda/ParsingProblem.h"
 
 namespace qln {
 
@@ -69,6 +69,10 @@ class alignas(64) IldaFrame {
   // greatest depth, which no three-dimensional file is likely to use.
   static constexpr std::int16_t k2DPointDepth = 32767;
 
+  IldaFrame() noexcept = default;
+  // Copied whole when its movie makes room for frames its header left out.
+  IldaFrame(const IldaFrame &) noexcept = default;
+  IldaFrame &operator=(const IldaFrame &) noexcept = default;
   virtual ~IldaFrame() = default;
 
   // The most points a frame holds: what an unsigned 16-bit count carries.
@@ -197,7 +201,7 @@ class alignas(64) IldaFrame {
   std::int8_t scannerHead_ = 0;
   char name_[kNameLength + 1] = {};
   char company_[kNameLength + 1] = {};
-  std::atomic<bool> showErrors_{true};
+  CopiedShowErrors showErrors_;
 };
 
 static_assert(sizeof(IldaFrame) == 64);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ilda/IldaMovie.h"
 
+#include <algorithm>
 #include <new>
 
 #include "ilda/ParsingProblem.h"
@@ -30,10 +31,10 @@ void IldaMovie::SetMovieName(const char *path) noexcept {
 }
 
 bool IldaMovie::CreateFrames(std::int32_t totalFrames, bool roomForOneMore) noexcept {
-  if (totalFrames < 0) {
+  if (totalFrames < 0 || totalFrames > kMaxFrames) {
     return false;
   }
-  const std::int32_t room = roomForOneMore ? totalFrames + 1 : totalFrames;
+  const std::int32_t room = roomForOneMore ? std::min(totalFrames + 1, kMaxFrames) : totalFrames;
   std::unique_ptr<IldaFrame[]> frames;
   if (room > 0) {
     frames.reset(new (std::nothrow) IldaFrame[static_cast<std::size_t>(room)]);
@@ -48,8 +49,18 @@ bool IldaMovie::CreateFrames(std::int32_t totalFrames, bool roomForOneMore) noex
 }
 
 bool IldaMovie::AddOneFrame() noexcept {
-  if (frameCount_ >= frameRoom_) {
+  if (frameCount_ >= kMaxFrames) {
     return false;
+  }
+  if (frameCount_ == frameRoom_) {
+    const std::int32_t room = std::min(std::max(2 * frameRoom_, 1), kMaxFrames);
+    std::unique_ptr<IldaFrame[]> frames(new (std::nothrow) IldaFrame[static_cast<std::size_t>(room)]);
+    if (!frames) {
+      return false;
+    }
+    std::copy_n(frames_.get(), frameCount_, frames.get());
+    frames_ = std::move(frames);
+    frameRoom_ = room;
   }
   ++frameCount_;
   return true;

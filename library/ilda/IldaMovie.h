@@ -33,13 +33,21 @@ class IldaMovie {
   void SetMovieName(const char *path) noexcept;
   const char *GetMovieName() const noexcept { return name_; }
 
+  // The most frames a movie holds: a point's frame is served in 16 bits,
+  // where frame 65535 would read as QLN_NO_POINT_FRAME, the mark of no point.
+  static constexpr std::int32_t kMaxFrames = 65535;
+
   // Creates `totalFrames` empty frames, once. False (nothing changed) when
-  // they cannot be allocated or the count is negative. With room for one
-  // more, AddOneFrame can later take a frame that its writer left out of
-  // the total without moving the others.
+  // they cannot be allocated or the count is negative or above kMaxFrames.
+  // With room for one more, AddOneFrame can later take the first frame that
+  // its writer left out of the total without moving the others.
   bool CreateFrames(std::int32_t totalFrames, bool roomForOneMore = false) noexcept;
-  // Appends an empty frame in the room CreateFrames made; false when there
-  // is none left.
+  // Appends an empty frame, for a writer that left frames out of its total.
+  // Room beyond that made by CreateFrames is made for twice as many frames
+  // at a time, so that a file that counted far too few moves its frames a
+  // few times only. False (nothing changed) when the movie holds kMaxFrames
+  // or the room cannot be allocated. It may move the frames, so it is for
+  // the read alone, before any frame is handed out.
   bool AddOneFrame() noexcept;
   std::int32_t GetNumOfFrames() const noexcept { return frameCount_; }
 

@@ -167,7 +167,7 @@ IldaMovieView::IldaMovieView(const char *path) noexcept {
   movie_.SetMovieName(path);
   const std::size_t length = std::strlen(path);
   if (length > IldaMovie::kMaxNameLength) {
-    // Without the memory, the load is watched by its cut name as of old.
+    // Without the memory, the load is watched by its cut name alone.
     wholePath_.reset(new (std::nothrow) char[length + 1]);
     if (wholePath_) {
       std::memcpy(wholePath_.get(), path, length + 1);
@@ -180,9 +180,11 @@ Status IldaMovieView::Load(const ImageSource &source, const ReadSettings &settin
   return IldaReader().ReadMovie(source, movie_, load_, previewOnly, settings);
 }
 
+// Watched by the name QLN_GetMovieName gives, as callers always have, and
+// by a longer path whole, as its caller knows it.
 std::optional<std::int32_t> IldaMovieView::LoadStatusFor(const char *name) const noexcept {
-  const char *watchedBy = wholePath_ ? wholePath_.get() : movie_.GetMovieName();
-  if (name == nullptr || std::strcmp(watchedBy, name) != 0) {
+  if (name == nullptr ||
+      (std::strcmp(movie_.GetMovieName(), name) != 0 && (!wholePath_ || std::strcmp(wholePath_.get(), name) != 0))) {
     return std::nullopt;
   }
   return load_.Percent();

@@ -26,7 +26,7 @@ class IldaMovieView final : public MovieView {
   // The movie is named after the path it is to be read from before the
   // read begins, so that its load can be watched by that name at once. A
   // path longer than the movie name holds is kept whole beside it, so that
-  // its load can be watched by the path the caller knows.
+  // its load can be watched by the path the caller knows as well.
   explicit IldaMovieView(const char *path) noexcept;
   IldaMovieView(const char *path, const ReadSettings &) noexcept : IldaMovieView(path) {}
 

@@ -2,16 +2,21 @@
 #include "ilda/IldaWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "common/ByteOrder.h"
+#include "common/FailureText.h"
 #include "common/SpareBlock.h"
 #include "ilda/ColorTable.h"
 #include "ilda/IldaLayout.h"
+#include "ilda/IldaMovie.h"
 #include "ilda/MedianCut.h"
 
 namespace qln {
@@ -19,8 +24,11 @@ namespace {
 
 constexpr std::size_t kHeaderLength = ilda::kSectionStartLength + ilda::kFrameHeaderLength;
 
-// What the signed 16-bit counts of frames and points carry.
-constexpr std::size_t kMaxCount = 32767;
+// The reader holds the default palette as colour table 0 and one table
+// for each palette section after it, up to its limit: a file with more
+// sections does not load.
+constexpr std::size_t kMaxPaletteSections = IldaMovie::kMaxColorTables - 1;
+constexpr std::size_t kPaletteSectionLength = kHeaderLength + ilda::kPaletteEntryLength * RgbTable{}.size();
 
 constexpr bool IsIndexed(std::uint8_t format) {
   return format == ilda::kFormat3DFrame || format == ilda::kFormat2DFrame;
@@ -68,14 +76,22 @@ RgbTable DefaultPalette() {
 
 std::uint32_t Packed(Rgb colour) { return std::uint32_t{colour.r} << 16 | std::uint32_t{colour.g} << 8 | colour.b; }
 
+class RunPalette;
+
 // One frame as it goes to the file: its format, the colours its indexes
 // select, and the points it writes (frame 0 without points gets one).
 struct Planned {
   const DraftFrame *frame;
   std::int16_t number;
   std::uint8_t format;
+  // Written indexed: the colours its points keep, its own table's or the
+  // palette the movie's points with colours of their own share.
   const RgbTable *palette = nullptr;
-  bool paletteFirst = false;
+  // The palette section written before it, when there is one.
+  const RgbTable *section = nullptr;
+  // Where the file cannot hold a palette section at every change of
+  // colours: the palette it shares with the frames around it.
+  const RunPalette *run = nullptr;
 };
 
 bool Quantised(const Planned &planned) { return IsIndexed(planned.format) && !planned.frame->palette; }
@@ -85,15 +101,25 @@ Rgb Unpacked(std::uint32_t colour) {
           static_cast<std::uint8_t>(colour)};
 }
 
+// A point that reads back absent when its record is all zero: lit at the
+// origin of a 3D frame written indexed. Its colour index must not be 0.
+bool LitAtOrigin(const Planned &planned, const DraftPoint &point) {
+  return planned.format == ilda::kFormat3DFrame && !point.absent && !point.blanked && point.x == 0 && point.y == 0 &&
+         point.z == 0;
+}
+
 // The colours of the frames that carry their own but go out indexed, in
-// ascending order, so that the same colours always give the same palette.
+// ascending order, so that the same colours always give the same palette;
+// and those that lit points at a 3D origin take.
 struct Census {
   std::vector<std::uint32_t> colours;
   std::vector<std::uint64_t> uses;
+  std::vector<std::uint32_t> atOrigin;
 };
 
 Census CountColours(const std::vector<Planned> &plan) {
   std::unordered_map<std::uint32_t, std::uint64_t> uses;
+  Census census;
   for (const Planned &planned : plan) {
     if (!Quantised(planned)) {
       continue;
@@ -102,11 +128,13 @@ Census CountColours(const std::vector<Planned> &plan) {
       if (!point.absent) {
         ++uses[Packed(point.colour)];
       }
+      if (LitAtOrigin(planned, point)) {
+        census.atOrigin.push_back(Packed(point.colour));
+      }
     }
   }
   std::vector<std::pair<std::uint32_t, std::uint64_t>> sorted(uses.begin(), uses.end());
   std::sort(sorted.begin(), sorted.end());
-  Census census;
   for (const auto &[colour, count] : sorted) {
     census.colours.push_back(colour);
     census.uses.push_back(count);
@@ -119,21 +147,123 @@ class SharedPalette {
  public:
   explicit SharedPalette(const std::vector<Planned> &plan) : SharedPalette(CountColours(plan)) {}
 
-  const RgbTable &Entries() const { return reduction_.Entries(); }
+  const RgbTable &Entries() const { return entries_; }
   std::uint8_t EntryOf(Rgb colour) const {
-    const auto found = entries_.find(Packed(colour));
-    return found != entries_.end() ? found->second : 0;
+    const auto found = indexes_.find(Packed(colour));
+    return found != indexes_.end() ? found->second : 0;
   }
 
  private:
-  explicit SharedPalette(const Census &census) : reduction_(census.colours, census.uses) {
+  explicit SharedPalette(const Census &census) {
+    const ColourReduction reduction(census.colours, census.uses);
+    entries_ = reduction.Entries();
     for (const std::uint32_t colour : census.colours) {
-      entries_[colour] = reduction_.Nearest(Unpacked(colour));
+      indexes_[colour] = reduction.Nearest(Unpacked(colour));
+    }
+    KeepEntryZeroFrom(census.atOrigin);
+  }
+
+  // Entry 0 trades places with an entry that no lit point at a 3D origin
+  // takes. Only where all 256 are taken there does one of them vanish.
+  void KeepEntryZeroFrom(const std::vector<std::uint32_t> &atOrigin) {
+    std::array<bool, RgbTable{}.size()> taken{};
+    for (const std::uint32_t colour : atOrigin) {
+      taken[indexes_[colour]] = true;
+    }
+    const auto untaken = std::find(taken.begin(), taken.end(), false);
+    if (!taken[0] || untaken == taken.end()) {
+      return;
+    }
+    const auto other = static_cast<std::uint8_t>(untaken - taken.begin());
+    std::swap(entries_[0], entries_[other]);
+    for (auto &[colour, index] : indexes_) {
+      index = index == 0 ? other : index == other ? std::uint8_t{0} : index;
     }
   }
 
-  ColourReduction reduction_;
-  std::unordered_map<std::uint32_t, std::uint8_t> entries_;
+  RgbTable entries_{};
+  std::unordered_map<std::uint32_t, std::uint8_t> indexes_;
+};
+
+// The colour an indexed frame's point keeps in the file.
+Rgb KeptColour(const Planned &planned, const SharedPalette &shared, const DraftPoint &point) {
+  return Quantised(planned) ? shared.Entries()[shared.EntryOf(point.colour)] : (*planned.palette)[point.colourIndex];
+}
+
+// Where the colours change more often than the file can hold palette
+// sections, the frames between two sections share one palette of the
+// colours their points keep, as many frames as 256 entries hold. The
+// colours that lit points at a 3D origin keep come first from entry 1 on,
+// so that entry 0, which would read back absent there, goes to another
+// colour where the palette has one.
+class RunPalette {
+ public:
+  // The frame's colours, and whether a lit point at a 3D origin keeps each.
+  using Colours = std::unordered_map<std::uint32_t, bool>;
+
+  // Takes the frame's colours when they fit beside those taken before;
+  // false, taking none, when they do not.
+  bool Take(const Colours &colours) {
+    std::size_t added = 0;
+    for (const auto &[colour, atOrigin] : colours) {
+      added += colours_.contains(colour) ? 0u : 1u;
+    }
+    if (colours_.size() + added > RgbTable{}.size()) {
+      return false;
+    }
+    for (const auto &[colour, atOrigin] : colours) {
+      colours_[colour] = colours_[colour] || atOrigin;
+    }
+    return true;
+  }
+
+  // Gives every colour taken its entry; the rest stay black.
+  void Close() {
+    std::vector<std::pair<bool, std::uint32_t>> order;
+    for (const auto &[colour, atOrigin] : colours_) {
+      order.emplace_back(!atOrigin, colour);
+    }
+    std::sort(order.begin(), order.end());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const auto entry = static_cast<std::uint8_t>(i + 1);
+      entries_[entry] = Unpacked(order[i].second);
+      indexes_[order[i].second] = entry;
+    }
+  }
+
+  const RgbTable &Entries() const { return entries_; }
+  std::uint8_t IndexOf(Rgb colour) const {
+    const auto found = indexes_.find(Packed(colour));
+    return found != indexes_.end() ? found->second : 0;
+  }
+
+ private:
+  Colours colours_;
+  RgbTable entries_{};
+  std::unordered_map<std::uint32_t, std::uint8_t> indexes_;
+};
+
+// How an indexed frame's points pick their colour indexes: as the draft
+// gives them, or by the colours they keep in a palette they share.
+class IndexPicker {
+ public:
+  // For points that keep the draft's indexes.
+  IndexPicker() = default;
+  IndexPicker(const Planned &planned, const SharedPalette &shared) : planned_(&planned), shared_(&shared) {}
+
+  std::uint8_t operator()(const DraftPoint &point) const {
+    if (planned_ == nullptr) {
+      return point.colourIndex;
+    }
+    if (planned_->run != nullptr) {
+      return planned_->run->IndexOf(KeptColour(*planned_, *shared_, point));
+    }
+    return Quantised(*planned_) ? shared_->EntryOf(point.colour) : point.colourIndex;
+  }
+
+ private:
+  const Planned *planned_ = nullptr;
+  const SharedPalette *shared_ = nullptr;
 };
 
 class Output {
@@ -233,30 +363,96 @@ void WriteRecord(std::uint8_t *record, const DraftPoint &draft, std::uint8_t ind
   }
 }
 
-// The records of a frame's points, the last one marked; their colours go
-// through the shared palette when it is given.
+// The records of a frame's points, the last one marked, indexed as `pick` says.
 template <std::uint8_t Format>
-void WriteRecords(Output &out, std::span<const DraftPoint> points, const SharedPalette *quantise) {
+void WriteRecords(Output &out, std::span<const DraftPoint> points, const IndexPicker &pick) {
   constexpr std::size_t kLength = RecordSize(Format);
   std::uint8_t *record = out.Take(kLength * points.size());
   for (std::size_t p = 0; p < points.size(); ++p) {
     const DraftPoint &point = points[p];
-    const std::uint8_t index = quantise != nullptr ? quantise->EntryOf(point.colour) : point.colourIndex;
+    std::uint8_t index = 0;
+    if constexpr (IsIndexed(Format)) {
+      index = pick(point);
+    }
     WriteRecord<Format>(record + kLength * p, point, index, p + 1 == points.size());
   }
 }
 
-void WritePoints(Output &out, std::uint8_t format, std::span<const DraftPoint> points, const SharedPalette *quantise) {
+void WritePoints(Output &out, std::uint8_t format, std::span<const DraftPoint> points, const IndexPicker &pick) {
   switch (format) {
     case ilda::kFormat3DFrame:
-      return WriteRecords<ilda::kFormat3DFrame>(out, points, quantise);
+      return WriteRecords<ilda::kFormat3DFrame>(out, points, pick);
     case ilda::kFormat2DFrame:
-      return WriteRecords<ilda::kFormat2DFrame>(out, points, quantise);
+      return WriteRecords<ilda::kFormat2DFrame>(out, points, pick);
     case ilda::kFormat3DTrueColourFrame:
-      return WriteRecords<ilda::kFormat3DTrueColourFrame>(out, points, quantise);
+      return WriteRecords<ilda::kFormat3DTrueColourFrame>(out, points, pick);
     default:
-      return WriteRecords<ilda::kFormat2DTrueColourFrame>(out, points, quantise);
+      return WriteRecords<ilda::kFormat2DTrueColourFrame>(out, points, pick);
   }
+}
+
+// The colours of each frame written indexed, and a palette section before
+// each one whose colours are not those in force (the default palette at
+// first). The count of sections.
+std::size_t PlanOwnPalettes(std::vector<Planned> &plan, const IldaDraft &draft, const SharedPalette &shared,
+                            const RgbTable &defaults) {
+  const RgbTable *inForce = &defaults;
+  std::size_t sections = 0;
+  for (Planned &planned : plan) {
+    if (!IsIndexed(planned.format)) {
+      continue;
+    }
+    if (planned.frame->palette) {
+      planned.palette = &draft.palettes[*planned.frame->palette];
+    } else {
+      // The blanked point of an empty frame 0 takes the colours in force.
+      planned.palette = planned.frame->points.empty() ? inForce : &shared.Entries();
+    }
+    if (*planned.palette != *inForce) {
+      planned.section = planned.palette;
+      inForce = planned.palette;
+      ++sections;
+    }
+  }
+  return sections;
+}
+
+// The colours an indexed frame's points keep; none where no point is served.
+RunPalette::Colours ColoursKept(const Planned &planned, const SharedPalette &shared) {
+  RunPalette::Colours colours;
+  for (const DraftPoint &point : planned.frame->points) {
+    if (!point.absent) {
+      bool &atOrigin = colours[Packed(KeptColour(planned, shared, point))];
+      atOrigin = atOrigin || LitAtOrigin(planned, point);
+    }
+  }
+  return colours;
+}
+
+// A palette section only where a frame's colours no longer fit beside
+// those of the frames since the last one, which all share its palette:
+// the fewest sections that keep every colour. The count of sections.
+std::size_t PlanSharedPalettes(std::vector<Planned> &plan, const SharedPalette &shared, std::deque<RunPalette> &runs) {
+  for (Planned &planned : plan) {
+    if (!IsIndexed(planned.format)) {
+      continue;
+    }
+    planned.section = nullptr;
+    const RunPalette::Colours colours = ColoursKept(planned, shared);
+    if (colours.empty()) {
+      continue;
+    }
+    if (runs.empty() || !runs.back().Take(colours)) {
+      // A frame's colours always fit a palette of their own.
+      planned.section = &runs.emplace_back().Entries();
+      runs.back().Take(colours);
+    }
+    planned.run = &runs.back();
+  }
+  for (RunPalette &run : runs) {
+    run.Close();
+  }
+  return runs.size();
 }
 
 }  // namespace
@@ -267,14 +463,14 @@ Expected<ByteImage> WriteIlda(const IldaDraft &draft, IldaFormat format) noexcep
   const DraftFrame emptyFrame;
   const std::span<const DraftFrame> frames =
       draft.frames.empty() ? std::span<const DraftFrame>(&emptyFrame, 1) : std::span<const DraftFrame>(draft.frames);
-  if (frames.size() > kMaxCount) {
+  if (frames.size() > kIldaMaxCount) {
     return Unexpected{Cause::TooLarge};
   }
   try {
     std::vector<Planned> plan;
     for (std::size_t f = 0; f < frames.size(); ++f) {
       const DraftFrame &frame = frames[f];
-      if (frame.points.size() > kMaxCount) {
+      if (frame.points.size() > kIldaMaxCount) {
         return Unexpected{Cause::TooLarge};
       }
       if (!frame.points.empty() || f == 0) {
@@ -282,24 +478,21 @@ Expected<ByteImage> WriteIlda(const IldaDraft &draft, IldaFormat format) noexcep
       }
     }
     const SharedPalette shared(plan);
-
     const RgbTable defaults = DefaultPalette();
-    const RgbTable *inForce = &defaults;
-    std::size_t size = kHeaderLength;  // the end header
-    for (Planned &planned : plan) {
-      if (IsIndexed(planned.format)) {
-        if (planned.frame->palette) {
-          planned.palette = &draft.palettes[*planned.frame->palette];
-        } else {
-          // The blanked point of an empty frame 0 takes the colours in force.
-          planned.palette = planned.frame->points.empty() ? inForce : &shared.Entries();
-        }
-        if (*planned.palette != *inForce) {
-          planned.paletteFirst = true;
-          inForce = planned.palette;
-          size += kHeaderLength + ilda::kPaletteEntryLength * RgbTable{}.size();
-        }
-      }
+    // Each frame's own colour table, as long as the file can hold a section
+    // at every change; else the fewest palettes that keep every colour.
+    std::deque<RunPalette> runs;
+    std::size_t sections = PlanOwnPalettes(plan, draft, shared, defaults);
+    if (sections > kMaxPaletteSections) {
+      sections = PlanSharedPalettes(plan, shared, runs);
+    }
+    if (sections > kMaxPaletteSections) {
+      NoteFailure("the frames' colours need %lu palette sections, more than the %lu an ILDA file can hold",
+                  static_cast<unsigned long>(sections), static_cast<unsigned long>(kMaxPaletteSections));
+      return Unexpected{Cause::TooManyColorTables};
+    }
+    std::size_t size = kHeaderLength + sections * kPaletteSectionLength;  // the end header and the palettes
+    for (const Planned &planned : plan) {
       size += kHeaderLength + RecordSize(planned.format) * std::max<std::size_t>(planned.frame->points.size(), 1);
     }
 
@@ -318,18 +511,18 @@ Expected<ByteImage> WriteIlda(const IldaDraft &draft, IldaFormat format) noexcep
     std::uint16_t palettes = 0;
     for (const Planned &planned : plan) {
       const DraftFrame &frame = *planned.frame;
-      if (planned.paletteFirst) {
-        WritePalette(out, *planned.palette, palettes++);
+      if (planned.section != nullptr) {
+        WritePalette(out, *planned.section, palettes++);
       }
       if (frame.points.empty()) {
         WriteHeader(out, planned.format, frame.name, frame.company, 1, planned.number, total, lastHead);
         const DraftPoint blanked{.blanked = true, .absent = false, .colourIndex = 0, .colour = {}};
-        WritePoints(out, planned.format, {&blanked, 1}, nullptr);
+        WritePoints(out, planned.format, {&blanked, 1}, IndexPicker());
         continue;
       }
       WriteHeader(out, planned.format, frame.name, frame.company, frame.points.size(), planned.number, total,
                   frame.scannerHead);
-      WritePoints(out, planned.format, frame.points, Quantised(planned) ? &shared : nullptr);
+      WritePoints(out, planned.format, frame.points, IndexPicker(planned, shared));
     }
     WriteHeader(out, 0, "", "", 0, static_cast<std::int16_t>(total), total, lastHead);
     return image;

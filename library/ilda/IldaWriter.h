@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/ByteImage.h"
@@ -8,6 +9,11 @@
 #include "ilda/IldaDraft.h"
 
 namespace qln {
+
+// What the 16-bit counts of frames and points carry, read signed as most
+// readers read them: WriteIlda refuses a movie of more frames, or a frame
+// of more points, as TooLarge.
+inline constexpr std::size_t kIldaMaxCount = 32767;
 
 // The ILDA formats the writer writes; Keeping writes each frame in the one
 // that keeps it whole: an indexed frame in 0 or 1 by its dimensions, a frame
@@ -25,6 +31,17 @@ enum class IldaFormat : std::int8_t {
 // head keeps the movie's count of heads. Before each indexed frame whose
 // colours are not those in force (the default palette at first), a
 // palette section of all 256 colours.
+//
+// A reader holds 255 colour tables, the default palette and 254 sections.
+// Where the colours change more often than that, the frames between two
+// sections share one palette instead: the colours their points keep, as
+// many frames as 256 entries hold, their indexes renumbered. Should that
+// still need more sections, TooManyColorTables, after words that say how
+// many.
+//
+// A lit point at the origin of a 3D indexed frame takes entry 0 of a
+// palette made here only where every other entry is taken by such points
+// too: that record, all zero, reads back absent.
 //
 // A frame without points is not written: a header with no points ends an
 // ILDA file. The frames around it keep their numbers, so a reader that

@@ -35,6 +35,40 @@ constexpr std::size_t kScannerHeadOffset = 22;
 // For the words of a failure: the Windows C library's printf knows no %zu.
 unsigned long ByteOffset(std::size_t offset) noexcept { return static_cast<unsigned long>(offset); }
 
+// Whether the walk reads sections of the code; any other is taken as a
+// section of unknown length.
+bool ReadsCode(std::uint8_t code, const ReadSettings &settings) noexcept {
+  switch (code) {
+    case ilda::kFormat3DFrame:
+    case ilda::kFormat2DFrame:
+    case ilda::kFormatPalette:
+      return true;
+    case ilda::kFormatTrueColourTable:
+    case ilda::kFormat3DTrueColourFrame:
+    case ilda::kFormat2DTrueColourFrame:
+      return settings.trueColour;
+    default:
+      return false;
+  }
+}
+
+// How the points of a frame section of the code lie; nothing for the codes
+// of other sections.
+std::optional<IldaRecordFormat> FrameRecords(std::uint8_t code) noexcept {
+  switch (code) {
+    case ilda::kFormat3DFrame:
+      return k3DIndexedRecords;
+    case ilda::kFormat2DFrame:
+      return k2DIndexedRecords;
+    case ilda::kFormat3DTrueColourFrame:
+      return k3DTrueColourRecords;
+    case ilda::kFormat2DTrueColourFrame:
+      return k2DTrueColourRecords;
+    default:
+      return std::nullopt;
+  }
+}
+
 // How one section left the walk, when it did not fail it.
 enum class SectionEnd {
   Next,       // go on with the next section
@@ -138,41 +172,24 @@ class SectionWalk {
       return SectionEnd::Malformed;
     }
     const std::uint8_t code = start[ilda::kFormatCodeOffset];
-    switch (code) {
-      case ilda::kFormat3DFrame:
-        return ReadFrame(k3DIndexedRecords, table);
-      case ilda::kFormat2DFrame:
-        return ReadFrame(k2DIndexedRecords, table);
-      case ilda::kFormatPalette:
-        DropUnused(table);
-        return ReadPalette();
-      case ilda::kFormatTrueColourTable:
-        if (settings_.trueColour) {
-          DropUnused(table);
-          return ReadTrueColourTable();
-        }
-        break;
-      case ilda::kFormat3DTrueColourFrame:
-        if (settings_.trueColour) {
-          DropUnused(table);
-          return ReadFrame(k3DTrueColourRecords, std::nullopt);
-        }
-        break;
-      case ilda::kFormat2DTrueColourFrame:
-        if (settings_.trueColour) {
-          DropUnused(table);
-          return ReadFrame(k2DTrueColourRecords, std::nullopt);
-        }
-        break;
-      default:
-        break;
+    if (!ReadsCode(code, settings_)) {
+      DropUnused(table);
+      // Its length is unknown, so the bytes after its section start are
+      // taken as the next section.
+      unknownCode_ = code;
+      unknownCodeEnds_ = reader_.Position();
+      return SectionEnd::Next;
+    }
+    if (const std::optional<IldaRecordFormat> records = FrameRecords(code)) {
+      // Only an indexed frame takes the colours of a true-colour table.
+      if (!records->trueColour) {
+        return ReadFrame(*records, table);
+      }
+      DropUnused(table);
+      return ReadFrame(*records, std::nullopt);
     }
     DropUnused(table);
-    // Its length is unknown, so the bytes after its section start are
-    // taken as the next section.
-    unknownCode_ = code;
-    unknownCodeEnds_ = reader_.Position();
-    return SectionEnd::Next;
+    return code == ilda::kFormatPalette ? ReadPalette() : ReadTrueColourTable();
   }
 
   void NoteNotIlda(std::span<const std::uint8_t> start) noexcept {
@@ -191,9 +208,8 @@ class SectionWalk {
     if (unknownCode_ < 0 || unknownCodeEnds_ != sectionOffset_) {
       return false;
     }
-    const bool trueColourOff = !settings_.trueColour && (unknownCode_ == ilda::kFormat3DTrueColourFrame ||
-                                                         unknownCode_ == ilda::kFormat2DTrueColourFrame ||
-                                                         unknownCode_ == ilda::kFormatTrueColourTable);
+    const auto code = static_cast<std::uint8_t>(unknownCode_);
+    const bool trueColourOff = !settings_.trueColour && ReadsCode(code, {.trueColour = true});
     NoteFailure("a section of format %d at byte %lu cannot be read%s", unknownCode_,
                 ByteOffset(sectionOffset_ - ilda::kSectionStartLength), trueColourOff ? " (true colour is off)" : "");
     return true;
@@ -262,8 +278,9 @@ class SectionWalk {
       firstFrameHandled_ = true;
       firstFrameNumber_ = frameNumber;
       const std::int32_t totalFrames = Count(header, kTotalFramesOffset);
+      headerTotal_ = totalFrames;
       // Room for one frame more, for a writer that left a frame out of its
-      // total; a total of none is no count that came out one short.
+      // total; a total of none is no count that came out short.
       if (!movie_.CreateFrames(totalFrames, totalFrames > 0)) {
         if (totalFrames < 0) {
           NoteFailure("the first frame header declares %d frames", totalFrames);
@@ -280,14 +297,13 @@ class SectionWalk {
     if (numberOfPoints < 0) {
       NoteFailure("frame %d declares %d points", frameIndex, numberOfPoints);
     }
-    const bool oneTooFew = frameIndex == movie_.GetNumOfFrames() && movie_.AddOneFrame();
-    if (!oneTooFew && movie_.GetNumOfFrames() > 0) {
-      if (frameIndex >= movie_.GetNumOfFrames()) {
-        NoteFailure("frame numbers beyond the header's total of %d", movie_.GetNumOfFrames());
-      } else if (frameIndex < 0) {
-        NoteFailure("frame numbers below the first frame's %d", firstFrameNumber_);
-      }
+    // A writer that counted short: each frame numbered just past those held
+    // is one more, as long as the movie can number it.
+    const bool onePast = frameIndex == movie_.GetNumOfFrames() && headerTotal_ > 0;
+    if (onePast && movie_.GetNumOfFrames() < IldaMovie::kMaxFrames && !movie_.AddOneFrame()) {
+      return Unexpected{Cause::OutOfMemory};
     }
+    NoteFrameOutside(frameIndex, onePast);
     IldaFrame *frame = movie_.GetFrame(frameIndex);
     if (frame == nullptr) {
       // No frame array to receive the points: they are passed over, and the
@@ -318,6 +334,25 @@ class SectionWalk {
       }
     }
     return complete ? SectionEnd::Next : FrameCutShort(frameIndex, movie_.GetNumOfFrames());
+  }
+
+  // Says why a frame goes over the movie's last frame: its number lies
+  // outside the frames held, and it is not one the movie can add.
+  void NoteFrameOutside(std::int32_t frameIndex, bool onePast) noexcept {
+    const std::int32_t held = movie_.GetNumOfFrames();
+    if (held == 0 || (frameIndex >= 0 && frameIndex < held)) {
+      return;
+    }
+    if (frameIndex < 0) {
+      NoteFailure("frame numbers below the first frame's %d", firstFrameNumber_);
+    } else if (onePast) {
+      NoteFailure("frames from %d on cannot be held (%d frames is the most a movie holds)", IldaMovie::kMaxFrames,
+                  IldaMovie::kMaxFrames);
+    } else if (held == headerTotal_) {
+      NoteFailure("frame numbers beyond the header's total of %d", held);
+    } else {
+      NoteFailure("frame numbers beyond the %d frames held (the header's total is %d)", held, headerTotal_);
+    }
   }
 
   Expected<SectionEnd> ReadPalette() noexcept {
@@ -384,6 +419,8 @@ class SectionWalk {
   IldaMovie &movie_;
   bool firstFrameHandled_ = false;
   std::int32_t firstFrameNumber_ = 0;
+  // The frames the first frame header counts.
+  std::int32_t headerTotal_ = 0;
   // Until a frame header is read nothing marks the end.
   std::int32_t lastNumberOfPoints_ = -1;
   std::uint8_t currentColorTable_ = 0;
@@ -398,21 +435,57 @@ class SectionWalk {
   char cutQuestion_[200] = {};
 };
 
-// The first section start, its frame header and one point: as much as the
-// walk reads of a file before it refuses a count of the first header.
-constexpr std::size_t kFirstFrameHead = ilda::kSectionStartLength + ilda::kFrameHeaderLength + ilda::k3DPointLength;
+// The first section start, its frame header and its first point, however
+// long: as much as the walk reads of a file before it refuses a count of
+// the first header.
+constexpr std::size_t kFirstFrameHead =
+    ilda::kSectionStartLength + ilda::kFrameHeaderLength + ilda::k3DTrueColourPointLength;
 
-// A first frame header that declares a negative count of points or of
-// frames is refused by the walk from the bytes up to its first point,
-// whatever follows, so those bytes alone give the same answer.
-bool NegativeFirstCount(std::span<const std::uint8_t> head) noexcept {
-  const std::uint8_t code = head[ilda::kFormatCodeOffset];
-  if (code != ilda::kFormat3DFrame && code != ilda::kFormat2DFrame) {
-    return false;
+// Whether the sections that open a file, as far as `head` holds them,
+// settle that the walk refuses it, whatever follows; the walk over `head`
+// alone then gives the same answer and words. The walk takes a section of
+// a code it does not read as its section start alone, so a run of those
+// ends at bytes that are not ILDA, which refuse the file as no frame has
+// been read, or at the first section it reads: a first frame header whose
+// signed counts turn negative is refused from its fields, once the walk
+// has the first of the points it declares.
+bool HeadRefuses(std::span<const std::uint8_t> head, const ReadSettings &settings) noexcept {
+  for (std::size_t at = 0; at + ilda::kSectionStartLength <= head.size(); at += ilda::kSectionStartLength) {
+    const auto start = head.subspan(at, ilda::kSectionStartLength);
+    if (!std::equal(std::begin(ilda::kMagic), std::end(ilda::kMagic), start.begin())) {
+      return true;
+    }
+    const std::uint8_t code = start[ilda::kFormatCodeOffset];
+    if (!ReadsCode(code, settings)) {
+      continue;
+    }
+    const std::optional<IldaRecordFormat> records = FrameRecords(code);
+    const std::size_t headerAt = at + ilda::kSectionStartLength;
+    const std::size_t headerEnd = headerAt + ilda::kFrameHeaderLength;
+    if (settings.fullCounts || !records || headerEnd > head.size()) {
+      return false;
+    }
+    const auto header = head.subspan(headerAt, ilda::kFrameHeaderLength);
+    const auto points = static_cast<std::int16_t>(LoadBE16(header, kCountOffset));
+    const auto frames = static_cast<std::int16_t>(LoadBE16(header, kTotalFramesOffset));
+    const bool firstPointHeld = points == 0 || headerEnd + records->length <= head.size();
+    return points < 0 || (frames < 0 && firstPointHeld);
   }
-  const auto header = head.subspan(ilda::kSectionStartLength);
-  return static_cast<std::int16_t>(LoadBE16(header, kCountOffset)) < 0 ||
-         static_cast<std::int16_t>(LoadBE16(header, kTotalFramesOffset)) < 0;
+  return false;
+}
+
+// HeadRefuses as the file layer asks it, with no settings of its own: one
+// for each setting the answer depends on.
+template <bool kTrueColour, bool kFullCounts>
+bool HeadRefusesAs(std::span<const std::uint8_t> head) noexcept {
+  return HeadRefuses(head, {.trueColour = kTrueColour, .fullCounts = kFullCounts});
+}
+
+HeadSettles HeadRefusesFor(const ReadSettings &settings) noexcept {
+  if (settings.trueColour) {
+    return settings.fullCounts ? &HeadRefusesAs<true, true> : &HeadRefusesAs<true, false>;
+  }
+  return settings.fullCounts ? &HeadRefusesAs<false, true> : &HeadRefusesAs<false, false>;
 }
 
 }  // namespace
@@ -438,9 +511,9 @@ Status ReadIlda::ReadMovieFile(const ImageSource &source, const char *paletteFil
   }
 
   // A file that does not start as ILDA is refused by the walk from its
-  // first section start alone, and one whose first frame header the signed
-  // counts refuse from that header, so the rest of it is not read.
-  const FileStart start{ilda::kMagic, kFirstFrameHead, settings.fullCounts ? nullptr : &NegativeFirstCount};
+  // first section start alone, and one whose opening sections refuse it
+  // from their heads, so the rest of it is not read.
+  const FileStart start{ilda::kMagic, kFirstFrameHead, HeadRefusesFor(settings)};
   Expected<ByteImage> image = TakeImage(source, start, &LendImageBlock);
   if (!image) {
     return Unexpected{image.error()};

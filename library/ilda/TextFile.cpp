@@ -6,6 +6,8 @@
 #include <memory>
 #include <new>
 
+#include "common/StdioFile.h"
+
 namespace qln {
 namespace {
 
@@ -17,7 +19,7 @@ struct FileCloser {
 
 bool ReadTextFile(const char *path, std::string &text, std::size_t limit) noexcept {
   // Not in text mode: on Windows that ends the file at its first 0x1A byte.
-  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+  const std::unique_ptr<std::FILE, FileCloser> file(OpenStdioFile(path, "rb"));
   if (!file) {
     return false;
   }

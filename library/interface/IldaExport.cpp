@@ -90,8 +90,11 @@ void DraftFrameOf(const SourceReader &source, std::int32_t frame, IldaDraft &dra
     CopyText8(drafted.company, heading.company);
     drafted.scannerHead = heading.scannerHead;
     drafted.dimensions = movie.Dimensions(frame) == 2 ? 2 : 3;
-    indexed = movie.FramePalette(frame, palette);
     length = std::max(movie.PointsOfFrame(frame), 0);
+    // A frame without points goes out as no frame, or as frame 0's blanked
+    // point in the colours in force: its table would only cost a palette
+    // section, and a look at every table of a header's 65535 empty frames.
+    indexed = length > 0 && movie.FramePalette(frame, palette);
   });
   if (indexed) {
     if (draft.palettes.empty() || draft.palettes.back() != palette) {
@@ -137,6 +140,10 @@ Status SaveAsIlda(std::int32_t slot, const char *path, std::int32_t format) {
       frames = movie.FrameCount();
       draft->scannerHeads = movie.ScannerHeadCount();
     });
+    // The writer would refuse the draft: none is made.
+    if (static_cast<std::size_t>(frames) > kIldaMaxCount) {
+      return Unexpected{Cause::TooLarge};
+    }
     for (std::int32_t frame = 0; frame < frames; ++frame) {
       DraftFrameOf(*source, frame, *draft);
     }

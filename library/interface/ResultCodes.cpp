@@ -33,7 +33,7 @@ constexpr std::array<Row, kCauses> kCodes{{
     {Cause::NothingRead, QLN_FAILED, kNotMet, kNotMet, kNotMet, QLN_FAILED, "no frame could be read"},
     {Cause::NotPreviewable, QLN_FAILED, kNotMet, kNotMet, kNotMet, kNotMet, "this kind of movie has no preview"},
     {Cause::OutOfMemory, QLN_NO_MEMORY, kNotMet, QLN_NO_MEMORY, kNotMet, QLN_NO_MEMORY, "out of memory"},
-    {Cause::TooManyColorTables, QLN_NO_MEMORY, kNotMet, kNotMet, kNotMet, kNotMet,
+    {Cause::TooManyColorTables, QLN_NO_MEMORY, kNotMet, QLN_NO_MEMORY, kNotMet, kNotMet,
      "more colour tables than a movie can hold"},
     {Cause::Malformed, QLN_FAILED, kNotMet, kNotMet, kNotMet, kNotMet, "the file is damaged"},
     {Cause::TooLarge, kNotMet, kNotMet, QLN_NO_MEMORY, kNotMet, kNotMet,

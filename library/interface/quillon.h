@@ -222,7 +222,8 @@ QLN_API QLN_BOOL QLN_CALL QLN_SetReadingPriority(int32_t priority);
  * load returns only when it is done. Slots are asked 0 to 4 and the first
  * that answers gives the result. An ILDA movie answers when `name` is its
  * load path exactly (case-sensitive; the name given to
- * QLN_ReadmovieFromMemory), with 100 once it is loaded. A ZPM movie keeps
+ * QLN_ReadmovieFromMemory) or the name QLN_GetMovieName gives (its first
+ * 254 characters), with 100 once it is loaded. A ZPM movie keeps
  * no path: one whose load still runs answers whatever `name` is, and a
  * loaded one answers no name, so that a finished ZPM load reads -1. */
 QLN_API int32_t QLN_CALL QLN_GetLoadStatus(const char *name);
@@ -243,7 +244,9 @@ QLN_API int32_t QLN_CALL QLN_ReadPalette(int32_t slot, const char *path);
  * (at the origin, black, blanked). A symbolic link at the path is followed
  * and stays; the replaced file keeps its permission bits. QLN_OK; QLN_FAILED
  * (no movie, the movie deleted while it was copied, or no slot free for the
- * copy); QLN_NO_MEMORY; QLN_LOCKED; QLN_WRITE_FAILED (no such folder, a
+ * copy); QLN_NO_MEMORY, also for a movie of more than 32768 frames or a
+ * frame of more than 32767 points, which a ZPM file cannot give back whole
+ * ("more frames or points than the file format can hold"); QLN_LOCKED; QLN_WRITE_FAILED (no such folder, a
  * read-only file or folder, something other than a regular file at the path,
  * a file another program holds open, a name too long, a full disk:
  * QLN_GetLastError says which; an existing file at the path is then left as
@@ -257,6 +260,11 @@ QLN_API int32_t QLN_CALL QLN_SaveAsZPM(int32_t slot, const char *path);
  * every frame, or -1 for each frame in the format that keeps it whole (an
  * indexed frame in 0 or 1, its colour table as a palette section before it
  * where the table changes; any other in 4, or in 5 when two-dimensional).
+ * Where the tables change more often than a reader holds palette sections
+ * (254), the frames between two sections share one palette of the colours
+ * they use, their indexes renumbered; a movie whose colours cannot be shared
+ * so, or of more than 32767 frames or points in a frame, gives
+ * QLN_NO_MEMORY, in QLN_GetLastError's words.
  * Indexed output of points that carry their own colours uses one palette for
  * the movie: their colours when there are at most 256, else a median-cut
  * reduction, where colours change.

@@ -108,12 +108,18 @@ PointRecord ZpmMovieView::FetchNext() noexcept {
 
 void ZpmMovieView::MoveCursorBefore(std::int32_t frame) noexcept { SharedCursor().MoveBefore(frame); }
 
-// Its only caller counts frames and points up from 0 and below 32768, so a
-// refusal means memory ran out.
+// The file's counts carry more than a reload serves: a point numbers its
+// frame in 16 signed bits, and a frame's count is read signed. A copy of
+// more would read back shorter, so it is not made.
 Status ZpmMovieView::MakeFrame(std::int32_t frame, std::int32_t points) noexcept {
+  if (frame >= kServableFrames || points > static_cast<std::int32_t>(ZpmMovieBuilder::kMaxPointsPerFrame)) {
+    return Unexpected{Cause::TooLarge};
+  }
   return copy_.MakeFrame(frame, points) ? Status{} : Status{Unexpected{Cause::OutOfMemory}};
 }
 
+// Its only caller sets points in the frames it made, so a refusal means
+// memory ran out.
 Status ZpmMovieView::SetPoints(std::int32_t frame, std::int32_t first, std::span<const PointRecord> records) noexcept {
   return copy_.SetPoints(frame, first, records) ? Status{} : Status{Unexpected{Cause::OutOfMemory}};
 }

@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: MIT
-"""The package's exception and warning."""
+"""The package's exception and warnings."""
 
 from __future__ import annotations
 
-__all__ = ["Error", "LibraryWarning"]
+__all__ = ["Error", "LibraryWarning", "DamagedMovieWarning"]
 
 
 class Error(Exception):
@@ -23,13 +23,29 @@ class Error(Exception):
 
 
 class LibraryWarning(UserWarning):
-    """A message the library showed while reading a damaged file.
+    """Something the library reported that is no failure.
 
-    The library asks whether to go on; the package answers Yes, so that no
-    load ever waits for a person, and passes the question on as this warning.
+    The package answers the library's own messages itself, so that no load
+    ever waits for a person. ``caption`` is what the report is about, and
+    ``text`` what it says.
     """
 
     def __init__(self, caption: str, text: str) -> None:
         super().__init__(f"{caption}: {text}" if caption else text)
         self.caption = caption
         self.text = text
+
+
+class DamagedMovieWarning(LibraryWarning):
+    """A movie loaded from a damaged file: what could be read is there, and ``damage`` says what is not.
+
+    ``damage`` is the library's account (QLN_GetLastError after the load,
+    as ``quillon info`` shows it: "the file ends inside frame 1 of 2; 0 of 2
+    frames are empty"), the same text as the movie's ``damage``; ``name``
+    is the path or name the movie was loaded by.
+    """
+
+    def __init__(self, name: str, damage: str) -> None:
+        super().__init__(name, damage)
+        self.name = name
+        self.damage = damage

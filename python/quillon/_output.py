@@ -7,7 +7,8 @@ import threading
 from typing import TYPE_CHECKING, NamedTuple
 
 from ._errors import Error
-from ._library import Library, PathLike, load
+from ._library import Library, load
+from ._paths import PathLike
 
 if TYPE_CHECKING:
     from ._movie import Movie

@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-"""Where the tests find what the build made: the library (QUILLON_LIBRARY), the sample movies and the tool."""
+"""Where the tests find what the build made (the library: QUILLON_LIBRARY, the samples, the tool) and the sources' movies."""
 
 from __future__ import annotations
 
@@ -10,6 +10,19 @@ import pathlib
 import pytest
 
 SAMPLE_NAMES = ["spiral-3d.ild", "square-2d-palette.ild", "star.zpm", "star-true-colour.ild"]
+SOURCES = pathlib.Path(__file__).resolve().parents[2]
+
+
+def _corpus_movies() -> list[pathlib.Path]:
+    """The fuzz corpora's movies: small real files, damaged ones among them; each content once."""
+    seen: dict[bytes, pathlib.Path] = {}
+    for folder in ("ilda", "zpm", "library"):
+        for path in sorted((SOURCES / "fuzz" / "corpus" / folder).iterdir()):
+            seen.setdefault(path.read_bytes(), path)
+    return list(seen.values())
+
+
+CORPUS_MOVIES = _corpus_movies()
 
 
 def _folder(variable: str) -> pathlib.Path:
@@ -22,6 +35,14 @@ def _folder(variable: str) -> pathlib.Path:
 def sample(request: pytest.FixtureRequest) -> pathlib.Path:
     """Each sample movie of the build in turn."""
     return _folder("QUILLON_SAMPLES") / request.param
+
+
+@pytest.fixture(params=[f"sample {name}" for name in SAMPLE_NAMES] +
+                [str(path.relative_to(SOURCES)) for path in CORPUS_MOVIES])
+def movie_file(request: pytest.FixtureRequest) -> pathlib.Path:
+    """Each sample movie of the build, then each movie of the fuzz corpora."""
+    kind, _, name = request.param.partition(" ")
+    return _folder("QUILLON_SAMPLES") / name if kind == "sample" else SOURCES / request.param
 
 
 @pytest.fixture

@@ -3,8 +3,8 @@
 
 from __future__ import annotations
 
-import contextlib
 import pathlib
+import warnings
 
 import pytest
 
@@ -18,19 +18,30 @@ def star(samples: pathlib.Path) -> quillon.Movie:
     return quillon.open(samples / "star.zpm")
 
 
+@pytest.fixture(params=["error", "always", "default", "ignore"])
+def any_filter(request: pytest.FixtureRequest):
+    """Each warnings filter in turn, recording what gets through."""
+    with warnings.catch_warnings(record=True) as warned:
+        warnings.simplefilter(request.param)
+        yield warned
+
+
 @pytest.mark.parametrize("make, words", [
     (lambda folder: folder / "nowhere.ild", "no such file"),
     (lambda folder: folder, "is a directory"),
     (lambda folder: write(folder / "empty.ild", b""), "empty file"),
+    # The library asks about a file that is not ILDA before it refuses it:
+    # the question says the same as the words.
     (lambda folder: write(folder / "page.ild", b"<?xml version='1.0'?>"), "not an ILDA file (starts with 3C 3F 78 6D)"),
+    (lambda folder: write(folder / "cut.ild", ilda.header(0, 2)[:20]), "the file ends inside a frame header"),
 ])
-def test_a_file_that_cannot_be_loaded(tmp_path: pathlib.Path, make, words: str) -> None:
+def test_a_file_that_cannot_be_loaded_raises_the_error_alone(tmp_path: pathlib.Path, any_filter, make,
+                                                             words: str) -> None:
     path = make(tmp_path)
-    # The library asks about a file that is not ILDA before it refuses it.
-    asks = pytest.warns(quillon.LibraryWarning) if words.startswith("not an ILDA") else contextlib.nullcontext()
-    with pytest.raises(quillon.Error) as caught, asks:
+    with pytest.raises(quillon.Error) as caught:
         quillon.open(path)
     assert (caught.value.code, caught.value.words, str(caught.value)) == (FAILED, words, f"cannot load {path}: {words}")
+    assert any_filter == []
 
 
 @pytest.mark.parametrize("from_memory", [True, False], ids=["library's load from memory", "through a file"])
@@ -45,10 +56,10 @@ def test_bytes_that_cannot_be_loaded_are_named_as_given(library, monkeypatch: py
     assert (caught.value.code, str(caught.value)) == (FAILED, "cannot load blank.ild: empty file")
 
 
-def test_true_colour_off_refuses_a_true_colour_file(samples: pathlib.Path) -> None:
-    with pytest.raises(quillon.Error, match=r"format 5 at byte 0 cannot be read \(true colour is off\)"), \
-            pytest.warns(quillon.LibraryWarning, match="unknown Format code"):
+def test_true_colour_off_refuses_a_true_colour_file(samples: pathlib.Path, any_filter) -> None:
+    with pytest.raises(quillon.Error, match=r"format 5 at byte 0 cannot be read \(true colour is off\)"):
         quillon.open(samples / "star-true-colour.ild", true_color=False)
+    assert any_filter == []
 
 
 @pytest.mark.parametrize("target, format, code, words", [

@@ -5,7 +5,6 @@ from __future__ import annotations
 
 import pathlib
 import threading
-import warnings
 
 import pytest
 
@@ -46,7 +45,7 @@ def test_a_zpm_suffix_in_capitals_needs_its_option(samples: pathlib.Path, tmp_pa
     capitals.write_bytes((samples / "star.zpm").read_bytes())
     with quillon.open(capitals) as movie:
         assert movie[0].format == quillon.FrameFormat.ZPM
-    with pytest.raises(quillon.Error, match="not an ILDA file"), pytest.warns(quillon.LibraryWarning):
+    with pytest.raises(quillon.Error, match="not an ILDA file"):
         quillon.open(capitals, zpm_suffix_any_case=False)
 
 
@@ -72,11 +71,10 @@ def test_loads_on_many_threads_each_read_with_their_own_options(samples: pathlib
             except quillon.Error:
                 outcomes[option].add("refused")
 
-    with warnings.catch_warnings():
-        warnings.simplefilter("ignore", quillon.LibraryWarning)
-        threads = [threading.Thread(target=run, args=(option,)) for option in (True, False, True, False)]
-        for thread in threads:
-            thread.start()
-        for thread in threads:
-            thread.join()
+    # A refused load warns nothing: under the tests' filter a warning would end its thread.
+    threads = [threading.Thread(target=run, args=(option,)) for option in (True, False, True, False)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
     assert outcomes == {True: {"loaded"}, False: {"refused"}}

@@ -245,6 +245,41 @@ TEST(IldaMovie, CreateFramesMakesEmptyFramesOrRefusesNegativeCounts) {
   EXPECT_EQ(movie.GetNumOfFrames(), 3) << "a refused count changes nothing";
 }
 
+// A frame's number is served in 16 bits, where 65535 is the mark of no
+// point: a movie never holds a frame of that number.
+TEST(IldaMovie, HoldsAtMost65535Frames) {
+  IldaMovie movie;
+  EXPECT_FALSE(movie.CreateFrames(65536));
+  ASSERT_TRUE(movie.CreateFrames(65535, true));
+  EXPECT_FALSE(movie.AddOneFrame()) << "no room for one more past the most";
+  EXPECT_EQ(movie.GetNumOfFrames(), 65535);
+}
+
+// The frames added past the room made first move the frames held: each
+// keeps its points, and its answer to a question.
+TEST(IldaMovie, FramesAddedOneByOneKeepTheFramesBefore) {
+  test::ScriptedMessages messages;
+  IldaMovie movie;
+  ASSERT_TRUE(movie.CreateFrames(1));
+  ASSERT_TRUE(movie.GetFrame(0)->Init(k3DIndexedRecords, "first\0\0\0", "        ", k3DRecords, 3, 2, 7));
+  messages.Answer({false});
+  EXPECT_FALSE(movie.GetFrame(0)->GetPoint(3));
+  for (std::int32_t frames = 2; frames <= 65535; ++frames) {
+    ASSERT_TRUE(movie.AddOneFrame()) << frames;
+  }
+  EXPECT_FALSE(movie.AddOneFrame());
+  ASSERT_EQ(movie.GetNumOfFrames(), 65535);
+  const IldaFrame &first = *movie.GetFrame(0);
+  EXPECT_STREQ(first.GetFrameName(), "first");
+  EXPECT_EQ(first.GetScannerHead(), 2);
+  EXPECT_EQ(first.GetColorTableIndex(), 7);
+  ASSERT_EQ(first.GetNumOfPoints(), 3);
+  EXPECT_EQ(first.PointAt(2).GetX(), 32767);
+  EXPECT_FALSE(movie.GetFrame(0)->GetPoint(3));
+  EXPECT_EQ(messages.Count(), 1u) << "the frame answered No before it moved";
+  EXPECT_EQ(movie.GetFrame(65534)->GetNumOfPoints(), 0);
+}
+
 TEST(IldaMovie, OutOfRangeFrameAsksAndGivesTheLastFrame) {
   test::ScriptedMessages messages;
   IldaMovie movie;

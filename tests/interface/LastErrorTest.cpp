@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -165,24 +164,6 @@ TEST_F(LastError, ZpmFramesBeyondWhatIsServedAreNotCounted) {
   EXPECT_STREQ(q.GetLastError(), "ZPM frames from 32768 on cannot be served (file has 40000)");
   EXPECT_EQ(q.GetPointsOfFrame(slot, 32767), 0);
   EXPECT_EQ(q.GetPointsOfFrame(slot, 32768), -1);
-}
-
-// A movie name holds 254 characters; a longer path still finds its load.
-TEST_F(LastError, ALoadIsWatchedByItsWholePath) {
-  std::string folder = dir.File(std::string(150, 'a'));
-  std::filesystem::create_directory(folder);
-  folder += "/" + std::string(150, 'b');
-  std::filesystem::create_directory(folder);
-  const std::string path = folder + "/movie.ild";
-  ASSERT_GE(path.size(), 300u);
-  const auto movie = IldaMovieOf({2, 2, 2});
-  {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(movie.Bytes().data()), static_cast<std::streamsize>(movie.Size()));
-  }
-  ASSERT_EQ(q.Readmovie(path.c_str()), 0);
-  EXPECT_EQ(q.GetLoadStatus(path.c_str()), 100);
-  EXPECT_EQ(q.GetLoadStatus(path.substr(0, 254).c_str()), -1) << "the cut name is not the path";
 }
 
 }  // namespace

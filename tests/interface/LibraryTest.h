@@ -16,6 +16,10 @@
 
 namespace qln::test {
 
+// Every reading option at once.
+inline constexpr int32_t kEveryReadOption =
+    QLN_READ_TRUE_COLOR | QLN_READ_ZPM_SUFFIX_ANY_CASE | QLN_READ_MENDED_RULES | QLN_READ_FULL_COUNTS;
+
 // Every test starts from an empty table, with the library's messages
 // answered by script and a folder of its own for movie files.
 class LibraryTest : public ::testing::Test {

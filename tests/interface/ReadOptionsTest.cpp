@@ -12,9 +12,6 @@ namespace {
 
 using ReadOptions = LibraryTest;
 
-constexpr int32_t kAllOptions =
-    QLN_READ_TRUE_COLOR | QLN_READ_ZPM_SUFFIX_ANY_CASE | QLN_READ_MENDED_RULES | QLN_READ_FULL_COUNTS;
-
 void ExpectPoint(const MoviePoint &p, int x, int y, int z, int blanking, int r, int g, int b, int frame) {
   EXPECT_EQ(p.X, x);
   EXPECT_EQ(p.Y, y);
@@ -41,11 +38,11 @@ IldaBuilder TrueColourMovie() {
 
 TEST_F(ReadOptions, EachCallGivesTheOptionsBeforeAndAnUnknownBitChangesNothing) {
   EXPECT_EQ(q.SetReadOptions(QLN_READ_TRUE_COLOR), 0);
-  EXPECT_EQ(q.SetReadOptions(kAllOptions), QLN_READ_TRUE_COLOR);
+  EXPECT_EQ(q.SetReadOptions(kEveryReadOption), QLN_READ_TRUE_COLOR);
   for (const int32_t unknown : {16, 32 | QLN_READ_TRUE_COLOR, -1, INT32_MIN}) {
     EXPECT_EQ(q.SetReadOptions(unknown), QLN_FAILED) << unknown;
   }
-  EXPECT_EQ(q.SetReadOptions(0), kAllOptions);
+  EXPECT_EQ(q.SetReadOptions(0), kEveryReadOption);
   EXPECT_EQ(q.SetReadOptions(0), 0);
 }
 

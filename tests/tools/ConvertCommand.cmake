@@ -42,9 +42,18 @@ if(NOT bytes STREQUAL "4d43")
   string(APPEND failures "a .Zpm output is a ZPM file, not: ${bytes}\n")
 endif()
 
-expect("a format ILDA files do not hold" 2 "usage" ${SAMPLES}/star.zpm ${WORK}/x.ild --format 2)
-expect("a format for a ZPM file" 2 "usage" ${SAMPLES}/star.zpm ${WORK}/x.zpm --format 0)
-expect("an unknown suffix" 2 "usage" ${SAMPLES}/star.zpm ${WORK}/x.txt)
+expect("--format=5 after the paths" 0 "written" ${SAMPLES}/spiral-3d.ild ${WORK}/colour.ild --format=5)
+head(${WORK}/colour.ild 8 bytes)
+if(NOT bytes STREQUAL "494c444100000005")
+  string(APPEND failures "--format=5 writes format 5, not: ${bytes}\n")
+endif()
+
+expect("a format ILDA files do not hold" 2 "--format takes 0, 1, 4 or 5, not 2\nusage"
+  ${SAMPLES}/star.zpm ${WORK}/x.ild --format 2)
+expect("a format for a ZPM file" 2 "--format is for ILDA files, not .*x.zpm\nusage"
+  ${SAMPLES}/star.zpm ${WORK}/x.zpm --format 0)
+expect("an unknown suffix" 2 "cannot tell the file format of .*x.txt: use .zpm, .ild or .ilda\nusage"
+  ${SAMPLES}/star.zpm ${WORK}/x.txt)
 expect("a missing folder" 1 "no such folder" ${SAMPLES}/star.zpm ${WORK}/none/x.zpm)
 expect("a folder at the path" 1 "not a regular file" ${SAMPLES}/star.zpm ${WORK}/folder.zpm)
 expect("a read-only file" 1 "read-only" ${SAMPLES}/star.zpm ${WORK}/locked.zpm)

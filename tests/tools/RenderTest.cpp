@@ -43,7 +43,7 @@ int Render(std::vector<std::string> arguments) {
   for (std::string &argument : arguments) {
     pointers.push_back(argument.data());
   }
-  return RenderCommand(static_cast<int>(pointers.size()), pointers.data());
+  return RenderCommand(pointers);
 }
 
 std::string Colour(const MoviePoint &point) {

@@ -56,9 +56,10 @@ int Status(pid_t child) {
 }
 
 // Standard output to `output` (closed here once the command has it), read
-// back through `reader` unless that is -1.
-Outcome Run(const std::vector<std::string> &args, const std::string &input, int output, int reader,
-            bool ignoreSigpipe) {
+// back through `reader` unless that is -1; run from `folder` unless that
+// is empty.
+Outcome Run(const std::vector<std::string> &args, const std::string &input, int output, int reader, bool ignoreSigpipe,
+            const std::string &folder = "") {
   int err[2];
   if (output < 0 || ::pipe(err) != 0) {
     ADD_FAILURE() << "no pipes";
@@ -77,6 +78,9 @@ Outcome Run(const std::vector<std::string> &args, const std::string &input, int 
     }
     if (std::freopen(input.c_str(), "r", stdin) == nullptr) {
       ::_exit(126);
+    }
+    if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
+      ::_exit(125);
     }
     Exec(args);
   }
@@ -103,6 +107,15 @@ Outcome RunPiped(const std::vector<std::string> &args, const std::string &input)
     return {};
   }
   return Run(args, input, out[1], out[0], false);
+}
+
+Outcome RunPipedIn(const std::string &folder, const std::vector<std::string> &args) {
+  int out[2];
+  if (::pipe(out) != 0) {
+    ADD_FAILURE() << "no pipes";
+    return {};
+  }
+  return Run(args, "/dev/null", out[1], out[0], false, folder);
 }
 
 Outcome RunWritingTo(const std::vector<std::string> &args, const std::string &output) {

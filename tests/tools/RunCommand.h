@@ -20,6 +20,10 @@ struct Outcome {
 // Standard input from the file at `input`, output and errors each through a pipe.
 Outcome RunPiped(const std::vector<std::string> &args, const std::string &input = "/dev/null");
 
+// The same from the folder `folder`, so that its files can be named by
+// relative paths such as "-x.ild".
+Outcome RunPipedIn(const std::string &folder, const std::vector<std::string> &args);
+
 // Output to the file at `output` (/dev/full, say), errors through a pipe.
 Outcome RunWritingTo(const std::vector<std::string> &args, const std::string &output);
 

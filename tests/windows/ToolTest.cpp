@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// quillon.exe as a Windows user runs it: on the sample movies, and writing
-// over files in the ways Windows refuses, where nothing already on disk may
-// change and nothing may be left behind.
+// quillon.exe as a Windows user runs it: on the sample movies, writing over
+// files in the ways Windows refuses, where nothing already on disk may
+// change and nothing may be left behind, and on names that are not ASCII.
 //
 //   windows_tool_test QUILLON.EXE SAMPLE-FOLDER
 #include <windows.h>
@@ -34,8 +34,18 @@ struct Run {
 
 std::string Quoted(const std::string &argument) { return '"' + argument + '"'; }
 
+std::wstring Wide(const std::string &utf8) {
+  // UTF-8 never takes fewer bytes than UTF-16 takes code units.
+  std::wstring wide(utf8.size() + 1, L'\0');
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+  wide.resize(length > 0 ? static_cast<std::size_t>(length - 1) : 0);
+  return wide;
+}
+
 // Runs the command with its output going to a file, which is read once it
-// has ended: a pipe left unread could stop it mid-way.
+// has ended: a pipe left unread could stop it mid-way. The arguments are
+// UTF-8, handed over in the wide command line, as a Windows shell starts a
+// program with names of any script; it runs in `folder`.
 Run RunQuillon(const std::string &quillon, const std::vector<std::string> &arguments, const TempDir &folder) {
   Run run;
   const std::string outputPath = folder.File("output.txt");
@@ -50,15 +60,16 @@ Run RunQuillon(const std::string &quillon, const std::vector<std::string> &argum
   for (const std::string &argument : arguments) {
     commandLine += ' ' + Quoted(argument);
   }
-  STARTUPINFOA startup{};
+  std::wstring wideLine = Wide(commandLine);
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   startup.hStdOutput = output;
   startup.hStdError = output;
   PROCESS_INFORMATION process{};
-  const bool started =
-      CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process) != 0;
+  const bool started = CreateProcessW(nullptr, wideLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      folder.Path().c_str(), &startup, &process) != 0;
   CloseHandle(output);
   if (!started) {
     run.output = "cannot start " + commandLine;
@@ -117,6 +128,25 @@ void ConvertsAndRenders(const std::string &quillon, const std::string &samples, 
   QLN_CHECK_TEXT(FolderListing(folder.Path()).c_str(), "spiral.zpm square.png square.svg star.ild");
 }
 
+// Names that are not ASCII, given in the command line as Windows keeps it,
+// in UTF-16: read and written under those names by the library (info,
+// convert) and by the command itself (render), never under ??.ild, which
+// is what the ANSI code page makes of 日本.ild.
+void TakesNamesThatAreNotAscii(const std::string &quillon, const std::string &samples) {
+  std::puts("== names that are not ASCII");
+  const TempDir folder;
+  std::filesystem::copy_file(samples + "/star.zpm", folder.Path() / L"\u65E5\u672C.zpm");
+  std::filesystem::copy_file(samples + "/square-2d-palette.ild", folder.Path() / L"caf\u00E9.ild");
+  CheckRun(RunQuillon(quillon, {"info", "日本.zpm", "café.ild"}, folder), 0, "Movie frames", __LINE__);
+  CheckRun(RunQuillon(quillon, {"convert", "café.ild", "日本.ild"}, folder), 0, "written", __LINE__);
+  CheckRun(RunQuillon(quillon, {"points", "日本.ild", "0"}, folder), 0, "0 0 x=", __LINE__);
+  const Run render = RunQuillon(quillon, {"render", "日本.zpm", "0", "café.svg"}, folder);
+  RecordEqual(render.exitCode, DWORD{0}, __FILE__, __LINE__, ("render: " + render.output).c_str());
+  // Its messages name a file as it was given.
+  CheckRun(RunQuillon(quillon, {"info", "日本-none.ild"}, folder), 1, "日本-none.ild", __LINE__);
+  QLN_CHECK_TEXT(FolderListing(folder.Path()).c_str(), "café.ild café.svg 日本.ild 日本.zpm");
+}
+
 // Both writers of the command, its own (render) and the library's
 // (convert), refuse a target Windows will not let them replace, and leave
 // it and its folder as they were.
@@ -171,5 +201,6 @@ int main(int argc, char **argv) {
     ConvertsAndRenders(quillon, samples, folder);
   }
   RefusesWhatWindowsRefuses(quillon, samples);
+  TakesNamesThatAreNotAscii(quillon, samples);
   return Summary();
 }

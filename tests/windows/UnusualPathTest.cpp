@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Paths that name no movie file of a disk, as a Windows caller hands them
-// to Quillon.dll: devices, a pipe, a folder, and a file another program
-// holds open. A load of one is refused at once and leaves every slot free; a
-// save to one leaves what stands there as it was. A hang fails the test by
-// its time limit, after the last case it printed.
+// Paths out of the ordinary, as a Windows caller hands them to Quillon.dll:
+// devices, a pipe, a folder and a file another program holds open, which a
+// load refuses at once, leaving every slot free, and a save leaves as they
+// were; and a file in a drive's own folder, written as any other is. A hang
+// fails the test by its time limit, after the last case it printed.
 #include <windows.h>
 
 #include <cstdio>
@@ -135,6 +135,24 @@ void AFileAnotherProgramHoldsIsInUse(Quillon &q, const TempDir &folder) {
   QLN_CHECK_EQ(q.GetNumOfMovieFrames(0), -1);
 }
 
+// A drive's own folder is a folder like any other, though the path of its
+// files ends where the volume's name does (\\?\C: is the volume itself).
+// Only wine's drive C: is ours to write in: Windows keeps its own for those
+// who run it.
+void AFileInADrivesOwnFolderIsWritten(Quillon &q) {
+  std::puts("== a file in a drive's own folder");
+  const std::string bytes = MovieBytes();
+  const std::int32_t slot = q.ReadmovieFromMemory(bytes.data(), static_cast<std::int32_t>(bytes.size()), "one.zpm");
+  QLN_CHECK_EQ(slot, 0);
+  const std::string path = "C:\\quillon-test-" + std::to_string(GetCurrentProcessId()) + ".zpm";
+  QLN_CHECK_EQ(q.SaveAsZPM(slot, path.c_str()), QLN_OK);
+  const std::int32_t copy = q.Readmovie(path.c_str());
+  QLN_CHECK_EQ(copy, 1);
+  QLN_CHECK_EQ(q.GetPointsOfFrame(copy, 0), 1);
+  DeleteFileA(path.c_str());
+  QLN_CHECK_EQ(q.DeleteAllmovies(), QLN_OK);
+}
+
 }  // namespace
 }  // namespace qln::wintest
 
@@ -155,6 +173,9 @@ int main() {
   {
     qln::test::TempDir folder;
     AFileAnotherProgramHoldsIsInUse(q, folder);
+  }
+  if (UnderWine()) {
+    AFileInADrivesOwnFolderIsWritten(q);
   }
   return Summary();
 }

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "fixtures/ZpmBuilder.h"
+#include "support/CaseName.h"
 #include "support/StatusTesting.h"
 #include "support/TempDir.h"
 #include "zpm/ZpmMovieView.h"
@@ -131,6 +134,40 @@ TEST_F(ZpmMovieViewTest, ACopyIsBuiltFromRecordsAndWrittenAsAFile) {
   expected.Movie(1, "Copied").Frame(2, "Frame name is empty").Point(1, 2, 3, 4, 5, 6, 0).Point(5, 6, 7, 1, 2, 3, 1);
   EXPECT_EQ(std::vector<std::uint8_t>(image->Bytes().begin(), image->Bytes().end()), expected.Bytes());
 }
+
+// A copy is made only as far as a reload serves it whole: frames 0..32767
+// of up to 32767 points.
+struct CopyLimitRow {
+  const char *name;
+  std::int32_t frame;
+  std::int32_t points;
+  bool made;
+};
+
+void PrintTo(const CopyLimitRow &row, std::ostream *out) { *out << row.name; }
+
+class ZpmCopyLimits : public testing::TestWithParam<CopyLimitRow> {};
+
+TEST_P(ZpmCopyLimits, AFrameIsMadeOnlyWhereItReadsBack) {
+  const CopyLimitRow &row = GetParam();
+  ZpmMovieView copy("out.zpm");
+  EXPECT_EQ(copy.MakeFrame(row.frame, row.points), row.made ? test::kOk : test::Failed(Cause::TooLarge));
+  if (!row.made) {
+    return;
+  }
+  const Expected<ByteImage> image = copy.Image();
+  ASSERT_TRUE(image);
+  ZpmMovieView back("");
+  ASSERT_EQ(back.Load(ImageSource::InMemory(image->Bytes()), {}, false), test::kOk);
+  ASSERT_EQ(back.FrameCount(), row.frame + 1);
+  EXPECT_EQ(back.PointsOfFrame(row.frame), row.points);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, ZpmCopyLimits,
+                         testing::Values(CopyLimitRow{"LastFrameOfMostPoints", 32767, 32767, true},
+                                         CopyLimitRow{"FrameBeyond16SignedBits", 32768, 0, false},
+                                         CopyLimitRow{"PointsBeyondASignedCount", 0, 32768, false}),
+                         test::CaseName());
 
 }  // namespace
 }  // namespace qln

@@ -2,29 +2,20 @@
 #include "CommandUsage.h"
 
 #include <cstdio>
-#include <span>
-#include <string_view>
+#include <string>
 
 #include "StandardOutput.h"
 
 namespace qln::tool {
 
-bool AsksForHelp(int count, char **arguments) {
-  for (const char *argument : std::span(arguments, static_cast<std::size_t>(count))) {
-    if (std::string_view(argument) == "--help") {
-      return true;
-    }
-  }
-  return false;
-}
-
-int ShowUsage(const char *usage) {
-  quillon::Write(usage);
+int CommandUsage::Show() const {
+  quillon::Write(usage_);
   return 0;
 }
 
-int UsageError(const char *usage) {
-  std::fputs(usage, stderr);
+int CommandUsage::Mistake(std::string_view words) const {
+  const std::string said = std::string(command_) + ": " + std::string(words) + "\n" + std::string(usage_);
+  std::fputs(said.c_str(), stderr);
   return 2;
 }
 

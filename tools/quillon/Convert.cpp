@@ -4,10 +4,12 @@
 #include <quillon.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "ArgumentReader.h"
 #include "CommandUsage.h"
 #include "FileSuffix.h"
 #include "LoadMovie.h"
@@ -15,7 +17,9 @@
 
 namespace qln::tool {
 
-extern const char kConvertUsage[] =
+namespace {
+
+constexpr const char *kUsage =
     "usage: quillon [--classic] convert FILE OUT.zpm\n"
     "       quillon [--classic] convert FILE OUT.ild [--format 0|1|4|5]\n"
     "  the movie written as ZPM or ILDA, as the suffix of OUT says (in any case).\n"
@@ -23,49 +27,37 @@ extern const char kConvertUsage[] =
     "  0 3D indexed, 1 2D indexed, 4 3D true colour, 5 2D true colour.\n"
     "  FILE - reads the movie from standard input.\n";
 
-namespace {
-
 constexpr int32_t kKeepingFormat = -1;
 
-bool ParseFormat(const char *text, int32_t &format) {
+// The ILDA formats written: "" once `format` holds one, else what is wrong.
+std::string TakeFormat(const char *text, int32_t &format) {
   const std::string_view value = text;
   if (value != "0" && value != "1" && value != "4" && value != "5") {
-    return false;
+    return "--format takes 0, 1, 4 or 5, not " + std::string(value);
   }
   format = value[0] - '0';
-  return true;
+  return "";
 }
 
 }  // namespace
 
-int ConvertCommand(int count, char **arguments) {
-  const char *paths[2] = {nullptr, nullptr};
-  int given = 0;
+int ConvertCommand(std::span<char *const> arguments) {
+  const CommandUsage usage("quillon convert", kUsage);
   int32_t format = kKeepingFormat;
-  bool formatGiven = false;
-  for (int i = 0; i < count; ++i) {
-    const std::string_view argument = arguments[i];
-    if (argument == "--format") {
-      if (formatGiven || i + 1 == count || !ParseFormat(arguments[i + 1], format)) {
-        return UsageError(kConvertUsage);
-      }
-      formatGiven = true;
-      ++i;
-    } else if (given < 2) {
-      paths[given++] = arguments[i];
-    } else {
-      return UsageError(kConvertUsage);
-    }
-  }
-  if (given != 2) {
-    return UsageError(kConvertUsage);
+  const Option options[] = {{"--format", true, [&format](const char *value) { return TakeFormat(value, format); }}};
+  std::vector<const char *> paths;
+  if (const auto done = ReadArguments(arguments, options, {.needed = {"FILE", "OUT"}, .most = 2}, usage, paths)) {
+    return *done;
   }
   const char *source = paths[0];
   const char *target = paths[1];
   const bool toZpm = HasSuffix(target, ".zpm");
   const bool toIlda = HasSuffix(target, ".ild") || HasSuffix(target, ".ilda");
-  if ((!toZpm && !toIlda) || (toZpm && formatGiven)) {
-    return UsageError(kConvertUsage);
+  if (!toZpm && !toIlda) {
+    return usage.Mistake("cannot tell the file format of " + std::string(target) + ": use .zpm, .ild or .ilda");
+  }
+  if (toZpm && format != kKeepingFormat) {
+    return usage.Mistake("--format is for ILDA files, not " + std::string(target));
   }
 
   std::string warning;

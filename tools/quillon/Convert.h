@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-namespace qln::tool {
+#include <span>
 
-extern const char kConvertUsage[];
+namespace qln::tool {
 
 // quillon convert FILE OUT [--format 0|1|4|5]: the movie written as ZPM or
 // ILDA, as the output's suffix says. `arguments` are those after "convert".
-int ConvertCommand(int count, char **arguments);
+int ConvertCommand(std::span<char *const> arguments);
 
 }  // namespace qln::tool

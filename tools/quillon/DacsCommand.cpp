@@ -4,24 +4,27 @@
 #include <quillon.h>
 
 #include <cstdio>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "ArgumentReader.h"
 #include "CommandUsage.h"
 #include "LoadMovie.h"
-#include "OptionNumber.h"
 #include "StandardOutput.h"
 
 namespace qln::tool {
 
-extern const char kDacsUsage[] =
+namespace {
+
+constexpr const char *kUsage =
     "usage: quillon dacs [--wait SECONDS] [--interface ADDRESS | --scan ADDRESS]\n"
     "  the DACs that answer within SECONDS (1..60, default 2), a line each: its address\n"
     "  as play takes it, its kind and its name, parted by tabs; looked for\n"
     "  on every network of this machine and on this machine itself, or\n"
     "  --interface ADDRESS  through this machine's interface of that IPv4 address alone\n"
     "  --scan ADDRESS       the DAC at that IPv4 address or host name alone\n";
-
-namespace {
 
 // The kind of DAC an address names, by its scheme.
 const char *KindOf(std::string_view url) {
@@ -46,27 +49,29 @@ struct DacsRequest {
   std::int32_t how = 0;
 };
 
-bool ParseDacs(int count, char **arguments, DacsRequest &request) {
-  for (int i = 0; i + 1 < count; i += 2) {
-    const std::string_view option = arguments[i];
-    const char *value = arguments[i + 1];
-    if (option == "--wait" && ParseOptionNumber(value, 1, 60, request.seconds)) {
-    } else if ((option == "--interface" || option == "--scan") && request.through == nullptr) {
-      request.through = value;
-      request.how = option == "--interface" ? QLN_FIND_ON_INTERFACE : QLN_FIND_AT_ADDRESS;
-    } else {
-      return false;
-    }
-  }
-  return count % 2 == 0;
+// --interface or --scan: the one address to look through.
+Option Through(std::string_view name, std::int32_t how, DacsRequest &request) {
+  return {name, true, [how, &request](const char *address) {
+            if (request.through != nullptr) {
+              return std::string("one --interface or --scan at most");
+            }
+            request.through = address;
+            request.how = how;
+            return std::string();
+          }};
 }
 
 }  // namespace
 
-int DacsCommand(int count, char **arguments) {
+int DacsCommand(std::span<char *const> arguments) {
+  const CommandUsage usage("quillon dacs", kUsage);
   DacsRequest request;
-  if (!ParseDacs(count, arguments, request)) {
-    return UsageError(kDacsUsage);
+  const Option options[] = {WholeNumber("--wait", 1, 60, request.seconds),
+                            Through("--interface", QLN_FIND_ON_INTERFACE, request),
+                            Through("--scan", QLN_FIND_AT_ADDRESS, request)};
+  std::vector<const char *> operands;
+  if (const auto done = ReadArguments(arguments, options, {.most = 0}, usage, operands)) {
+    return *done;
   }
   const std::int32_t milliseconds = request.seconds * 1000;
   const std::int32_t found = request.through == nullptr ? QLN_FindDacs(milliseconds)

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-namespace qln::tool {
+#include <span>
 
-extern const char kDacsUsage[];
+namespace qln::tool {
 
 // quillon dacs [--wait SECONDS] [--interface ADDRESS | --scan ADDRESS]: the
 // DACs found on the network.
-int DacsCommand(int count, char **arguments);
+int DacsCommand(std::span<char *const> arguments);
 
 }  // namespace qln::tool

@@ -1,18 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "FrameNumber.h"
 
-#include <cstdlib>
+#include "OptionNumber.h"
 
 namespace qln::tool {
 
-bool ParseFrameNumber(const char *text, std::int32_t &frame) {
-  char *end = nullptr;
-  const long value = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || value < 0 || value > INT32_MAX) {
-    return false;
-  }
-  frame = static_cast<std::int32_t>(value);
-  return true;
-}
+bool ParseFrameNumber(const char *text, std::int32_t &frame) { return ParseOptionNumber(text, 0, INT32_MAX, frame); }
 
 }  // namespace qln::tool

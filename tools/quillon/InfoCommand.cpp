@@ -3,11 +3,12 @@
 
 #include <quillon.h>
 
+#include <algorithm>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "ArgumentReader.h"
 #include "CommandUsage.h"
 #include "LoadMovie.h"
 #include "MovieSummary.h"
@@ -18,14 +19,14 @@
 
 namespace qln::tool {
 
-extern const char kInfoUsage[] =
+namespace {
+
+constexpr const char *kUsage =
     "usage: quillon [--classic] info [--json] FILE...\n"
     "  each movie's summary: its file format, name, counts, the box its points\n"
     "  fill, and a line for each frame; several files one after the other\n"
     "  --json   one JSON object a file, one a line (docs/json.md)\n"
     "  FILE - reads the movie from standard input.\n";
-
-namespace {
 
 // One file's summary on standard output, after a blank line when another
 // came before it; false when it did not load.
@@ -54,20 +55,16 @@ bool ShowFile(const char *path, bool json, bool after) {
 
 }  // namespace
 
-int InfoCommand(int count, char **arguments) {
+int InfoCommand(std::span<char *const> arguments) {
+  const CommandUsage usage("quillon info", kUsage);
   bool json = false;
+  const Option options[] = {Flag("--json", json)};
   std::vector<const char *> files;
-  int fromInput = 0;
-  for (const char *argument : std::span(arguments, static_cast<std::size_t>(count))) {
-    if (std::string_view(argument) == "--json" && !json) {
-      json = true;
-    } else {
-      fromInput += quillon::IsStandardInput(argument) ? 1 : 0;
-      files.push_back(argument);
-    }
+  if (const auto done = ReadArguments(arguments, options, {.needed = {"FILE"}}, usage, files)) {
+    return *done;
   }
-  if (files.empty() || fromInput > 1) {
-    return UsageError(kInfoUsage);
+  if (std::count_if(files.begin(), files.end(), quillon::IsStandardInput) > 1) {
+    return usage.Mistake("standard input (-) can be read only once");
   }
   int status = 0;
   bool shown = false;

@@ -15,4 +15,12 @@ bool ParseOptionNumber(const char *text, long low, long high, std::int32_t &valu
   return true;
 }
 
+std::string TakeOptionNumber(std::string_view name, const char *text, long low, long high, std::int32_t &value) {
+  if (ParseOptionNumber(text, low, high, value)) {
+    return "";
+  }
+  return std::string(name) + " takes a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
+         ", not " + text;
+}
+
 }  // namespace qln::tool

@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "ArgumentReader.h"
 #include "CommandUsage.h"
 #include "LoadMovie.h"
 #include "OptionNumber.h"
@@ -21,7 +23,9 @@
 
 namespace qln::tool {
 
-extern const char kPlayUsage[] =
+namespace {
+
+constexpr const char *kUsage =
     "usage: quillon [--classic] play MOVIE DAC [options]\n"
     "  DAC: etherdream://HOST[:PORT], idn://HOST[:PORT][?mode=wave], lasercube://HOST[:PORT],\n"
     "       helios:// (the first plugged in), helios://N (the N-th from 0) or helios://NAME\n"
@@ -47,8 +51,6 @@ extern const char kPlayUsage[] =
     "  --guard-extent UNITS lit points within a box this wide count as still, in DAC units\n"
     "                       (0..65535, default 1024)\n"
     "Ctrl-C, SIGTERM and SIGHUP blank the output and stop the DAC.\n";
-
-namespace {
 
 using namespace std::chrono_literals;
 
@@ -116,57 +118,61 @@ struct PlayRequest {
   std::vector<Setting> settings;
 };
 
-// One option with its value; false after saying what is wrong with it.
-bool ParseValueOption(const std::string &option, const char *value, PlayRequest &request) {
-  const std::string said = option + " " + value;
-  for (const NumberOption &number : kNumberOptions) {
-    if (option != number.name) {
-      continue;
-    }
-    std::int32_t parsed = 0;
-    if (!ParseOptionNumber(value, number.low, number.high, parsed)) {
-      std::fprintf(stderr, "quillon: %s takes a whole number from %ld to %ld, not %s\n", number.name, number.low,
-                   number.high, value);
-      return false;
-    }
-    request.settings.push_back({number.setting, parsed, said});
-    return true;
-  }
-  std::int32_t area[4];
-  if (option == "--frames" && ParseFrames(value, request.first, request.last)) {
-    request.frames = said;
-  } else if (option == "--loop" && std::string(value) == "forever") {
-    request.loops = 0;
-  } else if (option == "--loop" && ParseOptionNumber(value, 1, INT32_MAX, request.loops)) {
-  } else if (option == "--area" && ParseArea(value, area)) {
-    request.settings.insert(request.settings.end(), {{QLN_DAC_SCALE_X, area[0], said},
-                                                     {QLN_DAC_SCALE_Y, area[1], said},
-                                                     {QLN_DAC_OFFSET_X, area[2], said},
-                                                     {QLN_DAC_OFFSET_Y, area[3], said}});
-  } else {
-    std::fprintf(stderr, "quillon: '%s' is not an option of play\n", said.c_str());
-    return false;
-  }
-  return true;
-}
+// How an option is said again when the DAC refuses what it asked for.
+std::string Said(std::string_view option, const char *value) { return std::string(option) + " " + value; }
 
-bool ParsePlay(int count, char **arguments, PlayRequest &request) {
-  if (count < 2) {
-    return false;
+// Every option of play, each adding to `request`.
+std::vector<Option> PlayOptions(PlayRequest &request) {
+  std::vector<Option> options;
+  for (const NumberOption &number : kNumberOptions) {
+    options.push_back({number.name, true, [number, &request](const char *value) {
+                         std::int32_t parsed = 0;
+                         std::string mistake = TakeOptionNumber(number.name, value, number.low, number.high, parsed);
+                         if (mistake.empty()) {
+                           request.settings.push_back({number.setting, parsed, Said(number.name, value)});
+                         }
+                         return mistake;
+                       }});
   }
-  request.movie = arguments[0];
-  request.url = arguments[1];
-  for (int i = 2; i < count; ++i) {
-    const std::string option = arguments[i];
-    if (option == "--no-blanking") {
-      request.settings.push_back({QLN_DAC_BLANKING, 0, option});
-    } else if (option == "--no-guard") {
-      request.settings.push_back({QLN_DAC_GUARD, 0, option});
-    } else if (i + 1 >= count || !ParseValueOption(option, arguments[++i], request)) {
-      return false;
-    }
-  }
-  return true;
+  const auto off = [&request](const char *name, std::int32_t setting) {
+    return Option{name, false, [name, setting, &request](const char *) {
+                    request.settings.push_back({setting, 0, name});
+                    return std::string();
+                  }};
+  };
+  options.push_back(off("--no-blanking", QLN_DAC_BLANKING));
+  options.push_back(off("--no-guard", QLN_DAC_GUARD));
+  options.push_back({"--frames", true, [&request](const char *value) {
+                       if (!ParseFrames(value, request.first, request.last)) {
+                         return "--frames takes N or A-B, frames from 0 with A at most B, not " + std::string(value);
+                       }
+                       request.frames = Said("--frames", value);
+                       return std::string();
+                     }});
+  options.push_back({"--loop", true, [&request](const char *value) {
+                       if (std::string_view(value) == "forever") {
+                         request.loops = 0;
+                       } else if (!ParseOptionNumber(value, 1, INT32_MAX, request.loops)) {
+                         return "--loop takes a whole number from 1 to " + std::to_string(INT32_MAX) +
+                                " or forever, not " + value;
+                       }
+                       return std::string();
+                     }});
+  options.push_back({"--area", true, [&request](const char *value) {
+                       std::int32_t area[4];
+                       if (!ParseArea(value, area)) {
+                         return "--area takes SX,SY,OX,OY, sizes from -1000 to 1000 and shifts from -65535 to 65535, "
+                                "not " +
+                                std::string(value);
+                       }
+                       const std::string said = Said("--area", value);
+                       request.settings.insert(request.settings.end(), {{QLN_DAC_SCALE_X, area[0], said},
+                                                                        {QLN_DAC_SCALE_Y, area[1], said},
+                                                                        {QLN_DAC_OFFSET_X, area[2], said},
+                                                                        {QLN_DAC_OFFSET_Y, area[3], said}});
+                       return std::string();
+                     }});
+  return options;
 }
 
 // The settings on the DAC; false after saying, in the library's words, the
@@ -294,11 +300,16 @@ std::int32_t PlayUntilStopped(std::int32_t dac, std::int32_t slot, const PlayReq
 
 }  // namespace
 
-int PlayCommand(int count, char **arguments) {
+int PlayCommand(std::span<char *const> arguments) {
+  const CommandUsage usage("quillon play", kUsage);
   PlayRequest request;
-  if (!ParsePlay(count, arguments, request)) {
-    return UsageError(kPlayUsage);
+  std::vector<const char *> given;
+  if (const auto done =
+          ReadArguments(arguments, PlayOptions(request), {.needed = {"MOVIE", "DAC"}, .most = 2}, usage, given)) {
+    return *done;
   }
+  request.movie = given[0];
+  request.url = given[1];
   // Nothing is sent before the play: the settings are refused here, before
   // the movie is even read, whether a DAC is there or not.
   const std::int32_t dac = QLN_OpenDac(request.url);

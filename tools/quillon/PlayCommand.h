@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <span>
+
 namespace qln::tool {
 
-extern const char kPlayUsage[];
-
 // quillon play MOVIE URL [options]: the movie on a laser, with a live status.
-int PlayCommand(int count, char **arguments);
+int PlayCommand(std::span<char *const> arguments);
 
 }  // namespace qln::tool

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "ArgumentReader.h"
 #include "CommandUsage.h"
 #include "FrameNumber.h"
 #include "JsonText.h"
@@ -17,14 +17,14 @@
 
 namespace qln::tool {
 
-extern const char kPointsUsage[] =
+namespace {
+
+constexpr const char *kUsage =
     "usage: quillon [--classic] points [--json] FILE [FRAME]\n"
     "  every point of FRAME (from 0), or of every frame, as QLN_GetPoint gives it:\n"
     "  frame, point, x, y, z, colour and blanking, or \"absent\"\n"
     "  --json   one JSON object a point, one a line (docs/json.md)\n"
     "  FILE - reads the movie from standard input.\n";
-
-namespace {
 
 constexpr const char *kPointSchema = "quillon-point/1";
 
@@ -69,24 +69,18 @@ void PrintFrame(std::int32_t slot, std::int32_t frame, bool json) {
 
 }  // namespace
 
-int PointsCommand(int count, char **arguments) {
+int PointsCommand(std::span<char *const> arguments) {
+  const CommandUsage usage("quillon points", kUsage);
   bool json = false;
+  const Option options[] = {Flag("--json", json)};
   std::vector<const char *> given;
-  for (const char *argument : std::span(arguments, static_cast<std::size_t>(count))) {
-    if (std::string_view(argument) == "--json" && !json) {
-      json = true;
-    } else {
-      given.push_back(argument);
-    }
-  }
-  if (given.empty() || given.size() > 2) {
-    return UsageError(kPointsUsage);
+  if (const auto done = ReadArguments(arguments, options, {.needed = {"FILE"}, .most = 2}, usage, given)) {
+    return *done;
   }
   const char *frameText = given.size() == 2 ? given[1] : nullptr;
   std::int32_t onlyFrame = 0;
   if (frameText != nullptr && !ParseFrameNumber(frameText, onlyFrame)) {
-    std::fprintf(stderr, "quillon: '%s' is not a frame number\n", frameText);
-    return 2;
+    return usage.Mistake(std::string("'").append(frameText).append("' is not a frame number"));
   }
   std::string words;
   const std::int32_t slot = quillon::LoadMovie(given[0], words);

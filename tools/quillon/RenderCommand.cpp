@@ -4,9 +4,12 @@
 #include <quillon.h>
 
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "ArgumentReader.h"
 #include "CommandUsage.h"
 #include "FileSuffix.h"
 #include "FrameNumber.h"
@@ -20,15 +23,15 @@
 
 namespace qln::tool {
 
-extern const char kRenderUsage[] =
+namespace {
+
+constexpr const char *kUsage =
     "usage: quillon [--classic] render MOVIE [FRAME|all] OUT.svg|OUT.png\n"
     "  FRAME (from 0, default 0) drawn as one picture 1024 pixels square, or all\n"
     "  frames in a grid of numbered cells; the suffix of OUT, in any case, chooses\n"
     "  SVG or PNG (a PNG grid has no numbers, and its cells shrink to keep it\n"
     "  within 4096 pixels)\n"
     "  MOVIE - reads the movie from standard input.\n";
-
-namespace {
 
 constexpr double kFrameSide = 1024;
 constexpr double kSheetCell = 160;
@@ -78,21 +81,21 @@ bool Draw(ImageFormat format, std::int32_t slot, std::int32_t frame, std::string
 
 }  // namespace
 
-int RenderCommand(int count, char **arguments) {
-  if (count != 2 && count != 3) {
-    return UsageError(kRenderUsage);
+int RenderCommand(std::span<char *const> arguments) {
+  const CommandUsage usage("quillon render", kUsage);
+  std::vector<const char *> given;
+  if (const auto done = ReadArguments(arguments, {}, {.needed = {"MOVIE", "OUT"}, .most = 3}, usage, given)) {
+    return *done;
   }
-  const char *movie = arguments[0];
-  const char *target = arguments[count - 1];
+  const char *movie = given.front();
+  const char *target = given.back();
   std::int32_t frame = 0;
-  if (count == 3 && !ParseFrame(arguments[1], frame)) {
-    std::fprintf(stderr, "quillon: '%s' is neither a frame number nor 'all'\n", arguments[1]);
-    return 2;
+  if (given.size() == 3 && !ParseFrame(given[1], frame)) {
+    return usage.Mistake(std::string("'").append(given[1]).append("' is neither a frame number nor 'all'"));
   }
   const ImageFormat format = FormatOf(target);
   if (format == ImageFormat::Unknown) {
-    std::fprintf(stderr, "quillon: cannot tell the image format of %s: use .svg or .png\n", target);
-    return 2;
+    return usage.Mistake("cannot tell the image format of " + std::string(target) + ": use .svg or .png");
   }
   std::string words;
   const std::int32_t slot = quillon::LoadMovie(movie, words);

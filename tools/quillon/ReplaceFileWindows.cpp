@@ -11,6 +11,8 @@
 
 #include <string>
 
+#include "common/WindowsPath.h"
+
 namespace qln::tool {
 namespace {
 
@@ -22,37 +24,9 @@ constexpr std::size_t kChunk = std::size_t{1} << 30;
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-// The path as the command line gave it, in the ANSI code page; empty when
-// it is not text of that code page.
-std::wstring Widened(const std::string &path) {
-  const int length = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.c_str(), -1, nullptr, 0);
-  if (length <= 0) {
-    return {};
-  }
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.c_str(), -1, wide.data(), length);
-  wide.resize(static_cast<std::size_t>(length - 1));
-  return wide;
-}
-
-std::string Narrowed(const std::wstring &path) {
-  const int length = WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) {
-    return {};
-  }
-  std::string narrow(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, narrow.data(), length, nullptr, nullptr);
-  narrow.resize(static_cast<std::size_t>(length - 1));
-  return narrow;
-}
-
-std::wstring Folder(const std::wstring &path) {
-  const std::size_t slash = path.find_last_of(L"\\/");
-  if (slash == std::wstring::npos) {
-    return L".";
-  }
-  return path.substr(0, slash);
-}
+// Paths are shown in UTF-8, as the command's arguments are
+// (CommandArguments.h), so that a message names a file as it was given.
+std::string Shown(const std::wstring &path) { return Utf8Of(path.c_str()); }
 
 std::wstring BaseName(const std::wstring &path) {
   const std::size_t slash = path.find_last_of(L"\\/");
@@ -85,7 +59,7 @@ std::string Describe(const std::string &what, const std::wstring &path, DWORD er
     default:
       words = "Windows error " + std::to_string(error);
   }
-  return what + " " + Narrowed(path) + ": " + words;
+  return what + " " + Shown(path) + ": " + words;
 }
 
 struct Target {
@@ -120,12 +94,12 @@ bool Resolve(const std::wstring &path, Target &target, std::string &error) {
   }
   CloseHandle(file);
   if (!regular) {
-    error = Narrowed(path) + " is not a regular file";
+    error = Shown(path) + " is not a regular file";
     return false;
   }
   // Moving over a read-only file would fail only after the new one was made.
   if ((information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    error = Narrowed(path) + " is read-only";
+    error = Shown(path) + " is read-only";
     return false;
   }
   target.exists = true;
@@ -170,7 +144,7 @@ bool WriteAll(HANDLE file, std::string_view contents) {
 // A new file beside the target, never one that was there before.
 HANDLE CreateTemporary(const Target &target, std::wstring &temporary) {
   const std::wstring stem =
-      Folder(target.path) + L"\\." + BaseName(target.path) + L".tmp-" + std::to_wstring(GetCurrentProcessId()) + L"-";
+      FolderOf(target.path) + L"\\." + BaseName(target.path) + L".tmp-" + std::to_wstring(GetCurrentProcessId()) + L"-";
   for (int attempt = 0; attempt < kMaxTemporaryNames; ++attempt) {
     temporary = stem + std::to_wstring(attempt);
     HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, target.attributes, nullptr);
@@ -184,9 +158,9 @@ HANDLE CreateTemporary(const Target &target, std::wstring &temporary) {
 }  // namespace
 
 bool ReplaceFile(const std::string &target, std::string_view contents, std::string &error) {
-  const std::wstring wide = Widened(target);
+  const std::wstring wide = Widened(target.c_str());
   if (wide.empty()) {
-    error = "the name " + target + " is not text of this system's code page";
+    error = target + ": " + kNotPathTextWords;
     return false;
   }
   Target resolved;
@@ -196,7 +170,7 @@ bool ReplaceFile(const std::string &target, std::string_view contents, std::stri
   std::wstring temporary;
   HANDLE file = CreateTemporary(resolved, temporary);
   if (file == INVALID_HANDLE_VALUE) {
-    error = Describe("cannot create a file in", Folder(resolved.path), GetLastError());
+    error = Describe("cannot create a file in", FolderOf(resolved.path), GetLastError());
     return false;
   }
   bool replaced = WriteAll(file, contents);

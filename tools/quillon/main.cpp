@@ -8,8 +8,12 @@
 #include <quillon_version.h>
 
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "ArgumentReader.h"
+#include "CommandArguments.h"
 #include "CommandUsage.h"
 #include "Convert.h"
 #include "DacsCommand.h"
@@ -27,7 +31,7 @@ constexpr int32_t kOwnReadOptions = QLN_READ_TRUE_COLOR | QLN_READ_ZPM_SUFFIX_AN
 
 constexpr const char *kUsage =
     "usage: quillon [--classic] COMMAND [ARGUMENTS]\n"
-    "       quillon --help | --version\n"
+    "       quillon -h | --help | --version\n"
     "commands:\n"
     "  info [--json] FILE...           each movie's summary, frame by frame\n"
     "  points [--json] FILE [FRAME]    the points as the library hands them out\n"
@@ -35,28 +39,28 @@ constexpr const char *kUsage =
     "  render FILE [FRAME|all] OUT.svg|OUT.png   a frame, or all in a grid, drawn\n"
     "  play FILE etherdream://HOST|idn://HOST [options]   the movie on a laser\n"
     "  dacs [--wait SECONDS] [options]   the DACs on the network, or through one address\n"
-    "  dac-emulator etherdream|idn [options]   a DAC's part, recorded\n"
+    "  dac-emulator etherdream|idn|lasercube [options]   a DAC's part, recorded\n"
     "options:\n"
     "  --classic   read as the library always read: no true colour, ZPM files only\n"
     "              as \".zpm\", ILDA counts signed\n"
-    "  --help      this text; quillon COMMAND --help: that command's own\n"
+    "  -h, --help  this text; quillon COMMAND --help: that command's own\n"
     "  --version   the versions of the tool and of the library it runs with\n"
-    "A FILE of - reads the movie from standard input.\n";
+    "A FILE of - reads the movie from standard input; after --, an argument that\n"
+    "begins with - is a FILE all the same.\n";
 
 struct Command {
   std::string_view name;
-  int (*run)(int count, char **arguments);
-  const char *usage;
+  int (*run)(std::span<char *const> arguments);
 };
 
 constexpr Command kCommands[] = {
-    {"info", &qln::tool::InfoCommand, qln::tool::kInfoUsage},
-    {"points", &qln::tool::PointsCommand, qln::tool::kPointsUsage},
-    {"convert", &qln::tool::ConvertCommand, qln::tool::kConvertUsage},
-    {"render", &qln::tool::RenderCommand, qln::tool::kRenderUsage},
-    {"play", &qln::tool::PlayCommand, qln::tool::kPlayUsage},
-    {"dacs", &qln::tool::DacsCommand, qln::tool::kDacsUsage},
-    {"dac-emulator", &qln::tool::DacEmulatorCommand, qln::tool::kDacEmulatorUsage},
+    {"info", &qln::tool::InfoCommand},
+    {"points", &qln::tool::PointsCommand},
+    {"convert", &qln::tool::ConvertCommand},
+    {"render", &qln::tool::RenderCommand},
+    {"play", &qln::tool::PlayCommand},
+    {"dacs", &qln::tool::DacsCommand},
+    {"dac-emulator", &qln::tool::DacEmulatorCommand},
 };
 
 int Version() {
@@ -64,44 +68,40 @@ int Version() {
   return 0;
 }
 
-int Run(std::span<char *> arguments) {
+int Run(std::span<char *const> arguments) {
+  const qln::tool::CommandUsage usage("quillon", kUsage);
   bool classic = false;
-  while (!arguments.empty()) {
-    const std::string_view option = arguments.front();
-    if (option == "--help") {
-      return qln::tool::ShowUsage(kUsage);
-    }
-    if (option == "--version") {
-      return Version();
-    }
-    if (option != "--classic" || classic) {
-      break;
-    }
-    classic = true;
-    arguments = arguments.subspan(1);
+  bool version = false;
+  const qln::tool::Option options[] = {qln::tool::Flag("--classic", classic), qln::tool::Flag("--version", version)};
+  // The command and its own arguments, which it reads itself.
+  std::vector<const char *> command;
+  if (const auto done = qln::tool::ReadArguments(arguments, options, {.endOptionsAtFirst = true}, usage, command)) {
+    return *done;
   }
-  if (arguments.empty()) {
-    return qln::tool::UsageError(kUsage);
+  if (version) {
+    return Version();
+  }
+  if (command.empty()) {
+    return usage.Mistake("missing COMMAND");
   }
   QLN_SetReadOptions(classic ? 0 : kOwnReadOptions);
-  const auto rest = arguments.subspan(1);
-  const int count = static_cast<int>(rest.size());
-  for (const Command &command : kCommands) {
-    if (command.name == arguments.front()) {
-      if (qln::tool::AsksForHelp(count, rest.data())) {
-        return qln::tool::ShowUsage(command.usage);
-      }
-      return command.run(count, rest.data());
+  // All from the command on are operands here: its own arguments are the last.
+  const auto rest = arguments.last(command.size() - 1);
+  for (const Command &known : kCommands) {
+    if (known.name == command.front()) {
+      return known.run(rest);
     }
   }
-  return qln::tool::UsageError(kUsage);
+  return usage.Mistake("unknown command " + std::string(command.front()));
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
   quillon::AnswerQuestionsUnasked();
-  int status = Run(std::span(argv, static_cast<std::size_t>(argc)).subspan(argc > 0 ? 1 : 0));
+  qln::tool::CommandArguments arguments(argc, argv);
+  const std::span<char *> all = arguments.All();
+  int status = Run(all.subspan(all.empty() ? 0 : 1));
   quillon::ReportQuestions();
   if (!quillon::FinishOutput()) {
     status = 1;

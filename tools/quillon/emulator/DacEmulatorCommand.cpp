@@ -10,10 +10,13 @@
 
 #include <atomic>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "ArgumentReader.h"
 #include "CommandUsage.h"
 #include "emulator/EtherDreamEmulator.h"
 #include "emulator/IdnEmulator.h"
@@ -21,7 +24,9 @@
 
 namespace qln::tool {
 
-extern const char kDacEmulatorUsage[] =
+namespace {
+
+constexpr const char *kUsage =
     "usage: quillon dac-emulator etherdream|idn|lasercube [--port N] [--bind ADDRESS]\n"
     "                            [--broadcast ADDRESS] [--record OUT.ild|OUT.zpm|OUT.csv] [--log OUT.csv]\n"
     "                            [--once]\n"
@@ -33,68 +38,55 @@ extern const char kDacEmulatorUsage[] =
     "  machine cannot be a USB device. Ctrl-C (or, with --once, the end of its first stream) ends\n"
     "  it and writes the recording\n";
 
-namespace {
-
 std::atomic<bool> stopped{false};
 extern "C" void Stop(int) { stopped = true; }
 
 // A dotted IPv4 address, in host order.
-bool ParseAddress(const std::string &text, std::uint32_t &address) {
+bool ParseAddress(const char *text, std::uint32_t &address) {
   in_addr parsed{};
-  if (::inet_pton(AF_INET, text.c_str(), &parsed) != 1) {
+  if (::inet_pton(AF_INET, text, &parsed) != 1) {
     return false;
   }
   address = ntohl(parsed.s_addr);
   return true;
 }
 
-bool ParseOptions(int count, char **arguments, EmulatorOptions &options) {
-  for (int i = 1; i < count; ++i) {
-    const std::string option = arguments[i];
-    if (option == "--once") {
-      options.once = true;
-      continue;
-    }
-    if (i + 1 >= count) {
-      return false;
-    }
-    const std::string value = arguments[++i];
-    if (option == "--port") {
-      char *end = nullptr;
-      const unsigned long port = std::strtoul(value.c_str(), &end, 10);
-      if (value.empty() || *end != '\0' || port > 65535) {
-        return false;
-      }
-      options.port = static_cast<std::uint16_t>(port);
-    } else if (option == "--broadcast") {
-      if (!ParseAddress(value, options.broadcast)) {
-        return false;
-      }
-    } else if (option == "--bind") {
-      if (!ParseAddress(value, options.bind)) {
-        return false;
-      }
-    } else if (option == "--record") {
-      options.record = value;
-    } else if (option == "--log") {
-      options.log = value;
-    } else {
-      return false;
-    }
-  }
-  return true;
+Option Address(std::string_view name, std::uint32_t &address) {
+  return {name, true, [name, &address](const char *value) {
+            if (!ParseAddress(value, address)) {
+              return std::string(name) + " takes a dotted IPv4 address, not " + value;
+            }
+            return std::string();
+          }};
+}
+
+Option Path(std::string_view name, std::string &path) {
+  return {name, true, [&path](const char *value) {
+            path = value;
+            return std::string();
+          }};
 }
 
 }  // namespace
 
-int DacEmulatorCommand(int count, char **arguments) {
+int DacEmulatorCommand(std::span<char *const> arguments) {
+  const CommandUsage usage("quillon dac-emulator", kUsage);
   EmulatorOptions options;
-  if (count < 1 || !ParseOptions(count, arguments, options)) {
-    return UsageError(kDacEmulatorUsage);
+  std::int32_t port = -1;
+  const Option known[] = {
+      WholeNumber("--port", 0, 65535, port), Address("--bind", options.bind), Address("--broadcast", options.broadcast),
+      Path("--record", options.record),      Path("--log", options.log),      Flag("--once", options.once)};
+  std::vector<const char *> given;
+  if (const auto done =
+          ReadArguments(arguments, known, {.needed = {"etherdream|idn|lasercube"}, .most = 1}, usage, given)) {
+    return *done;
   }
-  const std::string protocol = arguments[0];
+  if (port >= 0) {
+    options.port = static_cast<std::uint16_t>(port);
+  }
+  const std::string protocol = given[0];
   if (protocol != "etherdream" && protocol != "idn" && protocol != "lasercube") {
-    return UsageError(kDacEmulatorUsage);
+    return usage.Mistake("cannot emulate " + protocol + ": use etherdream, idn or lasercube");
   }
   std::signal(SIGINT, &Stop);
   std::signal(SIGTERM, &Stop);

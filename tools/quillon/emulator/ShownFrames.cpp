@@ -3,6 +3,8 @@
 
 #include <chrono>
 
+#include "common/StdioFile.h"
+
 namespace qln::tool {
 namespace {
 
@@ -38,7 +40,7 @@ bool TimingLog::Open(const std::string &path) {
   if (path.empty()) {
     return true;
   }
-  file_ = std::fopen(path.c_str(), "w");
+  file_ = OpenStdioFile(path.c_str(), "w");
   if (file_ != nullptr) {
     std::fputs("time_s,points_received,buffer_fullness,point_rate\n", file_);
   }
