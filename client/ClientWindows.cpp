@@ -2,9 +2,19 @@
 #include "ClientWindows.h"
 
 #include <QEvent>
+#include <QScreen>
 #include <QShortcut>
+#include <algorithm>
+
+#include "WindowPlacement.h"
 
 namespace qln::client {
+namespace {
+
+// Narrower beside Form1, the viewer goes over it, cascaded.
+constexpr int kNarrowestViewerBeside = 720;
+
+}  // namespace
 
 ClientWindows::ClientWindows(DLLFunctions &functions, Seams seams, const char *libraryFile)
     : form_(functions, seams.presenter, seams.chooser, libraryFile),
@@ -24,7 +34,25 @@ ClientWindows::ClientWindows(DLLFunctions &functions, Seams seams, const char *l
 void ClientWindows::Show() {
   form_.show();
   viewer_.show();
-  viewer_.PlaceBeside(form_);
+  // Placed once shown, when the frames are known.
+  const QScreen *screen = form_.screen();
+  if (screen == nullptr) {
+    return;
+  }
+  const QRect available = screen->availableGeometry();
+  if (viewer_.HasSavedGeometry()) {
+    // Saved on another screen, perhaps a larger one.
+    SetFrame(form_, KeptInside(form_.frameGeometry(), available));
+    const QScreen *viewerScreen = viewer_.screen() != nullptr ? viewer_.screen() : screen;
+    SetFrame(viewer_, KeptInside(viewer_.frameGeometry(), viewerScreen->availableGeometry()));
+    return;
+  }
+  const QSize viewerFrame = viewer_.frameGeometry().size() - viewer_.size();
+  const int narrowest = std::max(kNarrowestViewerBeside, viewer_.minimumSizeHint().width() + viewerFrame.width());
+  const WindowPlaces places = PlaceWindows(form_.frameGeometry(), viewer_.frameGeometry().size(), narrowest,
+                                           form_.geometry().top() - form_.frameGeometry().top(), available);
+  SetFrame(form_, places.form);
+  SetFrame(viewer_, places.viewer);
 }
 
 bool ClientWindows::eventFilter(QObject *watched, QEvent *event) {

@@ -29,7 +29,9 @@ class ClientWindows final : public QObject {
   // Binds the library into `functions` (through Form1's creation).
   ClientWindows(DLLFunctions &functions, Seams seams, const char *libraryFile = LibraryFileName);
 
-  // Form1 where its design puts it, the viewer where it was last or beside it.
+  // The viewer where it was last, or first beside Form1 where the screen
+  // has room and else over it, cascaded; every window kept inside its
+  // screen's available area.
   void Show();
 
   TForm1 &Form() { return form_; }

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "DialogFileChooser.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
+
 namespace qln::client {
 
 DialogFileChooser::DialogFileChooser() {
@@ -14,7 +17,13 @@ std::optional<QString> DialogFileChooser::ChooseFile(const QStringList &nameFilt
   if (!folder.isEmpty()) {
     dialog_.setDirectory(folder);
   }
-  if (dialog_.exec() != QDialog::Accepted || dialog_.selectedFiles().isEmpty()) {
+  const int result = dialog_.exec();
+  // Enter in the file name box ends the dialog with its completer's list
+  // still up: a window of its own, which would take the next click.
+  for (QCompleter *completer : dialog_.findChildren<QCompleter *>()) {
+    completer->popup()->hide();
+  }
+  if (result != QDialog::Accepted || dialog_.selectedFiles().isEmpty()) {
     return std::nullopt;
   }
   return dialog_.selectedFiles().constFirst();

@@ -73,7 +73,7 @@ std::int32_t QLN_CALL ShowLibraryMessage(const char *caption, const char *text, 
   return 1;
 }
 
-void ServeLibraryMessages() {
+void ServeLibraryMessages(MessagePresenter *instead) {
   std::optional<WaitingMessage> message;
   {
     const std::lock_guard lock(mailboxMutex);
@@ -84,7 +84,8 @@ void ServeLibraryMessages() {
     return;
   }
   // The box is modal and may stay up long: the mailbox is not held meanwhile.
-  const std::int32_t given = Show(*message->presenter, message->caption, message->text, message->kind);
+  const std::int32_t given =
+      Show(instead != nullptr ? *instead : *message->presenter, message->caption, message->text, message->kind);
   {
     const std::lock_guard lock(mailboxMutex);
     answer = given;

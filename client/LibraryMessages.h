@@ -15,9 +15,12 @@ namespace qln::client {
 // in ServeLibraryMessages.
 std::int32_t QLN_CALL ShowLibraryMessage(const char *caption, const char *text, std::int32_t kind, void *context);
 
+class MessagePresenter;
+
 // On the GUI thread: shows the message another thread is waiting with, if
 // any, and hands it the answer. Whoever runs that other thread calls it
-// while waiting for it.
-void ServeLibraryMessages();
+// while waiting for it, and may show it through a presenter of its own
+// `instead` of the one the handler was installed with.
+void ServeLibraryMessages(MessagePresenter *instead = nullptr);
 
 }  // namespace qln::client

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Main.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -209,7 +208,7 @@ void TForm1::JoinViewer(SlotEvents &events) {
 }
 
 void TForm1::OpenMovie(const QString &path) {
-  currentSlot_ = dll_.QLN_Readmovie(QFile::encodeName(path).constData());
+  currentSlot_ = dll_.QLN_Readmovie(LibraryPath(path).constData());
   // The words of this thread's load, asked before any other call.
   const QString words =
       events_ != nullptr && dll_.QLN_GetLastError != nullptr ? CopyLibraryText(dll_.QLN_GetLastError()) : QString();

@@ -8,7 +8,10 @@
 #   quillscope      quillscope   the Qt window, its menu entry and icon
 #   python3-quillon python       the Python package
 # Each package with programs in it has a -dbgsym companion (.ddeb) that
-# holds their debug information.
+# holds their debug information. The library and its development files can
+# be installed for several architectures at once (Multi-Arch: same): what
+# they hold outside the multiarch folder is the same for every one of them,
+# the Debian changelog's date included.
 if(NOT QLN_DEBIAN_PACKAGES)
   # A plain build lays its files out for any prefix, which is not where a
   # Debian package puts them: cpack says so instead of packing them.
@@ -78,6 +81,8 @@ endif()
 # once the packages are made, and the -dbgsym packages are mended then too.
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/QuillonDebianPostBuild.cmake)
 set(CPACK_QLN_LDCONFIG_TRIGGERED_PACKAGE ${qln_runtime_package})
+# CPack writes no Multi-Arch field; the post-build script adds it.
+set(CPACK_QLN_MULTIARCH_SAME_PACKAGES ${qln_runtime_package} libquillon-dev)
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libquillon-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
@@ -121,10 +126,37 @@ list(APPEND CPACK_COMPONENTS_ALL python)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-quillon)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
+# The oldest Python the package runs on is the one its pyproject.toml asks for.
+file(READ ${PROJECT_SOURCE_DIR}/python/pyproject.toml qln_pyproject)
+if(NOT qln_pyproject MATCHES "requires-python *= *\">= *([0-9]+\\.[0-9]+)")
+  message(FATAL_ERROR "python/pyproject.toml names no oldest Python (requires-python = \">=3.N\"), "
+    "which python3-quillon depends on")
+endif()
+set(qln_oldest_python ${CMAKE_MATCH_1})
 # It loads the library by ctypes, which shlibdeps cannot see; an
-# architecture-independent package cannot pin one build of it exactly.
-set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3, ${qln_runtime_package} (>= ${qln_package_version})")
+# architecture-independent package cannot pin one build of it exactly. The
+# library it loads is of the machine's own architecture, and so must the
+# Python be that loads it (python3, not python3:any).
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+  "python3 (>= ${qln_oldest_python}), ${qln_runtime_package} (>= ${qln_package_version})")
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SHLIBDEPS OFF)
+# Its modules are byte-compiled once installed, for each Python 3 the
+# machine has, and the compiled files are taken away before the modules
+# are, as dh_python3 has Debian's Python packages do: py3compile and
+# py3clean (python3-minimal) find the modules in dpkg's list of the
+# package's files, so nothing of it is left after a purge. Depending on
+# python3, the package never lacks them but when python3 is broken; then
+# the scripts leave the compiled files rather than fail the removal.
+set(qln_python_scripts ${qln_debian_dir}/python)
+file(WRITE ${qln_python_scripts}/postinst "#!/bin/sh\nset -e\n"
+  "if command -v py3compile >/dev/null 2>&1; then\n"
+  "  py3compile -p ${CPACK_DEBIAN_PYTHON_PACKAGE_NAME}\n"
+  "fi\n")
+file(WRITE ${qln_python_scripts}/prerm "#!/bin/sh\nset -e\n"
+  "if command -v py3clean >/dev/null 2>&1; then\n"
+  "  py3clean -p ${CPACK_DEBIAN_PYTHON_PACKAGE_NAME}\n"
+  "fi\n")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_EXTRA ${qln_python_scripts}/postinst ${qln_python_scripts}/prerm)
 set(CPACK_DEBIAN_PYTHON_DESCRIPTION "laser-show movie library (ILDA and ZPM) - Python 3 binding
 ${qln_about}
 .
@@ -133,8 +165,22 @@ through ctypes.")
 
 # Every package carries the licence as its copyright file, the project's
 # changelog as its upstream changelog and a Debian changelog of the
-# packaging, both compressed without a time stamp as Debian keeps them.
-string(TIMESTAMP qln_package_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+# packaging, both compressed without a time stamp as Debian keeps them. The
+# Debian changelog is dated by the release's heading in CHANGELOG.md (or by
+# SOURCE_DATE_EPOCH, as reproducible builds set it), never by the build's
+# clock: two architectures' builds of one release must hold the same file.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  string(TIMESTAMP qln_package_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+else()
+  file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md qln_release_heading
+    REGEX "^## \\[${PROJECT_VERSION}\\] - [0-9]+-[0-9]+-[0-9]+$")
+  if(NOT qln_release_heading MATCHES "([0-9]+-[0-9]+-[0-9]+)$")
+    message(FATAL_ERROR "CHANGELOG.md has no heading \"## [${PROJECT_VERSION}] - YYYY-MM-DD\" "
+      "to date the Debian changelog by; write it, or set SOURCE_DATE_EPOCH")
+  endif()
+  execute_process(COMMAND date -u -R -d ${CMAKE_MATCH_1}
+    OUTPUT_VARIABLE qln_package_date OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+endif()
 file(WRITE ${qln_debian_dir}/changelog.Debian
   "quillon (${qln_package_version}) unstable; urgency=medium\n\n"
   "  * Packages of the Quillon ${PROJECT_VERSION} release, made by CMake; what\n"

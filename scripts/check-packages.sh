@@ -1,28 +1,23 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the project as a Debian maintainer would (QLN_DEBIAN_PACKAGES,
-# Debian's build flags), makes its Debian packages and checks them as a
-# packager would: what each one holds, what it depends on, that lintian
-# finds nothing to say, that the runtime and tools packages unpacked
-# together give a quillon command that runs with an empty environment; then
-# installs them all with apt, uses them and purges them again
-# (check-clean-install.sh).
+# Makes the Debian packages with the README's own commands (Installing),
+# which build with Debian's hardened flags by themselves, and checks them as
+# a packager would: what each one holds, what it depends on, that lintian
+# finds nothing to say (hardening included), that the runtime and tools
+# packages unpacked together give a quillon command that runs with an empty
+# environment; then installs them all with apt, uses them and purges them
+# again (check-clean-install.sh).
 #
-#   scripts/check-packages.sh [BUILD_DIR]    (default build/package, configured and built here)
+#   scripts/check-packages.sh [BUILD_DIR]    (default build/package, configured afresh and built here)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh package
 build=$(realpath -m "${1:-build/package}")
 
-# Debian's own flags, hardened in full as a maintainer's package would be;
-# given on the command line, as the environment's reach only a new folder.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-compile_flags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
-link_flags=$(dpkg-buildflags --get LDFLAGS)
-if ! log=$(cmake -S . -B "$build" -G Ninja -DQLN_DEBIAN_PACKAGES=ON -DCMAKE_BUILD_TYPE=None -DQLN_WERROR=ON \
-             "-DCMAKE_C_FLAGS=$compile_flags" "-DCMAKE_CXX_FLAGS=$compile_flags" \
-             "-DCMAKE_EXE_LINKER_FLAGS=$link_flags" "-DCMAKE_SHARED_LINKER_FLAGS=$link_flags" \
-             -DQLN_BUILD_TESTS=OFF -DQLN_BUILD_BENCHMARKS=OFF -DQLN_BUILD_FUZZERS=OFF 2>&1 &&
+# As the README writes them, configured afresh: the cache of an earlier run
+# would keep options that the README does not give.
+rm -f "$build/CMakeCache.txt"
+if ! log=$(cmake -S . -B "$build" -G Ninja -DQLN_DEBIAN_PACKAGES=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo 2>&1 &&
            cmake --build "$build" 2>&1); then
   echo "$log" | tail -n 40 >&2
   echo "check-packages: the packaging build in $build failed" >&2
@@ -100,6 +95,33 @@ lacks libquillon-dev 'libQuillon\.so\.' 'bin/' '^\./usr/lib/[^/][^/]*$'
 [[ $(dpkg-deb --field "$(package_file libquillon-dev)" Depends) == "libquillon1 (= $version)" ]] ||
   fail "libquillon-dev must depend on libquillon1 (= $version) alone"
 
+# The library and its development files install for several architectures
+# at once. Their paths outside the multiarch folder are then shared by
+# every architecture's package and must hold the same bytes in each: the
+# headers and the udev rule as the sources have them, the documents made
+# without the build's clock (the Debian changelog dated by the release).
+release_date=$(sed -n "s/^## \[$upstream_version\] - \([0-9-]*\)$/\1/p" CHANGELOG.md)
+for package in libquillon1 libquillon-dev; do
+  [[ $(dpkg-deb --field "$(package_file "$package")" Multi-Arch) == same ]] || fail "$package is not Multi-Arch: same"
+  while read -r path; do
+    case $path in
+      "./$libdir/"* | */) ;;
+      ./usr/include/* | ./usr/lib/udev/rules.d/*)
+        source=$(find library -name "${path##*/}" -print -quit)
+        cmp -s "${source:-/dev/null}" <(dpkg-deb --fsys-tarfile "$(package_file "$package")" | tar -xO "$path") ||
+          fail "$package: $path is not the same as the sources' ${source:-(none)}" ;;
+      "./usr/share/doc/$package/"*) ;;
+      *) fail "$package: $path lies outside $libdir and may differ between architectures" ;;
+    esac
+  done < <(listing "$(package_file "$package")")
+  dpkg-deb --fsys-tarfile "$(package_file "$package")" |
+    tar -xO "./usr/share/doc/$package/changelog.Debian.gz" | gzip -dc |
+    grep "^ -- .*  $(LC_ALL=C date -u -R -d "$release_date")$" >/dev/null ||
+    fail "$package: the Debian changelog is not dated by the release ($release_date), as CHANGELOG.md has it"
+done
+[[ $(dpkg-deb --field "$(debug_package_file libquillon1)" Multi-Arch) == same ]] ||
+  fail "libquillon1-dbgsym is not Multi-Arch: same, as libquillon1"
+
 holds quillon-tools usr/bin/quillon usr/share/man/man1/quillon.1.gz usr/share/doc/quillon-tools/json.md
 lacks quillon-tools 'libQuillon' 'include/' 'Quillscope' 'applications/'
 depends quillon-tools "libquillon1 (= $version)" libpng16-16 libc6
@@ -108,14 +130,21 @@ depends quillon-tools "libquillon1 (= $version)" libpng16-16 libc6
   fail "quillon-tools depends on Qt: $(dpkg-deb --field "$(package_file quillon-tools)" Depends)"
 
 holds quillscope usr/bin/Quillscope usr/share/man/man1/Quillscope.1.gz usr/share/applications/quillscope.desktop \
-  usr/share/icons/hicolor/scalable/apps/quillscope.svg
+  usr/share/icons/hicolor/scalable/apps/quillscope.svg usr/share/mime/packages/quillscope.xml
 lacks quillscope 'libQuillon' 'include/' 'bin/quillon$'
 depends quillscope "libquillon1 (= $version)" libqt6widgets6 libqt6svg6 libc6
 
 python_dir=usr/lib/python3/dist-packages/quillon
 holds python3-quillon "$python_dir/__init__.py" "$python_dir/_library.py" "$python_dir/py.typed"
 lacks python3-quillon 'libQuillon' 'bin/' '__pycache__'
-depends python3-quillon python3 "libquillon1 (>= $version)"
+oldest_python=$(sed -n 's/^requires-python *= *">= *\([0-9.]*\)"$/\1/p' python/pyproject.toml)
+depends python3-quillon "python3 (>= $oldest_python)" "libquillon1 (>= $version)"
+# Byte-compiled when installed and cleaned before removal, as dh_python3's
+# packages are, so that a purge leaves no __pycache__ behind.
+dpkg-deb --info "$(package_file python3-quillon)" postinst | grep -x ' *py3compile -p python3-quillon' >/dev/null ||
+  fail "python3-quillon's postinst does not byte-compile it (py3compile -p python3-quillon)"
+dpkg-deb --info "$(package_file python3-quillon)" prerm | grep -x ' *py3clean -p python3-quillon' >/dev/null ||
+  fail "python3-quillon's prerm does not clean its byte-compiled files (py3clean -p python3-quillon)"
 [[ $(dpkg-deb --field "$(package_file python3-quillon)" Architecture) == all ]] ||
   fail "python3-quillon is not for all architectures"
 
@@ -145,6 +174,23 @@ for entry in "${programs[@]}"; do
 done
 
 desktop-file-validate "$root/usr/share/applications/quillscope.desktop" || fail "quillscope.desktop is not valid"
+# The movie types, as the shared MIME database takes them in: each type the
+# menu entry opens is defined, with its file name, and shared-mime-info
+# does not name these files already.
+mime=$root/usr/share/mime
+if ! log=$(XDG_DATA_DIRS=$root/usr/share update-mime-database "$mime" 2>&1) || [[ -n $log ]]; then
+  echo "$log" >&2
+  fail "update-mime-database does not take in quillscope.xml"
+fi
+for entry in application/x-ilda:ild application/x-zpm:zpm; do
+  type=${entry%:*}
+  suffix=${entry#*:}
+  grep -qx "MimeType=.*$type;.*" "$root/usr/share/applications/quillscope.desktop" ||
+    fail "quillscope.desktop does not open $type"
+  grep -qx "[0-9]*:$type:\*\.$suffix" "$mime/globs2" || fail "quillscope.xml does not give *.$suffix files $type"
+  ! grep -q "pattern=\"\*\.$suffix\"" /usr/share/mime/packages/freedesktop.org.xml ||
+    fail "shared-mime-info names *.$suffix files already; quillscope.xml must take its name"
+done
 for page in quillon Quillscope; do
   bash docs/man/check-man-page.sh "$root/usr/share/man/man1/$page.1.gz" || fail "the manual page $page(1) is not sound"
 done
@@ -157,12 +203,14 @@ env -i QUILLON_LIBRARY="$root/$libdir/libQuillon.so.1" PYTHONPATH="$root/usr/lib
   fail "the unpacked Python package does not load a movie"
 
 # lintian, Debian's own checker: no error and no warning, but those that
-# only an upload to the Debian archive can answer (README, Installing).
+# only an upload to the Debian archive can answer (README, Installing), and
+# no word on the binaries' hardening, which it says in notes only.
 archive_only_tags='initial-upload-closes-no-bugs'
-if ! lintian_output=$(lintian --fail-on none "$build"/*.deb "$build"/*.ddeb 2>&1); then
+if ! lintian_output=$(lintian --display-info --fail-on none "$build"/*.deb "$build"/*.ddeb 2>&1); then
   echo "$lintian_output" >&2
   fail "lintian could not check the packages"
-elif complaints=$(grep -E '^[EW]: ' <<<"$lintian_output" | grep -vwE "$archive_only_tags"); then
+elif complaints=$(grep -E '^[EW]: |^I: [^:]+: hardening-' <<<"$lintian_output" |
+                    grep -vwE "$archive_only_tags"); then
   echo "$complaints" >&2
   fail "lintian finds fault with the packages"
 fi

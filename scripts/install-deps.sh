@@ -15,7 +15,7 @@ for group in "$@"; do
     base) ;;
     cross) packages+=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine32:i386 wine64); needs_i386=1 ;;
     fuzz) packages+=(clang libclang-rt-dev) ;;
-    package) packages+=(lintian desktop-file-utils) ;;
+    package) packages+=(lintian desktop-file-utils shared-mime-info) ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
   esac
 done

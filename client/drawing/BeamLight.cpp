@@ -15,19 +15,26 @@ constexpr double kSteps = 16.0;
 constexpr int kFull = 255 * 16;
 constexpr int kMost = 0xffff;
 
-// A multiple of kBlock, so that every block lies in one band.
+// The glow is the light averaged over blocks of pixels, blurred there, and
+// laid over the sharp light scaled back up: a soft halo for a fraction of
+// the pixels. A block is about this share of the picture's square a side
+// (a power of two from 1 to kMostBlock pixels, so that blocks tile the
+// bands), and the halo, reaching two blocks and a half from a line, keeps
+// to about the same share of the picture at any size: fixed pixels would
+// blur a small picture's fine strokes, such as a show's small text, into
+// blobs.
+constexpr int kBlocksAcrossTheSquare = 400;
+constexpr int kMostBlock = 8;
+// A multiple of every block side, so that every block lies in one band.
 constexpr int kBandRows = 32;
-
-// The glow is the light averaged over blocks of this many pixels a side,
-// blurred there, and laid over the sharp light scaled back up: a wide soft
-// halo for a sixteenth of the pixels.
-constexpr int kBlock = 4;
+static_assert(kBandRows % kMostBlock == 0);
 constexpr int kBlurTaps[] = {1, 2, 3, 2, 1};
 constexpr std::ptrdiff_t kBlurRadius = 2;
 // Block average times blur weights, and the glow's strength beside its
-// line: a line gives a block a quarter of its light, the blur keeps a
-// third of that at its middle, and the glow shows at half the line.
-constexpr std::int64_t kGlowDivisor = kBlock * kBlock * 9 * 9 * 16;
+// line: a line gives a block of four pixels a side a quarter of its light
+// (a block of b pixels 1/b), the blur keeps a third of that at its middle,
+// and the glow shows at half the line whatever the block's size.
+constexpr std::int64_t kGlowDivisorPerBlock = 4 * 9 * 9 * 16;
 constexpr std::int64_t kGlowGain = 6;
 
 // The spot's share of its light, centre and neighbours, in sixteenths.
@@ -107,6 +114,10 @@ std::pair<int, int> BandsOf(double low, double high, int bands) {
 void BeamLight::Reset(int width, int height) {
   width_ = std::max(1, width);
   height_ = std::max(1, height);
+  block_ = 1;
+  while (block_ < kMostBlock && block_ * 2 * kBlocksAcrossTheSquare <= std::min(width_, height_)) {
+    block_ *= 2;
+  }
   lines_.clear();
   spots_.clear();
   const auto bands = static_cast<std::size_t>((height_ + kBandRows - 1) / kBandRows);
@@ -250,19 +261,19 @@ void BeamLight::LightBand(int top) {
 }
 
 void BeamLight::ShowBand(QImage &picture, int top) {
-  const int blocksAcross = (width_ + kBlock - 1) / kBlock;
+  const int blocksAcross = (width_ + block_ - 1) / block_;
   for (int row = 0; row < bandRows_; ++row) {
     auto *out = reinterpret_cast<QRgb *>(picture.scanLine(top + row));
     const Span span = spans_[static_cast<std::size_t>(row)];
     const std::uint16_t *pixel = &band_[Index(std::min(span.first, span.last + 1), row, width_)];
-    int *blockRow = &blocks_[Index(0, (top + row) / kBlock, blocksAcross)];
+    int *blockRow = &blocks_[Index(0, (top + row) / block_, blocksAcross)];
     for (int x = span.first; x <= span.last; ++x, pixel += 3) {
       // Most pixels are dark even here: lines are thin.
       if ((pixel[0] | pixel[1] | pixel[2]) == 0) {
         continue;
       }
       out[x] = Shown(pixel[0], pixel[1], pixel[2]);
-      int *block = blockRow + static_cast<std::size_t>(x / kBlock) * 3;
+      int *block = blockRow + static_cast<std::size_t>(x / block_) * 3;
       block[0] += pixel[0];
       block[1] += pixel[1];
       block[2] += pixel[2];
@@ -271,8 +282,8 @@ void BeamLight::ShowBand(QImage &picture, int top) {
 }
 
 QImage BeamLight::Picture() {
-  const int blocksAcross = (width_ + kBlock - 1) / kBlock;
-  const int blocksDown = (height_ + kBlock - 1) / kBlock;
+  const int blocksAcross = (width_ + block_ - 1) / block_;
+  const int blocksDown = (height_ + block_ - 1) / block_;
   blocks_.assign(Index(0, blocksDown, blocksAcross), 0);
   QImage picture(width_, height_, QImage::Format_RGB32);
   picture.fill(Qt::black);
@@ -282,13 +293,14 @@ QImage BeamLight::Picture() {
   }
 
   Blur(blocks_, blocksAcross, blocksDown, blurScratch_);
+  const std::int64_t divisor = kGlowDivisorPerBlock * block_;
   QImage glow(blocksAcross, blocksDown, QImage::Format_RGB32);
   for (int y = 0; y < blocksDown; ++y) {
     auto *out = reinterpret_cast<QRgb *>(glow.scanLine(y));
     for (int x = 0; x < blocksAcross; ++x) {
       const int *block = &blocks_[Index(x, y, blocksAcross)];
-      const auto channel = [block](std::size_t c) {
-        return static_cast<int>(std::min<std::int64_t>(255, block[c] * kGlowGain / kGlowDivisor));
+      const auto channel = [block, divisor](std::size_t c) {
+        return static_cast<int>(std::min<std::int64_t>(255, block[c] * kGlowGain / divisor));
       };
       out[x] = qRgb(channel(0), channel(1), channel(2));
     }
@@ -298,7 +310,7 @@ QImage BeamLight::Picture() {
   over.setRenderHint(QPainter::SmoothPixmapTransform, true);
   over.setCompositionMode(QPainter::CompositionMode_Plus);
   over.drawImage(QRectF(0, 0, width_, height_), glow,
-                 QRectF(0, 0, static_cast<double>(width_) / kBlock, static_cast<double>(height_) / kBlock));
+                 QRectF(0, 0, static_cast<double>(width_) / block_, static_cast<double>(height_) / block_));
   return picture;
 }
 

@@ -60,6 +60,8 @@ class BeamLight {
 
   int width_ = 0;
   int height_ = 0;
+  // The side of the glow's blocks, in pixels, for the picture's size.
+  int block_ = 1;
   int bandTop_ = 0;
   int bandRows_ = 0;
   std::vector<Line> lines_;

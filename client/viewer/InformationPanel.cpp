@@ -44,8 +44,8 @@ void InformationPanel::ShowMovie(const std::optional<QString> &frameName, std::i
   frameName_->setText(frameName.value_or(kNothing));
 }
 
-void InformationPanel::ShowFrame(const render::MovieFrame &shown, int frame, int frames, std::int32_t points,
-                                 std::int32_t dimensions) {
+void InformationPanel::ShowFrame(const render::MovieFrame &shown, int frame, int played, int inMovie,
+                                 std::int32_t points, std::int32_t dimensions) {
   int lit = 0;
   int blanked = 0;
   for (const MoviePoint &point : shown.points) {
@@ -53,7 +53,9 @@ void InformationPanel::ShowFrame(const render::MovieFrame &shown, int frame, int
       ++(render::IsBlanked(point) ? blanked : lit);
     }
   }
-  frameInfo_->setText(tr("%1 of %2").arg(frame).arg(frames));
+  frameInfo_->setText(played == inMovie
+                          ? tr("%1 of %2").arg(frame).arg(played)
+                          : tr("frame %1 of %2 read (%3 in the header)").arg(frame).arg(played).arg(inMovie));
   pointCount_->setText(QString::number(points));
   litCount_->setText(QString::number(lit));
   blankedCount_->setText(QString::number(blanked));

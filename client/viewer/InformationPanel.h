@@ -21,8 +21,11 @@ class InformationPanel final : public QWidget {
 
   // The movie's facts; nothing for a slot without a movie.
   void ShowMovie(const std::optional<QString> &frameName, std::int32_t colourTables);
-  // `points` and `dimensions` as the library counts them (-1: none).
-  void ShowFrame(const render::MovieFrame &shown, int frame, int frames, std::int32_t points, std::int32_t dimensions);
+  // Frame number `frame` of the `played` ones; `inMovie` the frames the
+  // library counts, said beside where they differ. `points` and
+  // `dimensions` as the library counts them (-1: none).
+  void ShowFrame(const render::MovieFrame &shown, int frame, int played, int inMovie, std::int32_t points,
+                 std::int32_t dimensions);
   void ShowNoFrame();
 
  private:

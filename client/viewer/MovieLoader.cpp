@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "MovieLoader.h"
 
-#include <QFile>
 #include <algorithm>
 #include <chrono>
 
 #include "LibraryMessages.h"
 #include "LibraryText.h"
+#include "MessagePresenter.h"
 
 namespace qln::client {
 namespace {
@@ -17,9 +17,35 @@ constexpr std::chrono::milliseconds kPollInterval(50);
 // that watches them by that name alone is asked by it too.
 constexpr qsizetype kNameLength = 254;
 
+// A question's words end with a line that asks it.
+QString WithoutQuestion(const QString &text) {
+  const qsizetype lastLine = text.trimmed().lastIndexOf(QLatin1Char('\n'));
+  return lastLine < 0 ? text : text.left(lastLine).trimmed();
+}
+
+// Hands the library's messages on as the loader's signal, without a box.
+class LoaderMessages final : public MessagePresenter {
+ public:
+  explicit LoaderMessages(MovieLoader &loader) : loader_(loader) {}
+
+  void ShowMessageBox(const QString &caption, const QString &text) override {
+    emit loader_.libraryMessage(caption, text);
+  }
+  void ShowPlainMessage(const QString &text) override { emit loader_.libraryMessage(QString(), text); }
+  bool AskYesNo(const QString &caption, const QString &text) override {
+    emit loader_.libraryMessage(caption, WithoutQuestion(text));
+    return true;
+  }
+  void ReportError(const QString &text) override { emit loader_.libraryMessage(QString(), text); }
+
+ private:
+  MovieLoader &loader_;
+};
+
 }  // namespace
 
-MovieLoader::MovieLoader(const DLLFunctions &dll, QObject *parent) : QObject(parent), dll_(dll) {
+MovieLoader::MovieLoader(const DLLFunctions &dll, QObject *parent)
+    : QObject(parent), dll_(dll), messages_(std::make_unique<LoaderMessages>(*this)) {
   poll_.setInterval(kPollInterval);
   connect(&poll_, &QTimer::timeout, this, &MovieLoader::Poll);
 }
@@ -28,11 +54,13 @@ MovieLoader::~MovieLoader() {
   if (!IsLoading()) {
     return;
   }
+  // Whoever listened is going too.
+  disconnect(this, &MovieLoader::libraryMessage, nullptr, nullptr);
   Stop();
   while (!done_.load(std::memory_order_acquire)) {
     DeliverStop();
     // The load may be waiting for the answer to a message.
-    ServeLibraryMessages();
+    ServeLibraryMessages(messages_.get());
     std::this_thread::sleep_for(kPollInterval);
   }
   worker_.join();
@@ -43,7 +71,7 @@ bool MovieLoader::Start(const QString &path) {
     return false;
   }
   path_ = path;
-  const QByteArray file = QFile::encodeName(path);
+  const QByteArray file = LibraryPath(path);
   libraryPath_ = file;
   slotToStop_ = -1;
   for (std::int32_t slot = kSlotCount - 1; slot >= 0; --slot) {
@@ -84,7 +112,7 @@ void MovieLoader::DeliverStop() {
 
 void MovieLoader::Poll() {
   DeliverStop();
-  ServeLibraryMessages();
+  ServeLibraryMessages(messages_.get());
   if (done_.load(std::memory_order_acquire)) {
     poll_.stop();
     worker_.join();
@@ -92,6 +120,7 @@ void MovieLoader::Poll() {
     emit finished({.path = path_,
                    .result = result_.load(std::memory_order_relaxed),
                    .stopped = stopAsked_,
+                   .slotsFull = slotToStop_ < 0,
                    .words = CopyLibraryText(words_.c_str())});
     return;
   }

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -16,12 +17,16 @@
 
 namespace qln::client {
 
+class MessagePresenter;
+
 // Loads one movie at a time on a worker thread while the GUI thread watches
 // its progress through QLN_GetLoadStatus and may stop it. The worker calls
 // QLN_Readmovie and then QLN_GetLastError, whose words are the loading
 // thread's own; everything it reports, and every message the library raises
 // meanwhile, is picked up by the GUI thread's polling, so no Qt object is
-// touched from the worker.
+// touched from the worker. The library's messages of a load are not
+// asked of anyone: their words go out as libraryMessage, and a question
+// is answered Yes, which only keeps the library's later messages coming.
 class MovieLoader final : public QObject {
   Q_OBJECT
 
@@ -44,6 +49,9 @@ class MovieLoader final : public QObject {
   // of the same name.
   void progressed(int percent);
   void finished(const LoadOutcome &outcome);
+  // A message the library raised while loading, without the question a
+  // box would have asked.
+  void libraryMessage(const QString &caption, const QString &words);
 
  private:
   void Poll();
@@ -51,6 +59,7 @@ class MovieLoader final : public QObject {
   bool ProgressIsOurs() const;
 
   const DLLFunctions &dll_;
+  std::unique_ptr<MessagePresenter> messages_;
   QTimer poll_;
   std::thread worker_;
   std::atomic<bool> done_{false};

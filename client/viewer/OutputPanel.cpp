@@ -18,6 +18,7 @@ namespace qln::client {
 namespace {
 
 constexpr int kFoundRows = 2;
+constexpr int kStatusLines = 3;
 // The tabs' own frame stands for the pages' margins.
 constexpr QMargins kPageMargins(0, 4, 0, 0);
 
@@ -99,10 +100,16 @@ void OutputPanel::CreateControls() {
   buttons->addWidget(playMovieButton_);
   buttons->addWidget(playFrameButton_);
   buttons->addWidget(stopButton_);
+  // The status grows to three lines while playing; the settings keep the
+  // height of their boxes whatever room is left, and the panel takes the
+  // whole of both (the side of the viewer scrolls where it is short).
+  status_->setMinimumHeight(status_->fontMetrics().lineSpacing() * kStatusLines);
+  QTabWidget *tabs = CreateSettingTabs();
+  tabs->setMinimumHeight(tabs->sizeHint().height());
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(found_);
   layout->addLayout(addressRow);
-  layout->addWidget(CreateSettingTabs());
+  layout->addWidget(tabs);
   layout->addLayout(buttons);
   layout->addWidget(status_);
 }

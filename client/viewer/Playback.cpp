@@ -2,23 +2,32 @@
 #include "Playback.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace qln::client {
 
 Playback::Playback(PlaybackClock &clock, QObject *parent) : QObject(parent), clock_(clock) {}
 
 void Playback::SetFrameCount(int count) {
+  std::vector<int> frames(static_cast<std::size_t>(std::max(0, count)));
+  std::iota(frames.begin(), frames.end(), 0);
+  SetFrames(std::move(frames));
+}
+
+void Playback::SetFrames(std::vector<int> frames) {
   SetPlaying(false);
-  frameCount_ = std::max(0, count);
-  frame_ = -1;
+  frames_ = std::move(frames);
+  // Told again, whether or not the number changed: it is another movie.
+  position_ = -1;
   Show(0);
+  emit paceChanged();
 }
 
 void Playback::Play() {
-  if (frameCount_ == 0 || playing_) {
+  if (frames_.empty() || playing_) {
     return;
   }
-  if (!loop_ && frame_ == frameCount_ - 1) {
+  if (!loop_ && position_ == FrameCount() - 1) {
     Show(0);
   }
   SetPlaying(true);
@@ -34,26 +43,34 @@ void Playback::StepBack() { Step(-1); }
 
 void Playback::Step(int by) {
   Pause();
-  if (frameCount_ == 0) {
+  if (frames_.empty()) {
     return;
   }
-  const int next = frame_ + by;
+  const int next = position_ + by;
   if (loop_) {
-    Show((next + frameCount_) % frameCount_);
+    Show((next + FrameCount()) % FrameCount());
   } else {
-    Seek(next);
+    SeekPosition(next);
   }
 }
 
-void Playback::First() { Seek(0); }
+void Playback::First() { SeekPosition(0); }
 
-void Playback::Last() { Seek(frameCount_ - 1); }
+void Playback::Last() { SeekPosition(FrameCount() - 1); }
 
 void Playback::Seek(int frame) {
-  if (frameCount_ == 0) {
+  SeekPosition(static_cast<int>(std::lower_bound(frames_.begin(), frames_.end(), frame) - frames_.begin()));
+}
+
+void Playback::SeekAtOrBefore(int frame) {
+  SeekPosition(static_cast<int>(std::upper_bound(frames_.begin(), frames_.end(), frame) - frames_.begin()) - 1);
+}
+
+void Playback::SeekPosition(int position) {
+  if (frames_.empty()) {
     return;
   }
-  Show(std::clamp(frame, 0, frameCount_ - 1));
+  Show(std::clamp(position, 0, FrameCount() - 1));
   Anchor();
 }
 
@@ -76,24 +93,35 @@ void Playback::SetPace(Pace pace) {
     Anchor();
     StartTicking();
   }
+  emit paceChanged();
 }
 
 void Playback::SetPointsPerSecond(int pointsPerSecond) {
   Tick();
-  const std::chrono::microseconds oldHold = Hold(frame_);
+  const std::chrono::microseconds oldHold = Hold(Frame());
   pointsPerSecond_ = std::clamp(pointsPerSecond, kMinPointsPerSecond, kMaxPointsPerSecond);
   if (playing_ && pace_ == Pace::PointsPerSecond) {
     // The frame showing plays the rest of its points at the new rate.
     const std::chrono::microseconds done = clock_.Now() - anchorTime_;
-    anchorTime_ = clock_.Now() - done * Hold(frame_).count() / oldHold.count();
+    anchorTime_ = clock_.Now() - done * Hold(Frame()).count() / oldHold.count();
   }
+  emit paceChanged();
 }
 
 void Playback::SetPointCounter(PointCounter counter) { pointCounter_ = std::move(counter); }
 
 std::chrono::microseconds Playback::Hold(int frame) const {
-  const std::int64_t points = pointCounter_ ? std::max<std::int32_t>(0, pointCounter_(frame)) : 0;
-  return std::max(kMinHold, std::chrono::microseconds(points * 1'000'000 / pointsPerSecond_));
+  // A point at least, so that time moves on through frames without points.
+  const std::int64_t points = pointCounter_ ? std::max<std::int32_t>(1, pointCounter_(frame)) : 1;
+  return std::max(std::chrono::microseconds(1), std::chrono::microseconds(points * 1'000'000 / pointsPerSecond_));
+}
+
+double Playback::ScannerFramesPerSecond() const {
+  std::chrono::microseconds total{0};
+  for (const int frame : frames_) {
+    total += Hold(frame);
+  }
+  return total.count() == 0 ? 0 : static_cast<double>(frames_.size()) * 1e6 / static_cast<double>(total.count());
 }
 
 void Playback::SetPlaying(bool playing) {
@@ -112,12 +140,11 @@ void Playback::SetPlaying(bool playing) {
 
 void Playback::Anchor() {
   anchorTime_ = clock_.Now();
-  anchorFrame_ = frame_;
+  anchorPosition_ = position_;
 }
 
 void Playback::StartTicking() {
-  const auto interval = pace_ == Pace::FramesPerSecond ? std::chrono::milliseconds(1000 / fps_)
-                                                       : std::chrono::floor<std::chrono::milliseconds>(kMinHold);
+  const auto interval = pace_ == Pace::FramesPerSecond ? std::chrono::milliseconds(1000 / fps_) : kPointsTick;
   clock_.Start(interval, [this] { Tick(); });
 }
 
@@ -134,41 +161,42 @@ void Playback::Tick() {
 }
 
 void Playback::TickByPoints(std::chrono::microseconds elapsed) {
-  int frame = frame_;
-  // Each step passes at least kMinHold, so a late tick walks no further
-  // than the frames that time held.
-  for (std::chrono::microseconds hold = Hold(frame); elapsed >= hold; hold = Hold(frame)) {
+  int position = position_;
+  const auto holdAt = [this](int at) { return Hold(frames_[static_cast<std::size_t>(at)]); };
+  // Each step passes a point's time at least, so a late tick walks no
+  // further than the frames that time held.
+  for (std::chrono::microseconds hold = holdAt(position); elapsed >= hold; hold = holdAt(position)) {
     elapsed -= hold;
     anchorTime_ += hold;
-    if (frame + 1 < frameCount_) {
-      ++frame;
+    if (position + 1 < FrameCount()) {
+      ++position;
     } else if (loop_) {
-      frame = 0;
+      position = 0;
     } else {
-      Show(frameCount_ - 1);
+      Show(FrameCount() - 1);
       SetPlaying(false);
       return;
     }
   }
-  Show(frame);
+  Show(position);
 }
 
 void Playback::TickByFrames(std::chrono::microseconds elapsed) {
-  const std::int64_t target = anchorFrame_ + (elapsed.count() * fps_ + 500'000) / 1'000'000;
-  if (target < frameCount_) {
+  const std::int64_t target = anchorPosition_ + (elapsed.count() * fps_ + 500'000) / 1'000'000;
+  if (target < FrameCount()) {
     Show(static_cast<int>(target));
   } else if (loop_) {
-    Show(static_cast<int>(target % frameCount_));
+    Show(static_cast<int>(target % FrameCount()));
   } else {
-    Show(frameCount_ - 1);
+    Show(FrameCount() - 1);
     SetPlaying(false);
   }
 }
 
-void Playback::Show(int frame) {
-  if (frame != frame_) {
-    frame_ = frame;
-    emit frameChanged(frame_);
+void Playback::Show(int position) {
+  if (position != position_) {
+    position_ = position;
+    emit frameChanged(Frame());
   }
 }
 

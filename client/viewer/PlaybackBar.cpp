@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -14,12 +15,13 @@
 
 #include "PanelButton.h"
 #include "Playback.h"
-#include "PlaybackKeys.h"
 
 namespace qln::client {
 namespace {
 
 constexpr int kPointsPerSecondStep = 1000;
+// The narrowest an arrow's button gets, in heights of its text.
+constexpr int kArrowButtonHeights = 2;
 
 }  // namespace
 
@@ -35,19 +37,46 @@ PlaybackBar::PlaybackBar(Playback &playback, QWidget *parent) : QWidget(parent),
     layout->addWidget(button);
     return button;
   };
-  add(QStringLiteral("|<"), "firstFrame", tr("First frame (Home)"), &Playback::First);
-  add(QStringLiteral("<"), "previousFrame", tr("Previous frame (Left)"), &Playback::StepBack);
+  // The arrows' buttons may narrow below a text button's width, so that
+  // the viewer fits beside Form1 on a small screen.
+  const auto arrow = [&](const char *text, const char *name, const QString &tip, auto slot) {
+    QPushButton *button = add(QLatin1String(text), name, tip, slot);
+    button->setMinimumWidth(button->fontMetrics().height() * kArrowButtonHeights);
+  };
+  arrow("|<", "firstFrame", tr("First frame (Home)"), &Playback::First);
+  arrow("<", "previousFrame", tr("Previous frame (Left)"), &Playback::StepBack);
   playButton_ = add(tr("Play"), "playPause", tr("Play or pause (Space)"), &Playback::TogglePlay);
-  add(QStringLiteral(">"), "nextFrame", tr("Next frame (Right)"), &Playback::StepForward);
-  add(QStringLiteral(">|"), "lastFrame", tr("Last frame (End)"), &Playback::Last);
+  arrow(">", "nextFrame", tr("Next frame (Right)"), &Playback::StepForward);
+  arrow(">|", "lastFrame", tr("Last frame (End)"), &Playback::Last);
 
   frameSlider_ = new QSlider(Qt::Horizontal);
   frameSlider_->setObjectName(QStringLiteral("frameSlider"));
   frameSlider_->setFocusPolicy(Qt::NoFocus);
-  connect(frameSlider_, &QSlider::valueChanged, &playback_, &Playback::Seek);
+  connect(frameSlider_, &QSlider::valueChanged, &playback_, &Playback::SeekPosition);
   frameNumber_ = new QSpinBox;
   frameNumber_->setObjectName(QStringLiteral("frameNumber"));
-  connect(frameNumber_, &QSpinBox::valueChanged, &playback_, &Playback::Seek);
+  // A number typed is taken when it is whole (Enter, or the focus leaving),
+  // not digit by digit, and until then the box shows what is typed however
+  // the playback moves on; the arrows and the wheel still step at once.
+  frameNumber_->setKeyboardTracking(false);
+  connect(frameNumber_->findChild<QLineEdit *>(), &QLineEdit::textEdited, this, [this] { typingFrame_ = true; });
+  connect(frameNumber_, &QSpinBox::valueChanged, this, [this](int frame) {
+    typingFrame_ = false;
+    // Down steps back past the frames not played, as Up steps on past them.
+    if (frame < playback_.Frame()) {
+      playback_.SeekAtOrBefore(frame);
+    } else {
+      playback_.Seek(frame);
+    }
+  });
+  connect(frameNumber_, &QSpinBox::editingFinished, this, [this] {
+    if (typingFrame_) {
+      // The number typed is the frame the box held when typing began, which
+      // is no change to the box but is one to the playback.
+      typingFrame_ = false;
+      playback_.Seek(frameNumber_->value());
+    }
+  });
   fps_ = new QSpinBox;
   fps_->setObjectName(QStringLiteral("fps"));
   fps_->setRange(Playback::kMinFps, Playback::kMaxFps);
@@ -58,7 +87,9 @@ PlaybackBar::PlaybackBar(Playback &playback, QWidget *parent) : QWidget(parent),
   pointsPerSecond_->setRange(Playback::kMinPointsPerSecond, Playback::kMaxPointsPerSecond);
   pointsPerSecond_->setSingleStep(kPointsPerSecondStep);
   pointsPerSecond_->setValue(playback_.PointsPerSecond());
-  pointsPerSecond_->setToolTip(tr("Each frame stays as long as a scanner takes to draw its points at this rate"));
+  pointsPerSecond_->setToolTip(
+      tr("Each frame stays as long as a scanner takes to draw its points at this rate; "
+         "frames shorter than the screen shows one are left out"));
   connect(pointsPerSecond_, &QSpinBox::valueChanged, &playback_, &Playback::SetPointsPerSecond);
   pace_ = new QComboBox;
   pace_->setObjectName(QStringLiteral("pace"));
@@ -67,10 +98,6 @@ PlaybackBar::PlaybackBar(Playback &playback, QWidget *parent) : QWidget(parent),
   pace_->setToolTip(tr("Play at frames per second, or as a scanner at points per second"));
   pace_->setFocusPolicy(Qt::NoFocus);
   connect(pace_, &QComboBox::currentIndexChanged, this, &PlaybackBar::ChoosePace);
-  auto *keys = new PlaybackKeys(this);
-  keys->Watch(frameNumber_);
-  keys->Watch(fps_);
-  keys->Watch(pointsPerSecond_);
   loop_ = new QCheckBox(tr("Loop"));
   loop_->setObjectName(QStringLiteral("loop"));
   loop_->setChecked(playback_.Loops());
@@ -93,19 +120,24 @@ PlaybackBar::PlaybackBar(Playback &playback, QWidget *parent) : QWidget(parent),
           [this](bool playing) { playButton_->setText(playing ? tr("Pause") : tr("Play")); });
 }
 
-void PlaybackBar::SetFrameCount(int frames) {
+void PlaybackBar::ShowMovie() {
   // The controls follow the playback, which reports the frame itself.
   const QSignalBlocker sliderBlock(frameSlider_);
   const QSignalBlocker numberBlock(frameNumber_);
-  frameSlider_->setRange(0, std::max(0, frames - 1));
-  frameNumber_->setRange(0, std::max(0, frames - 1));
+  const std::vector<int> &frames = playback_.Frames();
+  frameSlider_->setRange(0, std::max(0, playback_.FrameCount() - 1));
+  frameNumber_->setRange(frames.empty() ? 0 : frames.front(), frames.empty() ? 0 : frames.back());
+  typingFrame_ = false;
+  ShowFrame(playback_.Frame());
 }
 
 void PlaybackBar::ShowFrame(int frame) {
   const QSignalBlocker sliderBlock(frameSlider_);
-  const QSignalBlocker numberBlock(frameNumber_);
-  frameSlider_->setValue(frame);
-  frameNumber_->setValue(frame);
+  frameSlider_->setValue(playback_.Position());
+  if (!typingFrame_) {
+    const QSignalBlocker numberBlock(frameNumber_);
+    frameNumber_->setValue(frame);
+  }
 }
 
 void PlaybackBar::ChoosePace(int index) {

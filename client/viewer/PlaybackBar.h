@@ -23,8 +23,9 @@ class PlaybackBar final : public QWidget {
   // `playback` must outlive the bar.
   explicit PlaybackBar(Playback &playback, QWidget *parent = nullptr);
 
-  // The frames the slider and the frame box reach, 0 to frames - 1.
-  void SetFrameCount(int frames);
+  // A new movie in the playback: the slider reaches each frame played, the
+  // frame box the movie's frame numbers.
+  void ShowMovie();
 
  private:
   void ShowFrame(int frame);
@@ -34,6 +35,8 @@ class PlaybackBar final : public QWidget {
   QPushButton *playButton_ = nullptr;
   QSlider *frameSlider_ = nullptr;
   QSpinBox *frameNumber_ = nullptr;
+  // The frame box holds digits typed and not yet taken.
+  bool typingFrame_ = false;
   QComboBox *pace_ = nullptr;
   QSpinBox *fps_ = nullptr;
   QSpinBox *pointsPerSecond_ = nullptr;

@@ -17,8 +17,8 @@ namespace {
 
 // The widest text of each column, so that no column is measured by going
 // through its rows; the colour column holds a swatch alone.
-constexpr const char *kWidestText[PointTableModel::kColumnCount] = {"65535",  "-32768", "-32768",
-                                                                    "-32768", "",       "blanked"};
+constexpr const char *kWidestText[PointTableModel::kColumnCount] = {"65535", "-32768",      "-32768", "-32768",
+                                                                    "",      "255 255 255", "blanked"};
 constexpr int kPadding = 16;
 // Below what the columns and buttons ask for, so that the viewer still fits
 // a small screen beside the picture and its panels; it then scrolls.

@@ -2,10 +2,25 @@
 #include "PointTableModel.h"
 
 #include <QColor>
+#include <QPainter>
+#include <QPixmap>
 #include <algorithm>
 
 namespace qln::client {
 namespace {
+
+constexpr int kSwatchSize = 12;
+
+// The point's colour in a mid-grey frame, which shows on light and dark
+// rows alike, so that a white or a black point is seen as one.
+QPixmap Swatch(const MoviePoint &point) {
+  QPixmap swatch(kSwatchSize, kSwatchSize);
+  swatch.fill(QColor(point.R, point.G, point.B));
+  QPainter painter(&swatch);
+  painter.setPen(QColor(Qt::darkGray));
+  painter.drawRect(0, 0, kSwatchSize - 1, kSwatchSize - 1);
+  return swatch;
+}
 
 QVariant PointText(const MoviePoint &point, int column, int row, std::int32_t dimensions) {
   if (column == PointTableModel::kNumber) {
@@ -22,6 +37,8 @@ QVariant PointText(const MoviePoint &point, int column, int row, std::int32_t di
     case PointTableModel::kZ:
       // A two-dimensional frame's Z is the library's marker, not a place.
       return dimensions == 3 ? QVariant(point.Z) : QVariant();
+    case PointTableModel::kRgb:
+      return QStringLiteral("%1 %2 %3").arg(point.R).arg(point.G).arg(point.B);
     case PointTableModel::kBeam:
       return render::IsBlanked(point) ? QStringLiteral("blanked") : QStringLiteral("lit");
     default:
@@ -68,11 +85,11 @@ QVariant PointTableModel::data(const QModelIndex &index, int role) const {
       return PointText(point, index.column(), index.row(), frame_.dimensions);
     case Qt::DecorationRole:
       if (index.column() == kColour && render::IsPresent(point)) {
-        return QColor(point.R, point.G, point.B);
+        return Swatch(point);
       }
       return {};
     case Qt::ToolTipRole:
-      if (index.column() == kColour && render::IsPresent(point)) {
+      if ((index.column() == kColour || index.column() == kRgb) && render::IsPresent(point)) {
         return tr("Red %1, green %2, blue %3").arg(point.R).arg(point.G).arg(point.B);
       }
       return {};
@@ -101,6 +118,8 @@ QVariant PointTableModel::headerData(int section, Qt::Orientation orientation, i
       return QStringLiteral("Z");
     case kColour:
       return tr("Colour");
+    case kRgb:
+      return QStringLiteral("RGB");
     case kBeam:
       return tr("Beam");
     default:

@@ -14,7 +14,7 @@ class PointTableModel final : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  enum Column { kNumber, kX, kY, kZ, kColour, kBeam, kColumnCount };
+  enum Column { kNumber, kX, kY, kZ, kColour, kRgb, kBeam, kColumnCount };
 
   using QAbstractTableModel::QAbstractTableModel;
 

@@ -13,7 +13,9 @@
 namespace qln::client {
 namespace {
 
-constexpr int kNameRoom = 32;
+// Characters of a movie's name the slot list shows at the least; it widens
+// with the window.
+constexpr int kNameRoom = 16;
 constexpr int kMaxReadingPriority = 1000;
 
 }  // namespace

@@ -44,10 +44,10 @@ QSize Timeline::sizeHint() const {
 
 QSize Timeline::minimumSizeHint() const { return {kCellWidth * 2, sizeHint().height()}; }
 
-void Timeline::ShowMovie(std::int32_t slot, int frames) {
+void Timeline::ShowMovie(std::int32_t slot, std::vector<int> frames) {
   slot_ = SlotInRange(slot) ? slot : -1;
-  frames_ = slot_ < 0 ? 0 : std::max(0, frames);
-  current_ = 0;
+  frames_ = slot_ < 0 ? std::vector<int>() : std::move(frames);
+  current_ = frames_.empty() ? 0 : frames_.front();
   UpdateScrollRange();
   horizontalScrollBar()->setValue(0);
   viewport()->update();
@@ -76,13 +76,13 @@ void Timeline::SetCurrentFrame(int frame) {
   if (cell.left() < 0 || cell.right() >= viewport()->width()) {
     // The frame before stays in view too, and as many coming ones as fit:
     // playing, the strip turns a page at a time.
-    horizontalScrollBar()->setValue((frame - 1) * kCellWidth);
+    horizontalScrollBar()->setValue((CellOf(frame) - 1) * kCellWidth);
   }
   viewport()->update(ThumbnailRect(current_).adjusted(-kMargin, -kMargin, kMargin, kMargin));
 }
 
 QRect Timeline::ThumbnailRect(int frame) const {
-  const int left = frame * kCellWidth - horizontalScrollBar()->value() + kMargin;
+  const int left = CellOf(frame) * kCellWidth - horizontalScrollBar()->value() + kMargin;
   return {left, kMargin, kThumbnailSide, kThumbnailSide};
 }
 
@@ -90,24 +90,28 @@ int Timeline::FrameAt(QPoint at) const {
   if (at.x() < 0 || at.y() < 0 || at.y() >= CellHeight()) {
     return -1;
   }
-  const int frame = (at.x() + horizontalScrollBar()->value()) / kCellWidth;
-  return frame < frames_ ? frame : -1;
+  const int cell = (at.x() + horizontalScrollBar()->value()) / kCellWidth;
+  return cell < CellCount() ? FrameOf(cell) : -1;
 }
 
-std::pair<int, int> Timeline::FramesInView() const {
-  if (frames_ == 0) {
+int Timeline::CellOf(int frame) const {
+  return static_cast<int>(std::lower_bound(frames_.begin(), frames_.end(), frame) - frames_.begin());
+}
+
+std::pair<int, int> Timeline::CellsInView() const {
+  if (frames_.empty()) {
     return {0, -1};
   }
   const int scrolled = horizontalScrollBar()->value();
   const int first = scrolled / kCellWidth;
-  const int last = std::min(frames_ - 1, (scrolled + viewport()->width() - 1) / kCellWidth);
+  const int last = std::min(CellCount() - 1, (scrolled + viewport()->width() - 1) / kCellWidth);
   return {first, last};
 }
 
 void Timeline::UpdateScrollRange() {
   QScrollBar *bar = horizontalScrollBar();
   // Frame counts stay below 65 536, so the strip's width fits an int.
-  bar->setRange(0, std::max(0, frames_ * kCellWidth - viewport()->width()));
+  bar->setRange(0, std::max(0, CellCount() * kCellWidth - viewport()->width()));
   bar->setPageStep(std::max(kCellWidth, viewport()->width()));
   bar->setSingleStep(kCellWidth);
 }
@@ -116,12 +120,12 @@ void Timeline::RequestThumbnails() {
   if (slot_ < 0) {
     return;
   }
-  const auto [first, last] = FramesInView();
-  if (first <= current_ && current_ <= last) {
+  const auto [first, last] = CellsInView();
+  if (const int current = CellOf(current_); first <= current && current <= last) {
     Ask(current_);
   }
-  for (int frame = first; frame <= last; ++frame) {
-    Ask(frame);
+  for (int cell = first; cell <= last; ++cell) {
+    Ask(FrameOf(cell));
   }
 }
 
@@ -148,9 +152,9 @@ void Timeline::Drawn(ThumbnailJob job, Thumbnail thumbnail) {
 void Timeline::paintEvent(QPaintEvent *) {
   QPainter painter(viewport());
   painter.fillRect(viewport()->rect(), palette().base());
-  const auto [first, last] = FramesInView();
-  for (int frame = first; frame <= last; ++frame) {
-    PaintCell(painter, frame);
+  const auto [first, last] = CellsInView();
+  for (int cell = first; cell <= last; ++cell) {
+    PaintCell(painter, FrameOf(cell));
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "LibrarySlots.h"
 #include "ThumbnailCache.h"
@@ -32,8 +33,9 @@ class Timeline final : public QAbstractScrollArea {
 
   explicit Timeline(const DLLFunctions &dll, QWidget *parent = nullptr);
 
-  // The movie of the slot, at frame 0; thumbnails already drawn of it show at once.
-  void ShowMovie(std::int32_t slot, int frames);
+  // The movie of the slot, a cell for each of these frames (rising
+  // numbers), at the first; thumbnails already drawn of it show at once.
+  void ShowMovie(std::int32_t slot, std::vector<int> frames);
   // The slot holds another movie now, or none.
   void ForgetSlot(std::int32_t slot);
   // Rings the frame, and scrolls it into view when it is out of it.
@@ -60,8 +62,12 @@ class Timeline final : public QAbstractScrollArea {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
-  // The first and last frame with a cell in view; first > last for none.
-  std::pair<int, int> FramesInView() const;
+  // The first and last cell in view; first > last for none.
+  std::pair<int, int> CellsInView() const;
+  // The cell of the frame, or of the next one that has a cell.
+  int CellOf(int frame) const;
+  int FrameOf(int cell) const { return frames_[static_cast<std::size_t>(cell)]; }
+  int CellCount() const { return static_cast<int>(frames_.size()); }
   void UpdateScrollRange();
   void RequestThumbnails();
   void Ask(int frame);
@@ -76,7 +82,7 @@ class Timeline final : public QAbstractScrollArea {
   // Slot and frame of the drawings under way.
   std::set<std::pair<std::int32_t, int>> drawing_;
   std::int32_t slot_ = -1;
-  int frames_ = 0;
+  std::vector<int> frames_;
   int current_ = 0;
   // Last, so that its workers end before the rest goes.
   ThumbnailRenderer renderer_;

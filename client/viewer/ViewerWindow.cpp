@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ViewerWindow.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -13,6 +14,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -28,6 +31,7 @@
 #include "PanelButton.h"
 #include "PictureArea.h"
 #include "PlaybackBar.h"
+#include "PlaybackKeys.h"
 #include "PointTable.h"
 #include "SlotBar.h"
 #include "Timeline.h"
@@ -37,7 +41,6 @@ namespace {
 
 const QString kGeometryKey = QStringLiteral("viewer/geometry");
 constexpr QSize kStartSize(760, 600);
-constexpr int kGapBesideForm = 8;
 constexpr int kNoticeMs = 6000;
 constexpr int kTurnTickMs = 33;
 // One turn of the perspective view in this many seconds.
@@ -83,14 +86,27 @@ ViewerWindow::ViewerWindow(const DLLFunctions &dll, FileChooser &openChooser, Sa
   playbackBar_ = new PlaybackBar(playback_);
   playback_.SetPointCounter([this](int frame) { return slot_ < 0 ? 0 : dll_.QLN_GetPointsOfFrame(slot_, frame); });
   information_ = new InformationPanel;
-  auto *side = new QVBoxLayout;
+  // The panels beside the picture scroll rather than squash when the
+  // window is short (a small screen, or the output's status grown long):
+  // each keeps the height its controls need.
+  auto *sideColumn = new QWidget;
+  auto *side = new QVBoxLayout(sideColumn);
+  side->setContentsMargins(0, 0, 0, 0);
   side->addWidget(information_);
   side->addStretch(1);
   side->addWidget(output_);
+  auto *sidePanels = new QScrollArea;
+  sidePanels->setObjectName(QStringLiteral("sidePanels"));
+  sidePanels->setFrameShape(QFrame::NoFrame);
+  sidePanels->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  sidePanels->setWidgetResizable(true);
+  sidePanels->setWidget(sideColumn);
+  sidePanels->setMinimumWidth(sideColumn->minimumSizeHint().width() +
+                              sidePanels->verticalScrollBar()->sizeHint().width());
   auto *middle = new QHBoxLayout;
   picture_ = new PictureArea(view_);
   middle->addWidget(picture_, 1);
-  middle->addLayout(side);
+  middle->addWidget(sidePanels);
   auto *central = new QWidget;
   auto *layout = new QVBoxLayout(central);
   layout->addWidget(slotBar_);
@@ -105,15 +121,34 @@ ViewerWindow::ViewerWindow(const DLLFunctions &dll, FileChooser &openChooser, Sa
   connect(slotBar_, &SlotBar::closeClicked, this, &ViewerWindow::CloseMovie);
   connect(slotBar_, &SlotBar::openClicked, this, &ViewerWindow::ChooseAndOpen);
   connect(&playback_, &Playback::frameChanged, this, &ViewerWindow::ShowFrame);
+  connect(&playback_, &Playback::playingChanged, this, [this](bool playing) {
+    if (playing) {
+      picture_->ShowPicture();
+    }
+  });
   connect(view_, &FrameWidget::pointHovered, this, &ViewerWindow::ShowPointInfo);
   connect(output_, &OutputPanel::scanSizeChanged, view_,
           [this](int perMille) { view_->SetScanArea(perMille / double{OutputPanel::kDefaultScanSize}); });
   connect(&loader_, &MovieLoader::progressed, this, &ViewerWindow::LoadProgressed);
   connect(&loader_, &MovieLoader::finished, this, &ViewerWindow::LoadFinished);
+  // Said where a failure is, rather than asked in a box over both windows.
+  connect(&loader_, &MovieLoader::libraryMessage, this, [this](const QString &caption, const QString &words) {
+    QString said = caption.isEmpty() ? words : tr("%1: %2").arg(caption, words);
+    said.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    picture_->SetWarning(said);
+    Say(said);
+  });
   connect(&events_, &SlotEvents::loaded, this, &ViewerWindow::SlotLoaded);
   connect(&events_, &SlotEvents::closed, this, &ViewerWindow::SlotClosed);
   turnTimer_.setInterval(kTurnTickMs);
   connect(&turnTimer_, &QTimer::timeout, this, &ViewerWindow::TurnView);
+
+  // Every number box of the window's panels, built by now: the playback
+  // keys pass through them, and digits typed stay theirs.
+  auto *keys = new PlaybackKeys(this);
+  for (QAbstractSpinBox *box : findChildren<QAbstractSpinBox *>()) {
+    keys->Watch(box);
+  }
 
   restoreGeometry(settings_.value(kGeometryKey).toByteArray());
   RefreshSlots();
@@ -154,6 +189,10 @@ void ViewerWindow::CreateMenus() {
       viewMenu->addAction(tr("Show &grid"), Qt::Key_G, this, [this](bool shown) { view_->SetGridShown(shown); });
   grid->setObjectName(QStringLiteral("showGrid"));
   grid->setCheckable(true);
+  showEmpty_ = viewMenu->addAction(tr("Show &empty frames"), this, &ViewerWindow::ShowEmptyFrames);
+  showEmpty_->setObjectName(QStringLiteral("showEmptyFrames"));
+  showEmpty_->setCheckable(true);
+  showEmpty_->setToolTip(tr("Also play the frames the library serves no point of"));
   viewMenu->addSeparator();
   viewMenu->addAction(tr("&Fit"), Qt::Key_F, view_, &FrameWidget::Fit)->setObjectName(QStringLiteral("fitView"));
   const auto lookFrom = [&](const QString &text, const char *name, const QKeySequence &key,
@@ -191,10 +230,24 @@ void ViewerWindow::CreateStatusBar() {
   progress_->setMaximumWidth(200);
   stopButton_ = PanelButton(tr("Stop"), "stopLoading", tr("Stop loading; the frames read so far stay"));
   connect(stopButton_, &QPushButton::clicked, &loader_, &MovieLoader::Stop);
+  scannerRate_ = new QLabel;
+  scannerRate_->setObjectName(QStringLiteral("scannerRate"));
+  scannerRate_->setToolTip(tr("How many of the movie's frames a second a scanner draws at the rate of points"));
+  statusBar()->addPermanentWidget(scannerRate_);
+  connect(&playback_, &Playback::paceChanged, this, &ViewerWindow::ShowScannerRate);
+  ShowScannerRate();
   statusBar()->addPermanentWidget(progress_);
   statusBar()->addPermanentWidget(stopButton_);
   progress_->hide();
   stopButton_->hide();
+}
+
+void ViewerWindow::ShowScannerRate() {
+  const bool byPoints = playback_.CurrentPace() == Playback::Pace::PointsPerSecond && playback_.FrameCount() > 0;
+  scannerRate_->setVisible(byPoints);
+  if (byPoints) {
+    scannerRate_->setText(tr("A scanner draws %1 frames a second").arg(playback_.ScannerFramesPerSecond(), 0, 'f', 1));
+  }
 }
 
 void ViewerWindow::CreatePointPanels() {
@@ -223,19 +276,7 @@ void ViewerWindow::CreatePointPanels() {
   connect(pointTable_, &PointTable::pointSelected, view_, &FrameWidget::MarkPoint);
 }
 
-void ViewerWindow::PlaceBeside(const QWidget &other) {
-  if (settings_.contains(kGeometryKey)) {
-    return;
-  }
-  const QRect beside = other.frameGeometry();
-  QPoint at(beside.right() + 1 + kGapBesideForm, beside.top());
-  if (const QScreen *screen = other.screen()) {
-    // Kept on the screen, if need be over the other window's right part.
-    const QRect available = screen->availableGeometry();
-    at.setX(std::max(available.left(), std::min(at.x(), available.right() + 1 - frameGeometry().width())));
-  }
-  move(at);
-}
+bool ViewerWindow::HasSavedGeometry() const { return settings_.contains(kGeometryKey); }
 
 void ViewerWindow::closeEvent(QCloseEvent *event) {
   output_->Stop();
@@ -288,12 +329,18 @@ void ViewerWindow::LoadFinished(const LoadOutcome &load) {
   stopButton_->hide();
   const QString file = QFileInfo(load.path).fileName();
   if (load.result < 0) {
-    recent_.Remove(load.path);
-    RefreshRecentMenu();
+    // Only the file's own failure takes it off the list; full slots, a
+    // stop or the library short of memory say nothing of the file.
+    if (load.result == QLN_FAILED && !load.slotsFull && !load.stopped) {
+      recent_.Remove(load.path);
+      RefreshRecentMenu();
+    }
     const QString words =
         load.words.isEmpty()
             ? tr("Could not open %1 (the library says no more than code %2)").arg(file).arg(load.result)
             : tr("Could not open %1: %2").arg(file, load.words);
+    // Nothing plays behind the words; Play brings the picture back.
+    playback_.Pause();
     picture_->ShowFailure(words);
     Say(words);
     StartNextLoad();
@@ -311,7 +358,7 @@ void ViewerWindow::LoadFinished(const LoadOutcome &load) {
     Say(tr("Loading stopped: slot %1 holds %2, read %3 of %4 frames")
             .arg(slot)
             .arg(file)
-            .arg(playback_.FrameCount())
+            .arg(notes_[static_cast<std::size_t>(slot)].framesRead.value_or(0))
             .arg(dll_.QLN_GetNumOfMovieFrames(slot)));
   } else if (!load.words.isEmpty()) {
     Say(DamageText(slot));
@@ -402,16 +449,48 @@ void ViewerWindow::SelectSlot(std::int32_t slot) {
   RefreshSlots();
   const std::optional<QString> name = MovieNameIn(dll_, slot);
   setWindowTitle(name ? tr("Quillscope viewer - %1").arg(QFileInfo(*name).fileName()) : tr("Quillscope viewer"));
-  const int frames =
-      notes_[static_cast<std::size_t>(slot)].framesRead.value_or(std::max(0, dll_.QLN_GetNumOfMovieFrames(slot)));
   information_->ShowMovie(name ? std::optional(CopyLibraryText(dll_.QLN_GetFrameName(slot))) : std::nullopt,
                           dll_.QLN_GetNumOfColorTables(slot));
   picture_->SetWarning(DamageText(slot));
-  playbackBar_->SetFrameCount(frames);
   slotBar_->SetCloseEnabled(name.has_value());
-  output_->ShowMovie(slot, frames);
-  timeline_->ShowMovie(slot, frames);
-  playback_.SetFrameCount(frames);
+  PlayFrames(FramesPlayed(slot));
+}
+
+std::vector<int> ViewerWindow::FramesPlayed(std::int32_t slot) const {
+  const int frames =
+      notes_[static_cast<std::size_t>(slot)].framesRead.value_or(std::max(0, dll_.QLN_GetNumOfMovieFrames(slot)));
+  std::vector<int> played;
+  played.reserve(static_cast<std::size_t>(frames));
+  for (int frame = 0; frame < frames; ++frame) {
+    // A frame the library serves no point of plays as a black blink: the
+    // end header a writer counted, a section numbered as a frame, the
+    // frames a cut file never got to.
+    if (showEmpty_->isChecked() || dll_.QLN_GetPointsOfFrame(slot, frame) > 0) {
+      played.push_back(frame);
+    }
+  }
+  return played;
+}
+
+void ViewerWindow::PlayFrames(std::vector<int> frames) {
+  output_->ShowMovie(slot_, static_cast<int>(frames.size()));
+  timeline_->ShowMovie(slot_, frames);
+  playback_.SetFrames(std::move(frames));
+  playbackBar_->ShowMovie();
+}
+
+void ViewerWindow::ShowEmptyFrames() {
+  if (slot_ < 0 || !ViewerEntryPointsBound(dll_)) {
+    return;
+  }
+  // The same frame, or the next one played, and playing on if it was.
+  const int frame = playback_.Frame();
+  const bool playing = playback_.IsPlaying();
+  PlayFrames(FramesPlayed(slot_));
+  playback_.Seek(frame);
+  if (playing) {
+    playback_.Play();
+  }
 }
 
 void ViewerWindow::ShowFrame(int frame) {
@@ -423,8 +502,8 @@ void ViewerWindow::ShowFrame(int frame) {
     return;
   }
   render::MovieFrame shown = render::ReadFrame(FrameCallsOf(dll_), slot_, frame);
-  information_->ShowFrame(shown, frame, frames, dll_.QLN_GetPointsOfFrame(slot_, frame),
-                          dll_.QLN_GetNumOfDimensions(slot_, frame));
+  information_->ShowFrame(shown, frame, frames, std::max(0, dll_.QLN_GetNumOfMovieFrames(slot_)),
+                          dll_.QLN_GetPointsOfFrame(slot_, frame), dll_.QLN_GetNumOfDimensions(slot_, frame));
   view_->SetFrame(std::move(shown));
 }
 
@@ -478,6 +557,8 @@ void ViewerWindow::SaveFrame(bool svg) {
     Notify(tr("There is no frame to save."));
     return;
   }
+  // The frame named is the one saved, and the movie waits for the dialog.
+  const PauseWhile pause(playback_);
   const QString suggested = QStringLiteral("frame-%1.%2").arg(playback_.Frame()).arg(svg ? "svg" : "png");
   const std::optional<QString> path =
       saveChooser_.ChooseSaveFile(svg ? tr("Save frame as SVG") : tr("Save frame as PNG"),
@@ -496,14 +577,19 @@ void ViewerWindow::SaveSheet() {
     Notify(tr("There is no frame to save."));
     return;
   }
+  const PauseWhile pause(playback_);
   const std::optional<QString> path =
       saveChooser_.ChooseSaveFile(tr("Save contact sheet"), tr("PNG image (*.png)"), QStringLiteral("sheet.png"));
   if (!path) {
     return;
   }
   const std::int32_t slot = slot_;
+  const std::vector<int> played = playback_.Frames();
   const bool saved = SaveContactSheet(
-      *path, frames, [this, slot](int frame) { return render::ReadFrame(FrameCallsOf(dll_), slot, frame); },
+      *path, frames,
+      [this, slot, &played](int cell) {
+        return render::ReadFrame(FrameCallsOf(dll_), slot, played[static_cast<std::size_t>(cell)]);
+      },
       view_->Options(), kSheetCell);
   Notify(saved ? tr("Saved %1").arg(*path) : tr("Could not save %1").arg(*path));
 }

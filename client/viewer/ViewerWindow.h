@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "DLLFunctions.h"
 #include "FileChooser.h"
@@ -54,9 +55,8 @@ class ViewerWindow final : public QMainWindow {
 
   // Loads the movie in the background; queued while another load runs.
   void Open(const QString &path);
-  // Without saved geometry, moves beside `other`, on its screen. Called once
-  // shown, when the window's frame is known.
-  void PlaceBeside(const QWidget &other);
+  // Where the window was when it last closed, restored on creation.
+  bool HasSavedGeometry() const;
 
   std::int32_t CurrentSlot() const { return slot_; }
   // A load runs or waits its turn.
@@ -70,6 +70,8 @@ class ViewerWindow final : public QMainWindow {
   void CreateMenus();
   void CreateStatusBar();
   void CreatePointPanels();
+  // At the pace by points, what a scanner makes of the movie.
+  void ShowScannerRate();
 
   void ChooseAndOpen();
   void StartNextLoad();
@@ -81,6 +83,11 @@ class ViewerWindow final : public QMainWindow {
   void ChooseSlot(std::int32_t slot);
   // Shows the slot's movie and plays it.
   void ShowSlot(std::int32_t slot);
+  // The frames of the slot's movie that play: those read, and of them only
+  // the ones with points unless empty frames are shown.
+  std::vector<int> FramesPlayed(std::int32_t slot) const;
+  void PlayFrames(std::vector<int> frames);
+  void ShowEmptyFrames();
   void RefreshSlots();
   void SelectSlot(std::int32_t slot);
   void ShowFrame(int frame);
@@ -124,11 +131,13 @@ class ViewerWindow final : public QMainWindow {
   PlaybackBar *playbackBar_ = nullptr;
   InformationPanel *information_ = nullptr;
   QAction *showBlanked_ = nullptr;
+  QAction *showEmpty_ = nullptr;
   QAction *showPoints_ = nullptr;
   QAction *perspective_ = nullptr;
   QAction *beamLook_ = nullptr;
   QMenu *recentMenu_ = nullptr;
   QLabel *hoverInfo_ = nullptr;
+  QLabel *scannerRate_ = nullptr;
   QProgressBar *progress_ = nullptr;
   QPushButton *stopButton_ = nullptr;
   Timeline *timeline_ = nullptr;

@@ -379,19 +379,25 @@ void FramePainterTest::beamIsBrighterWhereThePointsCrowd() {
 
 void FramePainterTest::beamGlowsAroundLitMoves_data() {
   QTest::addColumn<bool>("beam");
+  QTest::addColumn<int>("side");  // of the square picture
   QTest::addColumn<int>("away");  // pixels beside the line
   QTest::addColumn<bool>("lit");
-  QTest::newRow("beam, on the line") << true << 0 << true;
-  QTest::newRow("beam, beside the line") << true << 5 << true;
-  QTest::newRow("beam, far from the line") << true << 24 << false;
-  QTest::newRow("plain, beside the line") << false << 5 << false;
+  // The glow reaches about as far in a share of the picture at every size:
+  // a small picture's fine strokes stay apart.
+  QTest::newRow("beam, on the line") << true << 200 << 0 << true;
+  QTest::newRow("beam, beside the line") << true << 200 << 2 << true;
+  QTest::newRow("beam, far from the line") << true << 200 << 5 << false;
+  QTest::newRow("beam, beside the line of a large picture") << true << 1600 << 8 << true;
+  QTest::newRow("beam, far from the line of a large picture") << true << 1600 << 24 << false;
+  QTest::newRow("plain, beside the line") << false << 200 << 2 << false;
 }
 
 void FramePainterTest::beamGlowsAroundLitMoves() {
   QFETCH(bool, beam);
+  QFETCH(int, side);
   QFETCH(int, away);
   QFETCH(bool, lit);
-  const QSize size(200, 200);
+  const QSize size(side, side);
   const QImage image =
       Draw(size, Frame({Blanked(-20000, 0), Lit(20000, 0, Qt::red)}), beam ? Beam() : DrawingOptions{});
   const QPointF onLine = Pixel(size, 0, 0);

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -97,7 +98,8 @@ void LoadingTest::slowLoadShowsProgressAndStops() {
            QStringLiteral("Loading stopped: slot 0 holds slow.ild, read %1 of %2 frames").arg(read).arg(kSlowFrames));
   QCOMPARE(session.Viewer().Player().FrameCount(), read);
   QCOMPARE(session.Find<QSlider>("frameSlider")->maximum(), read - 1);
-  QCOMPARE(session.Find<QLabel>("frameInfo")->text(), QStringLiteral("0 of %1").arg(read));
+  QCOMPARE(session.Find<QLabel>("frameInfo")->text(),
+           QStringLiteral("frame 0 of %1 read (%2 in the header)").arg(read).arg(kSlowFrames));
   session.Viewer().Player().Last();
   QCOMPARE(session.Viewer().Player().Frame(), read - 1);
 }
@@ -237,8 +239,19 @@ void LoadingTest::damageKeepsAWarningLine() {
   auto *warning = session.Find<QLabel>("loadWarning");
   QVERIFY(!warning->isVisible());
 
+  QSignalSpy said(session.Viewer().statusBar(), &QStatusBar::messageChanged);
   QCOMPARE(session.Load(path), 0);
   const QString damage = QStringLiteral("the file ends inside frame 2 of 3");
+  // The library's question is the viewer's to answer: its words are said,
+  // and no box holds up both windows.
+  QCOMPARE(session.presenter.Shown(), QStringList{});
+  QStringList messages;
+  for (const QList<QVariant> &message : said) {
+    messages.append(message.constFirst().toString());
+  }
+  const QStringList problems = messages.filter(QStringLiteral("Parsing problem: Error:The file ends inside frame 2"));
+  QVERIFY2(problems.size() == 1, qPrintable(messages.join(QLatin1Char('|'))));
+  QVERIFY(!problems.constFirst().contains(QLatin1Char('?')));
   QVERIFY(warning->isVisible());
   QCOMPARE(warning->text(), "cut.ild loaded with damage: " + damage);
   QCOMPARE(session.Viewer().statusBar()->currentMessage(), warning->text());
@@ -253,9 +266,11 @@ void LoadingTest::damageKeepsAWarningLine() {
   emit session.Find<QComboBox>("slotChooser")->activated(0);
   QVERIFY(warning->isVisible());
 
-  // The same words when Form1 loads the damaged file.
+  // The same words when Form1 loads the damaged file, which keeps the
+  // library's box.
   session.chooser.Choose(path);
   session.Form().findChild<QPushButton *>(QStringLiteral("btnOpen"))->click();
+  QCOMPARE(session.presenter.Shown().filter(QStringLiteral("question [Parsing problem]")).size(), 1);
   QCOMPARE(session.Viewer().CurrentSlot(), 2);
   QVERIFY(warning->isVisible());
   QCOMPARE(Lines(session.Form()).constLast(), "Damage      : " + damage);

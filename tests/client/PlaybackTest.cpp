@@ -37,6 +37,8 @@ class PlaybackTest : public QObject {
   void rateIsClamped();
   void stepsAndJumps_data();
   void stepsAndJumps();
+  void onlyTheFramesGivenPlay_data();
+  void onlyTheFramesGivenPlay();
   void playAtTheEndStartsOver();
   void newMovieStartsPausedAtFrameZero();
   void pointsPlayAtTheirRate_data();
@@ -167,6 +169,50 @@ void PlaybackTest::stepsAndJumps() {
   }
 }
 
+void PlaybackTest::onlyTheFramesGivenPlay_data() {
+  QTest::addColumn<int>("from");
+  QTest::addColumn<QString>("action");
+  QTest::addColumn<int>("to");
+  // The movie's frames 2, 5, 6 and 9 play.
+  QTest::newRow("forward over a gap") << 2 << "forward" << 5;
+  QTest::newRow("back over a gap") << 9 << "back" << 6;
+  QTest::newRow("forward past the end wraps") << 9 << "forward" << 2;
+  QTest::newRow("first") << 6 << "first" << 2;
+  QTest::newRow("seek to a frame left out goes on") << 2 << "seek 3" << 5;
+  QTest::newRow("seek back to a frame left out goes back") << 9 << "back to 7" << 6;
+  QTest::newRow("seek back before the first") << 5 << "back to 0" << 2;
+  QTest::newRow("seek past the last") << 5 << "seek 40" << 9;
+  QTest::newRow("a second at 2 fps") << 2 << "play 1000" << 6;
+}
+
+void PlaybackTest::onlyTheFramesGivenPlay() {
+  QFETCH(int, from);
+  QFETCH(QString, action);
+  QFETCH(int, to);
+  FakeClock clock;
+  Playback playback(clock);
+  playback.SetFrames({2, 5, 6, 9});
+  playback.SetFps(2);
+  playback.Seek(from);
+  QCOMPARE(playback.Frame(), from);
+  const int number = action.section(QLatin1Char(' '), -1).toInt();
+  if (action == QLatin1String("forward")) {
+    playback.StepForward();
+  } else if (action == QLatin1String("back")) {
+    playback.StepBack();
+  } else if (action == QLatin1String("first")) {
+    playback.First();
+  } else if (action.startsWith(QLatin1String("back to"))) {
+    playback.SeekAtOrBefore(number);
+  } else if (action.startsWith(QLatin1String("play"))) {
+    playback.Play();
+    clock.Advance(milliseconds(number));
+  } else {
+    playback.Seek(number);
+  }
+  QCOMPARE(playback.Frame(), to);
+}
+
 void PlaybackTest::playAtTheEndStartsOver() {
   FakeClock clock;
   Playback playback(clock);
@@ -219,10 +265,13 @@ void PlaybackTest::pointsPlayAtTheirRate_data() {
   // Holds of 100, 200, 300, 400 ms: frames start at 0, 100, 300, 600, 1000.
   QTest::newRow("each frame as long as its own points")
       << QList<int>{3000, 6000, 9000, 12000} << 30000 << 100 << true << 650 << true << 3 << true;
-  QTest::newRow("tiny frames stay a 60 Hz screen's frame")
-      << QList<int>{10} << 30000 << 1000 << true << 1010 << true << 60 << true;
-  QTest::newRow("frames without points stay as long")
-      << QList<int>{0} << 30000 << 1000 << true << 1010 << true << 60 << true;
+  // 800 points take 8 ms at 100 000 pps: a scanner draws 126 frames by the
+  // tick at 1 008 ms, and the screen shows every second one.
+  QTest::newRow("frames shorter than a screen's are left out")
+      << QList<int>{800} << 100000 << 1000 << true << 1010 << true << 126 << true;
+  // One point's time, 33 µs at 30 000 pps: 30 545 frames by 1 008 ms.
+  QTest::newRow("frames without points take a point's time")
+      << QList<int>{0} << 30000 << 1000 << true << 1010 << true << 545 << true;
   QTest::newRow("looping wraps to the start") << QList<int>{3000} << 30000 << 4 << true << 450 << true << 0 << true;
   QTest::newRow("without looping it stops on the last frame")
       << QList<int>{3000} << 30000 << 4 << false << 450 << true << 3 << false;
@@ -246,8 +295,8 @@ void PlaybackTest::pointsPlayAtTheirRate() {
   playback.SetPointsPerSecond(pointsPerSecond);
   playback.SetLoop(loop);
   playback.Play();
-  // Ticks come at least as often as the shortest hold, so none is skipped.
-  QVERIFY(clock.Interval() <= milliseconds(16));
+  // Ticks come as often as a 60 Hz screen shows a frame.
+  QCOMPARE(clock.Interval(), milliseconds(16));
   PlayFor(clock, milliseconds(playedMs), ticking);
   QCOMPARE(playback.Frame(), shown);
   QCOMPARE(playback.IsPlaying(), playing);

@@ -6,7 +6,9 @@
 // table hidden from the View menu.
 #include <QAction>
 #include <QIdentityProxyModel>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -58,6 +60,10 @@ QStringList Row(const PointTableModel &model, int row) {
   return texts;
 }
 
+QImage Swatch(const PointTableModel &model, int row) {
+  return model.data(model.index(row, PointTableModel::kColour), Qt::DecorationRole).value<QPixmap>().toImage();
+}
+
 void MoveMouse(QWidget *widget, QPointF at) {
   QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(widget, &move);
@@ -83,6 +89,8 @@ class PointTableTest : public QObject {
   void cleanup() { files_.reset(); }
 
   void rowsFollowTheFrame();
+  void swatchesShowOnEveryBackground_data();
+  void swatchesShowOnEveryBackground();
   void framesReadWholeOrPointByPointAlike();
   void pointUnderTheMouseIsSelected();
   void steppingFollowsTheBeam_data();
@@ -116,19 +124,47 @@ void PointTableTest::rowsFollowTheFrame() {
   QCOMPARE(model.rowCount(), 4);
   const MoviePoint first = session->functions.QLN_GetPoint(0, 0, 0);
   const MoviePoint blanked = session->functions.QLN_GetPoint(0, 0, 1);
-  QCOMPARE(Row(model, 0), (QStringList{"0", "-20000", "-20000", "5", "", "lit"}));
+  QCOMPARE(Row(model, 0), (QStringList{"0", "-20000", "-20000", "5", "",
+                                       QStringLiteral("%1 %2 %3").arg(first.R).arg(first.G).arg(first.B), "lit"}));
   QCOMPARE(model.data(model.index(0, PointTableModel::kColour), Qt::ToolTipRole).toString(),
            QStringLiteral("Red %1, green %2, blue %3").arg(first.R).arg(first.G).arg(first.B));
   QCOMPARE(Row(model, 1).constLast(), QStringLiteral("blanked"));
-  QCOMPARE(Row(model, 2), (QStringList{"2", "", "", "", "", "absent"}));
-  QCOMPARE(model.data(model.index(1, PointTableModel::kColour), Qt::DecorationRole).value<QColor>(),
-           QColor(blanked.R, blanked.G, blanked.B));
+  QCOMPARE(Row(model, 2), (QStringList{"2", "", "", "", "", "", "absent"}));
+  QCOMPARE(Swatch(model, 1).pixelColor(Swatch(model, 1).rect().center()), QColor(blanked.R, blanked.G, blanked.B));
   QVERIFY(!model.data(model.index(2, PointTableModel::kColour), Qt::DecorationRole).isValid());
 
   session->Viewer().Player().StepForward();
   QCOMPARE(model.rowCount(), 2);
   QCOMPARE(Row(model, 0).mid(0, 4), (QStringList{"0", "100", "200", ""}));
   QCOMPARE(Row(model, 1).mid(0, 3), (QStringList{"1", "300", "0"}));
+}
+
+void PointTableTest::swatchesShowOnEveryBackground_data() {
+  QTest::addColumn<QColor>("colour");
+  QTest::newRow("white") << QColor(Qt::white);
+  QTest::newRow("black") << QColor(Qt::black);
+}
+
+void PointTableTest::swatchesShowOnEveryBackground() {
+  QFETCH(QColor, colour);
+  PointTableModel model;
+  model.SetFrame({.points = {{.X = 0,
+                              .Y = 0,
+                              .Z = 0,
+                              .Blanking = 0,
+                              .R = static_cast<std::uint8_t>(colour.red()),
+                              .G = static_cast<std::uint8_t>(colour.green()),
+                              .B = static_cast<std::uint8_t>(colour.blue()),
+                              .FrameNr = 0}},
+                  .dimensions = 2});
+  const QImage swatch = Swatch(model, 0);
+  QCOMPARE(swatch.pixelColor(swatch.rect().center()), colour);
+  // Its edge stands apart from the row of a light or a dark theme.
+  for (const QColor row : {QColor(Qt::white), QColor(Qt::black)}) {
+    QVERIFY(swatch.pixelColor(0, 0) != row);
+  }
+  QCOMPARE(model.data(model.index(0, PointTableModel::kRgb)).toString(),
+           QStringLiteral("%1 %2 %3").arg(colour.red()).arg(colour.green()).arg(colour.blue()));
 }
 
 void PointTableTest::framesReadWholeOrPointByPointAlike() {

@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -17,11 +18,16 @@
 
 namespace qln::client::test {
 
-// Answers the save dialogs as scripted: a path, or Cancel once they have run out.
+// Answers the save dialogs as scripted: a path, or Cancel once they have run
+// out; what happens while a dialog is open is the test's `whileOpen`.
 class ScriptedSaveChooser final : public SaveFileChooser {
  public:
-  std::optional<QString> ChooseSaveFile(const QString &, const QString &filter, const QString &) override {
+  std::optional<QString> ChooseSaveFile(const QString &, const QString &filter, const QString &suggested) override {
     filters_.append(filter);
+    suggested_.append(suggested);
+    if (whileOpen) {
+      whileOpen();
+    }
     if (choices_.isEmpty()) {
       return std::nullopt;
     }
@@ -30,10 +36,14 @@ class ScriptedSaveChooser final : public SaveFileChooser {
 
   void Choose(const QString &path) { choices_.append(path); }
   const QStringList &Filters() const { return filters_; }
+  const QStringList &Suggested() const { return suggested_; }
+
+  std::function<void()> whileOpen;
 
  private:
   QStringList choices_;
   QStringList filters_;
+  QStringList suggested_;
 };
 
 // Files a test writes, in a folder that goes with the test.

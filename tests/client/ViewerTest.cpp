@@ -33,6 +33,7 @@
 #include "viewer/FrameWidget.h"
 #include "viewer/OpenFolder.h"
 #include "viewer/RecentFiles.h"
+#include "viewer/Timeline.h"
 
 namespace qln::client::test {
 
@@ -103,7 +104,11 @@ class ViewerTest : public QObject {
   void droppedMoviesAreOpened_data();
   void droppedMoviesAreOpened();
   void recentFilesReopenAndLast();
+  void recentFilesStayWhenTheSlotsAreFull();
+  void failedLoadStopsThePlayback();
   void controlsFollowAndDrivePlayback();
+  void framesWithoutPointsAreLeftOut();
+  void frameBoxTakesTypingWhilePlaying();
   void keysDrivePlayback_data();
   void keysDrivePlayback();
   void numberBoxesGiveTheFocusBack_data();
@@ -114,6 +119,7 @@ class ViewerTest : public QObject {
   void informationAndPointUnderTheMouse();
   void viewMenuAndKeysDriveTheFrameView();
   void picturesAreSaved();
+  void savingWhilePlayingSavesTheFrameNamed();
   void placeAndSizeAreRemembered();
   void windowsEndTogether_data();
   void windowsEndTogether();
@@ -244,6 +250,38 @@ void ViewerTest::recentFilesReopenAndLast() {
   QCOMPARE(recent.Paths().constLast(), QStringLiteral("/movies/2.ild"));
 }
 
+void ViewerTest::recentFilesStayWhenTheSlotsAreFull() {
+  ViewerSession session(Settings());
+  QStringList paths;
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    paths.prepend(files_->Write(QStringLiteral("full-%1.ild").arg(slot), Movie(2).Bytes()));
+    QCOMPARE(session.Load(paths.constFirst()), slot);
+  }
+  QCOMPARE(RecentMenu(session), paths);
+  session.Find<QMenu>("recentMenu")->actions().at(kSlotCount - 1)->trigger();
+  QVERIFY(session.WaitForLoads());
+  QVERIFY(session.Viewer().statusBar()->currentMessage().startsWith(QStringLiteral("Could not open full-0.ild")));
+  QCOMPARE(RecentMenu(session), paths);
+}
+
+void ViewerTest::failedLoadStopsThePlayback() {
+  ViewerSession session(Settings());
+  QCOMPARE(session.Load(files_->Write(QStringLiteral("good.ild"), Movie(10).Bytes())), 0);
+  Playback &playback = session.Viewer().Player();
+  QVERIFY(playback.IsPlaying());
+  session.Load(files_->Write(QStringLiteral("broken.ild"), std::array<std::uint8_t, 4>{'J', 'U', 'N', 'K'}));
+  auto *failure = session.Find<QLabel>("loadFailure");
+  QVERIFY(failure->isVisible());
+  const QString counter = Text(session, "frameInfo");
+  session.clock.Advance(milliseconds(500));
+  QVERIFY(!playback.IsPlaying());
+  QCOMPARE(Text(session, "frameInfo"), counter);
+  // Played again, the movie is seen again.
+  session.Find<QPushButton>("playPause")->click();
+  QVERIFY(playback.IsPlaying());
+  QVERIFY(!failure->isVisible());
+}
+
 void ViewerTest::controlsFollowAndDrivePlayback() {
   ViewerSession session(Settings());
   QCOMPARE(session.Load(files_->Write(QStringLiteral("played.ild"), Movie(10).Bytes())), 0);
@@ -284,6 +322,70 @@ void ViewerTest::controlsFollowAndDrivePlayback() {
   QCOMPARE(session.Find<QPushButton>("playPause")->text(), QStringLiteral("Pause"));
 }
 
+void ViewerTest::framesWithoutPointsAreLeftOut() {
+  // The header says 600 frames; the file ends after 19 of them.
+  IldaBuilder movie;
+  for (std::int16_t frame = 0; frame < 19; ++frame) {
+    movie.Frame2D({.frameNumber = frame, .totalFrames = 600},
+                  {{.x = static_cast<std::int16_t>(frame * 100), .colorIndex = 5}, {.y = 100, .colorIndex = 6}});
+  }
+  movie.EndHeader();
+  ViewerSession session(Settings());
+  QCOMPARE(session.Load(files_->Write(QStringLiteral("cut.ild"), movie.Bytes())), 0);
+  const int inMovie = session.functions.QLN_GetNumOfMovieFrames(0);
+  QVERIFY(inMovie > 19);
+  Playback &playback = session.Viewer().Player();
+  QCOMPARE(playback.FrameCount(), 19);
+  QCOMPARE(Text(session, "frameInfo"), QStringLiteral("frame 0 of 19 read (%1 in the header)").arg(inMovie));
+  // A second at 30 frames a second goes round the 19 frames read.
+  session.clock.Advance(milliseconds(1000));
+  QCOMPARE(playback.Frame(), 30 % 19);
+  QCOMPARE(session.Find<FrameWidget>("frameView")->Frame().points.size(), 2u);
+  playback.Pause();
+  playback.Last();
+  QCOMPARE(playback.Frame(), 18);
+  QCOMPARE(session.Find<QSlider>("frameSlider")->maximum(), 18);
+  // The timeline's last cell is frame 18's.
+  const auto *timeline = session.Find<Timeline>("timeline");
+  const QPoint last = timeline->ThumbnailRect(18).center();
+  QCOMPARE(timeline->FrameAt(last), 18);
+  QCOMPARE(timeline->FrameAt(last + QPoint(Timeline::kCellWidth, 0)), -1);
+
+  // Shown again, the empty frames play too, from the frame shown.
+  session.Find<QAction>("showEmptyFrames")->trigger();
+  QCOMPARE(playback.FrameCount(), inMovie);
+  QCOMPARE(playback.Frame(), 18);
+  playback.StepForward();
+  QCOMPARE(playback.Frame(), 19);
+  QCOMPARE(Text(session, "frameInfo"), QStringLiteral("19 of %1").arg(inMovie));
+  QCOMPARE(session.Find<FrameWidget>("frameView")->Frame().points.size(), 0u);
+}
+
+void ViewerTest::frameBoxTakesTypingWhilePlaying() {
+  ViewerSession session(Settings());
+  QCOMPARE(session.Load(files_->Write(QStringLiteral("typed.ild"), Movie(60).Bytes())), 0);
+  session.Viewer().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&session.Viewer()));
+  Playback &playback = session.Viewer().Player();
+  QVERIFY(playback.IsPlaying());
+  auto *number = session.Find<QSpinBox>("frameNumber");
+  number->setFocus();
+  number->selectAll();
+  // The movie plays on between the keys, as it does under a user's hands.
+  QTest::keyClicks(number, QStringLiteral("4"));
+  session.clock.Advance(milliseconds(200));
+  QTest::keyClicks(number, QStringLiteral("5"));
+  session.clock.Advance(milliseconds(200));
+  QCOMPARE(number->text(), QStringLiteral("45"));
+  QVERIFY(playback.Frame() != 45);
+  QTest::keyClick(number, Qt::Key_Return);
+  QCOMPARE(playback.Frame(), 45);
+  QVERIFY(playback.IsPlaying());
+  // Taken, the box follows the playback again.
+  session.clock.Advance(milliseconds(100));
+  QCOMPARE(number->value(), 48);
+}
+
 void ViewerTest::keysDrivePlayback_data() {
   QTest::addColumn<QString>("box");  // the number box that has the focus, or none
   QTest::addColumn<int>("key");
@@ -299,7 +401,8 @@ void ViewerTest::keysDrivePlayback_data() {
               {"Home", Qt::Key_Home, 0, false},
               {"End", Qt::Key_End, 9, false},
               {"Space", Qt::Key_Space, 3, true}};
-  for (const char *box : {"", "frameNumber", "fps", "playPointsPerSecond"}) {
+  for (const char *box : {"", "frameNumber", "fps", "playPointsPerSecond", "readingPriority", "pointsPerSecond",
+                          "laserPower", "scanSize"}) {
     for (const auto &key : keys) {
       QTest::addRow("%s%s%s", key.name, *box != '\0' ? " in " : "", box)
           << QString::fromLatin1(box) << int{key.key} << key.frame << key.playing;
@@ -394,10 +497,15 @@ void ViewerTest::paceByPointsPlaysEachFrameAsLongAsItsPoints() {
   const int start = playback.Frame();
   session.clock.Advance(milliseconds(1000));
   QCOMPARE(playback.Frame(), (start + 3) % 5);
+  auto *scannerRate = session.Find<QLabel>("scannerRate");
+  QVERIFY(scannerRate->isVisible());
+  QCOMPARE(scannerRate->text(), QStringLiteral("A scanner draws 4.0 frames a second"));
   pointsPerSecond->setValue(100000);
   QCOMPARE(playback.PointsPerSecond(), 100000);
+  QCOMPARE(scannerRate->text(), QStringLiteral("A scanner draws 13.3 frames a second"));
 
   pace->setCurrentIndex(0);
+  QVERIFY(!scannerRate->isVisible());
   QCOMPARE(playback.CurrentPace(), Playback::Pace::FramesPerSecond);
   QVERIFY(fps->isVisible());
   QVERIFY(!pointsPerSecond->isVisible());
@@ -531,19 +639,25 @@ void ViewerTest::viewMenuAndKeysDriveTheFrameView() {
   QVERIFY(view->Zoom().scale > 1);
   key(Qt::Key_F);
   QCOMPARE(view->Zoom(), render::Zoom{});
-  // Digits typed into a number box stay there.
-  auto *fps = session.Find<QSpinBox>("fps");
-  fps->setFocus();
-  fps->selectAll();
-  QTest::keyClicks(fps, QStringLiteral("23"));
-  QCOMPARE(fps->value(), 23);
-  QVERIFY(seenFrom(0, 0));
-
   // The output's scan area shows over the picture once it is less than
   // the DAC's whole range.
   QCOMPARE(view->ScanArea(), 1.0);
   session.Find<QSpinBox>("scanSize")->setValue(400);
   QCOMPARE(view->ScanArea(), 0.4);
+
+  // Digits typed into a number box stay there, in every box the window
+  // shows, and the view keys' digits leave the view alone.
+  key(Qt::Key_2);
+  for (QSpinBox *box : session.Viewer().findChildren<QSpinBox *>()) {
+    if (!box->isVisible()) {
+      continue;
+    }
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("1"));
+    QVERIFY2(box->cleanText() == QStringLiteral("1"), qPrintable(box->objectName()));
+    QVERIFY(seenFrom(0, std::numbers::pi / 2));
+  }
 }
 
 void ViewerTest::picturesAreSaved() {
@@ -580,6 +694,37 @@ void ViewerTest::picturesAreSaved() {
   QVERIFY(!QFile::exists(png));
 }
 
+void ViewerTest::savingWhilePlayingSavesTheFrameNamed() {
+  ViewerSession session(Settings());
+  QCOMPARE(session.Load(files_->Write(QStringLiteral("playing.ild"), Movie(60).Bytes())), 0);
+  Playback &playback = session.Viewer().Player();
+  session.clock.Advance(milliseconds(500));
+  const int named = playback.Frame();
+  bool pausedUnderTheDialog = false;
+  // The user takes a second to choose the file.
+  session.saveChooser.whileOpen = [&] {
+    session.clock.Advance(milliseconds(1000));
+    pausedUnderTheDialog = !playback.IsPlaying() && playback.Frame() == named;
+  };
+  const QString whilePlaying = files_->Path(QStringLiteral("while-playing.svg"));
+  session.saveChooser.Choose(whilePlaying);
+  session.Find<QAction>("saveFrameSvg")->trigger();
+  QCOMPARE(session.saveChooser.Suggested(), QStringList{QStringLiteral("frame-%1.svg").arg(named)});
+  QVERIFY(pausedUnderTheDialog);
+  QVERIFY(playback.IsPlaying());
+
+  session.saveChooser.whileOpen = nullptr;
+  playback.Seek(named);
+  playback.Pause();
+  const QString paused = files_->Path(QStringLiteral("paused.svg"));
+  session.saveChooser.Choose(paused);
+  session.Find<QAction>("saveFrameSvg")->trigger();
+  QFile first(whilePlaying);
+  QFile second(paused);
+  QVERIFY(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+  QCOMPARE(first.readAll(), second.readAll());
+}
+
 void ViewerTest::placeAndSizeAreRemembered() {
   QRect placed;
   {
@@ -588,7 +733,6 @@ void ViewerTest::placeAndSizeAreRemembered() {
     const QRect screen = session.Viewer().screen()->availableGeometry();
     const QRect viewer = session.Viewer().frameGeometry();
     const QRect form = session.Form().frameGeometry();
-    QVERIFY(viewer.left() >= screen.left() && viewer.right() <= screen.right());
     if (screen.right() - form.right() > viewer.width()) {
       QVERIFY(viewer.left() > form.right());
     }

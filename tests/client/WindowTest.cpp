@@ -1,11 +1,21 @@
 // SPDX-License-Identifier: MIT
 // The window against no library and against fake ones: start-up, the
 // checks each handler makes before it calls the library, bad number texts,
-// the library's null texts, and the window's layout.
+// the library's null texts, the window's layout, and the open dialog.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QFile>
+#include <QFileDialog>
 #include <QFontMetrics>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <stdexcept>
 
+#include "DialogFileChooser.h"
 #include "FileFilter.h"
 #include "Session.h"
 
@@ -26,6 +36,7 @@ class WindowTest : public QObject {
   void everyTextFitsItsControl();
   void nameFiltersFromPairs_data();
   void nameFiltersFromPairs();
+  void openDialogLeavesNoCompletionAfterEnter();
 };
 
 namespace {
@@ -218,6 +229,42 @@ void WindowTest::nameFiltersFromPairs() {
   QFETCH(QString, pairs);
   QFETCH(QStringList, nameFilters);
   QCOMPARE(ToNameFilters(pairs), nameFilters);
+}
+
+void WindowTest::openDialogLeavesNoCompletionAfterEnter() {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("chosen.ild"));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.close();
+  DialogFileChooser chooser;
+  QPointer<QWidget> completions;
+  // As a user does: a name typed with its completions up, then Enter.
+  QTimer::singleShot(0, [&] {
+    auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+    if (dialog == nullptr) {
+      return;
+    }
+    QCompleter *completer = dialog->findChild<QCompleter *>();
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (completer == nullptr || name == nullptr) {
+      dialog->reject();
+      return;
+    }
+    name->setText(path);
+    completer->popup()->show();
+    completions = completer->popup();
+    QTest::keyClick(name, Qt::Key_Return);
+  });
+  // Bounds the dialog, should the test's keys not reach it.
+  QTimer::singleShot(10000, [] {
+    if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+      dialog->reject();
+    }
+  });
+  QCOMPARE(chooser.ChooseFile({QStringLiteral("Laser movies (*.ild)")}, folder.path()), std::optional(path));
+  QVERIFY(completions);
+  QVERIFY(!completions->isVisible());
 }
 
 }  // namespace qln::client::test
