@@ -11,15 +11,12 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "DLLFunctions.h"
-#include "bench/Movies.h"
-#include "tests/client/PrintingPresenter.h"
+#include "bench/BoundMovie.h"
 #include "viewer/ThumbnailRenderer.h"
 #include "viewer/Timeline.h"
 
 namespace {
 
-using qln::client::DLLFunctions;
 using qln::client::Thumbnail;
 using qln::client::ThumbnailJob;
 using qln::client::ThumbnailRenderer;
@@ -28,32 +25,8 @@ using qln::client::Timeline;
 constexpr int kDrawingsPerWorker = 2;
 const QSize kThumbnail(Timeline::kThumbnailSide, Timeline::kThumbnailSide);
 
-struct LoadedMovie {
-  DLLFunctions functions;
-  qln::client::test::PrintingPresenter presenter{false};
-  std::int32_t slot = -1;
-  std::int32_t frames = 0;
-};
-
-// The library bound as Quillscope binds it, with the movie loaded.
-LoadedMovie &Movie() {
-  static LoadedMovie movie = [] {
-    LoadedMovie loaded;
-    if (!qln::client::BindDLLFunctions(loaded.functions, loaded.presenter, QLN_LIBRARY_FILE)) {
-      return loaded;
-    }
-    const qln::bench::MovieShape shape = qln::bench::BenchmarkShapes(false).front();
-    const std::vector<std::uint8_t> image = qln::bench::MakeImage(shape, 1);
-    loaded.slot = loaded.functions.QLN_ReadmovieFromMemory(image.data(), static_cast<std::int32_t>(image.size()),
-                                                           shape.name.c_str());
-    loaded.frames = loaded.functions.QLN_GetNumOfMovieFrames(loaded.slot);
-    return loaded;
-  }();
-  return movie;
-}
-
 void BM_TimelineThumbnails(benchmark::State &state) {
-  LoadedMovie &movie = Movie();
+  qln::bench::BoundMovie &movie = qln::bench::BenchmarkMovie();
   if (movie.slot < 0) {
     state.SkipWithError("the library or its movie did not load");
     return;
@@ -86,7 +59,7 @@ void BM_TimelineThumbnails(benchmark::State &state) {
 
 // One thumbnail on one thread, for the cost of each.
 void BM_OneThumbnail(benchmark::State &state) {
-  LoadedMovie &movie = Movie();
+  qln::bench::BoundMovie &movie = qln::bench::BenchmarkMovie();
   if (movie.slot < 0) {
     state.SkipWithError("the library or its movie did not load");
     return;

@@ -6,7 +6,7 @@
 #   bash scripts/bench.sh                 the 4 MB movies
 #   bash scripts/bench.sh --large         the 64 MB movies as well
 #   bash scripts/bench.sh --benchmark_filter='Points/'   any option of the suite
-#   bash scripts/bench.sh --drawing       Quillscope's frame drawing and timeline instead
+#   bash scripts/bench.sh --drawing       Quillscope's frame drawing, timeline and playback instead
 #   bash scripts/bench.sh --python        the Python package's whole-movie arrays against ctypes loops
 #
 # Every benchmark runs 5 times, interleaved in random order with the others,
@@ -20,11 +20,12 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQLN_BUILD_TE
 
 if [[ ${1:-} == --drawing ]]; then
   shift
-  cmake --build "$build" --target quillscope-draw-bench quillscope-thumbnail-bench
+  cmake --build "$build" --target quillscope-draw-bench quillscope-thumbnail-bench quillscope-playback-bench
   "$build/bench/quillscope-draw-bench" --benchmark_repetitions=5 \
     --benchmark_report_aggregates_only=true "$@"
-  exec "$build/bench/quillscope-thumbnail-bench" --benchmark_repetitions=5 \
+  "$build/bench/quillscope-thumbnail-bench" --benchmark_repetitions=5 \
     --benchmark_report_aggregates_only=true "$@"
+  exec "$build/bench/quillscope-playback-bench" "$@"
 fi
 cmake --build "$build" --target quillon-bench
 if [[ ${1:-} == --python ]]; then
