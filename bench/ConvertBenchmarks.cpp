@@ -62,7 +62,7 @@ void RegisterConvertBenchmarks(Session &session) {
     benchmark::RegisterBenchmark(save.c_str(), SaveAsZpm, &movie, target)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(saveIlda.c_str(), SaveAsIlda, &movie, ildaTarget)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(calls.c_str(), GetPointCalls, &movie)->Unit(benchmark::kMillisecond);
-    session.summary.AddRatio("SaveAsZPM " + name + " / its GetPoint calls", save, calls, 1.5,
+    session.summary.AddRatio("SaveAsZPM " + name + " / its GetPoint calls", save, calls, 1.0,
                              {static_cast<double>(movie.Points()), 1e6, "M points/s"});
     session.summary.AddRatio("SaveAsIlda " + name + " / its GetPoint calls", saveIlda, calls, 2.0,
                              {static_cast<double>(movie.Points()), 1e6, "M points/s"});

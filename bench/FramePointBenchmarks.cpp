@@ -132,7 +132,19 @@ void RegisterFramePointBenchmarks(Session &session) {
   for (const MovieShape &shape : FrameShapes()) {
     session.frameMovies.push_back(WriteMovie(shape, seed++, session.folder));
   }
+  // The suite's shows too: the same calls on whole movies of 3.9 to 4.9 MB,
+  // whose frames are served out of memory rather than the caches.
+  std::vector<const Movie *> measured;
   for (const Movie &movie : session.frameMovies) {
+    measured.push_back(&movie);
+  }
+  for (const Movie &movie : session.movies) {
+    if (!movie.shape.large) {
+      measured.push_back(&movie);
+    }
+  }
+  for (const Movie *shown : measured) {
+    const Movie &movie = *shown;
     const std::string &name = movie.shape.name;
     const std::string frame = "FramePoints/GetFramePoints/" + name;
     const std::string single = "FramePoints/GetPointLoop/" + name;
@@ -143,7 +155,7 @@ void RegisterFramePointBenchmarks(Session &session) {
     const Rate points{static_cast<double>(movie.shape.pointsPerFrame), 1e6, "M points/s"};
     session.summary.AddRatio("GetFramePoints " + name + " / a GetPoint a point", frame, single, 0.1, points);
     session.summary.AddRatio("GetFramePoints " + name + " / memcpy of its bytes", frame, copy, 2.0, points);
-    if (movie.shape.format == MovieFormat::Ilda2DTrueColour || movie.shape.pointsPerFrame > 1000) {
+    if (movie.shape.format == MovieFormat::Ilda2DTrueColour || movie.shape.pointsPerFrame != 1000) {
       continue;
     }
     const std::string threads = "FramePoints/Threads/" + name;

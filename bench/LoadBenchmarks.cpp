@@ -3,11 +3,13 @@
 // read the file into memory, and touch every 16-bit field once; and, for
 // ILDA, beside what a reader that copies every point out of the file does.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
 #include <cstring>
+#include <deque>
 #include <iterator>
 #include <memory>
 
@@ -217,15 +219,27 @@ void FileReadAndDecode(benchmark::State &state, const Movie *movie) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(movie->fileBytes));
 }
 
+long MinorFaults() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// How the movie loaded before is emptied out again, outside the time.
+enum class Emptying { DeleteMovie, DeleteAllMovies };
+
 // Each load comes after the delete of the movie before it: with no other
 // movie loaded, as a first load; with one, so that the block the deleted
-// movie gave back is there to be lent again.
-void Readmovie(benchmark::State &state, const Movie *movie, const std::string *besides) {
+// movie gave back is there to be lent again; or after QLN_DeleteAllmovies,
+// which leaves no movie loaded at all. The page faults of a load and its
+// delete are counted beside the time.
+void Readmovie(benchmark::State &state, const Movie *movie, const std::string *besides, Emptying emptying) {
   const std::int32_t other = besides != nullptr ? QLN_Readmovie(besides->c_str()) : -1;
   if (besides != nullptr && other < 0) {
     state.SkipWithError("the other movie cannot be loaded");
     return;
   }
+  const long faultsBefore = MinorFaults();
   for (auto _ : state) {
     const std::int32_t slot = QLN_Readmovie(movie->path.c_str());
     state.PauseTiming();
@@ -233,14 +247,23 @@ void Readmovie(benchmark::State &state, const Movie *movie, const std::string *b
       state.SkipWithError("QLN_Readmovie failed");
       break;
     }
-    QLN_DeleteMovie(slot);
+    if (emptying == Emptying::DeleteAllMovies) {
+      QLN_DeleteAllmovies();
+    } else {
+      QLN_DeleteMovie(slot);
+    }
     state.ResumeTiming();
   }
+  state.counters["minor_faults"] =
+      benchmark::Counter(static_cast<double>(MinorFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
   if (other >= 0) {
     QLN_DeleteMovie(other);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(movie->fileBytes));
 }
+
+// The small movies of the fixed cost of a load, made once for the session.
+std::deque<Movie> smallMovies;
 
 }  // namespace
 
@@ -250,7 +273,15 @@ void RegisterLoadBenchmarks(Session &session) {
     const std::string load = "Load/Readmovie/" + name;
     const std::string read = "Load/FileRead/" + name;
     const std::string floor = "Load/FileReadAndSwap/" + name;
-    benchmark::RegisterBenchmark(load.c_str(), Readmovie, &movie, nullptr)->Unit(benchmark::kMillisecond);
+    const std::string afterAll = "Load/ReadmovieAfterDeleteAll/" + name;
+    const std::string beside = "Load/ReadmovieBesideAnother/" + name;
+    const std::string *warmUp = movie.IsZpm() ? &session.warmUpZpm : &session.warmUpIlda;
+    benchmark::RegisterBenchmark(load.c_str(), Readmovie, &movie, nullptr, Emptying::DeleteMovie)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(afterAll.c_str(), Readmovie, &movie, nullptr, Emptying::DeleteAllMovies)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(beside.c_str(), Readmovie, &movie, warmUp, Emptying::DeleteMovie)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(read.c_str(), FileRead, &movie)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(floor.c_str(), FileReadAndSwap, &movie)->Unit(benchmark::kMillisecond);
     const double bytes = static_cast<double>(movie.fileBytes);
@@ -258,20 +289,33 @@ void RegisterLoadBenchmarks(Session &session) {
     const Rate rate{bytes, 1e6, "MB/s"};
     session.summary.AddRatio(std::string(kind) + " load " + name + " / file read + parse floor", load, floor,
                              movie.IsZpm() ? 3.0 : 2.0, rate);
+    // A movie deleted with all the others leaves its memory for the next
+    // load, as one deleted beside another movie does.
+    session.summary.AddRatio(std::string(kind) + " load after QLN_DeleteAllmovies " + name + " / beside another",
+                             afterAll, beside, 1.2, rate);
     if (movie.IsZpm()) {
       session.summary.AddRatio("ZPM load " + name + " / file read", load, read, 1.5, rate);
       continue;
     }
     // The file's bytes are the movie: its load is the file read and a walk
     // over the section headers.
-    const std::string beside = "Load/ReadmovieBesideAnother/" + name;
     const std::string decode = "Load/FileReadAndDecode/" + name;
-    benchmark::RegisterBenchmark(beside.c_str(), Readmovie, &movie, &session.warmUpIlda)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(decode.c_str(), FileReadAndDecode, &movie)->Unit(benchmark::kMillisecond);
     session.summary.AddRatio("ILDA load " + name + " / file read", load, read, 1.5, rate);
     session.summary.AddRatio("ILDA load beside another " + name + " / file read", beside, read, 1.5, rate);
     session.summary.AddRatio("ILDA load " + name + " / file read + decode of every record", load, decode, 0.5, rate);
   }
+  // A small file, where what a load does beside the read is most of it:
+  // 90 frames of 100 points, 73 KB.
+  const Movie &small = smallMovies.emplace_back(
+      WriteMovie({"ilda3d-73K", MovieFormat::Ilda3D, 90, 100, false}, session.seed++, session.folder));
+  const std::string load = "Load/Readmovie/" + small.shape.name;
+  const std::string read = "Load/FileRead/" + small.shape.name;
+  benchmark::RegisterBenchmark(load.c_str(), Readmovie, &small, nullptr, Emptying::DeleteMovie)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(read.c_str(), FileRead, &small)->Unit(benchmark::kMicrosecond);
+  session.summary.AddRatio("ILDA load " + small.shape.name + " / file read", load, read, 1.5,
+                           Rate{static_cast<double>(small.fileBytes), 1e6, "MB/s"});
 }
 
 }  // namespace qln::bench

@@ -94,6 +94,15 @@ std::vector<std::pair<std::string, IldaBuilder>> IldaSeeds() {
     seeds.emplace_back("no-end-header.ild", b);
   }
   {
+    // Frame numbers across the sign: read as full counts the second frame
+    // is frame 1, read signed it lies far before the first.
+    IldaBuilder b;
+    b.Frame3D(Header(32767, 2), Points(2, 0));
+    b.Frame2D(Header(32768, 2), Points(2, 1));
+    b.EndHeader();
+    seeds.emplace_back("frame-numbers-across-the-sign.ild", b);
+  }
+  {
     IldaBuilder b;
     b.Frame3DTrueColour(Header(0, 3), {{1, 2, 3, 0, 200, 100, 50}, {0, 0, 0, 0, 0, 0, 0}, {4, 5, 6, 0xC0, 1, 2, 3}});
     b.Palette({{10, 20, 30}});

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Fuzzes every target for a bounded time, all targets at once, and fails on
-# any crash, leak, hang or oversized allocation.
+# any crash, leak, hang or oversized allocation, and on a target that runs
+# fewer than 50 inputs a CPU second: one that slow fuzzes almost nothing.
 #
 #   scripts/fuzz.sh [SECONDS [WORKERS]]
 #
@@ -18,11 +19,18 @@
 #
 # Without clang the committed corpus is replayed by the sanitizer build's
 # tests instead.
+#
+# The speed of a target is its executions over the CPU time its processes
+# took (user and system), not over the wall clock: all targets run at once,
+# so on a machine of two cores each has a fraction of one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
 workers=${2:-1}
+# The library target, whose inputs may promise 65 535 frames that every
+# save then writes, runs some 140 a CPU second; the others some 750 and more.
+least_rate=50
 build=${FUZZ_BUILD_DIR:-build/fuzz}
 # Target name, corpus folder and longest input. ILDA inputs may be long
 # enough for a full set of colour tables and for a frame of more points
@@ -61,12 +69,26 @@ for entry in "${targets[@]}"; do
   [[ "$workers" -gt 1 ]] && parallel=(-fork="$workers" -ignore_timeouts=0 -ignore_ooms=0)
   # A movie of a few KB may cost the fixed frame arrays (a few MB), never
   # more; any single allocation above the limit is a finding.
-  "$build/fuzz/fuzz_$target" "${parallel[@]}" \
-    -max_total_time="$seconds" -timeout=10 -malloc_limit_mb=64 -max_len="$longest" \
-    -print_final_stats=1 "${dictionary[@]}" -artifact_prefix="$work/" \
-    "$work/corpus" "fuzz/corpus/$corpus" >"$work/log.txt" 2>&1 &
+  # The subshell's `times` gives the CPU time of the fuzzer and of the
+  # processes it waited for (the workers of fork mode).
+  (
+    status=0
+    "$build/fuzz/fuzz_$target" "${parallel[@]}" \
+      -max_total_time="$seconds" -timeout=10 -malloc_limit_mb=64 -max_len="$longest" \
+      -print_final_stats=1 "${dictionary[@]}" -artifact_prefix="$work/" \
+      "$work/corpus" "fuzz/corpus/$corpus" >"$work/log.txt" 2>&1 || status=$?
+    times >"$work/cpu.txt"
+    exit $status
+  ) &
   pids+=($!)
 done
+
+# Milliseconds of CPU of the children in the output of `times`, whose second
+# line is theirs ("1m2.500s 0m0.250s": user, system).
+cpu_milliseconds() {
+  awk 'NR == 2 { total = 0; for (i = 1; i <= 2; i++) { split($i, part, "m"); sub("s", "", part[2]); total += part[1] * 60 + part[2] }
+         printf "%d\n", total * 1000 }' "$1"
+}
 
 failed=0
 for i in "${!targets[@]}"; do
@@ -75,12 +97,19 @@ for i in "${!targets[@]}"; do
   status=0
   wait "${pids[$i]}" || status=$?
   executions=$(grep -Eo '^#[0-9]+' "$work/log.txt" | tail -n 1 | tr -d '#' || true)
+  executions=${executions:-0}
   findings=$(find "$work" -maxdepth 1 \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
-  echo "fuzz_$target: ${executions:-0} executions, $findings findings, exit $status"
+  milliseconds=$(cpu_milliseconds "$work/cpu.txt")
+  rate=$((executions * 1000 / (milliseconds > 0 ? milliseconds : 1)))
+  echo "fuzz_$target: $executions executions, $rate a CPU second ($((milliseconds / 1000)) s of CPU), $findings findings, exit $status"
   if [[ $status -ne 0 || $findings -ne 0 ]]; then
     failed=1
     grep -E 'ERROR|SUMMARY|broken invariant|Test unit written' "$work/log.txt" | head -n 20 || true
     echo "  log: $work/log.txt"
+  fi
+  if [[ $rate -lt $least_rate ]]; then
+    failed=1
+    echo "  fewer than $least_rate executions a CPU second: the target fuzzes almost nothing"
   fi
 done
 exit $failed

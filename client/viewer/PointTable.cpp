@@ -18,7 +18,7 @@ namespace {
 // The widest text of each column, so that no column is measured by going
 // through its rows; the colour column holds a swatch alone.
 constexpr const char *kWidestText[PointTableModel::kColumnCount] = {"65535", "-32768",      "-32768", "-32768",
-                                                                    "",      "255 255 255", "blanked"};
+                                                                    "",      "255 255 255", "255",    "blanked"};
 constexpr int kPadding = 16;
 // Below what the columns and buttons ask for, so that the viewer still fits
 // a small screen beside the picture and its panels; it then scrolls.
@@ -34,7 +34,7 @@ QPushButton *StepButton(const QString &text, const char *name, const QString &ti
 
 }  // namespace
 
-PointTable::PointTable(const DLLFunctions &dll, QWidget *parent) : QWidget(parent), fetcher_(dll) {
+PointTable::PointTable(const DLLFunctions &dll, QWidget *parent) : QWidget(parent), dll_(dll), fetcher_(dll) {
   setObjectName(QStringLiteral("pointTable"));
   view_ = new QTableView;
   view_->setObjectName(QStringLiteral("pointTableView"));
@@ -121,7 +121,18 @@ void PointTable::Read() {
     // Left alone, the view would move the selection to a row that stays.
     view_->selectionModel()->clear();
   }
-  model_.SetFrame(std::move(frame));
+  model_.SetFrame(std::move(frame), ColourIndexes());
+}
+
+std::vector<std::uint8_t> PointTable::ColourIndexes() const {
+  const std::int32_t positions = dll_.QLN_GetPointsOfFrame != nullptr ? dll_.QLN_GetPointsOfFrame(slot_, frame_) : -1;
+  if (dll_.QLN_GetFrameColorIndexes == nullptr || positions <= 0) {
+    return {};
+  }
+  std::vector<std::uint8_t> indexes(static_cast<std::size_t>(positions));
+  const std::int32_t written = dll_.QLN_GetFrameColorIndexes(slot_, frame_, 0, indexes.data(), positions);
+  indexes.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
+  return indexes;
 }
 
 void PointTable::SelectPoint(int point) {

@@ -3,6 +3,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <vector>
 
 #include "FrameFetcher.h"
 #include "PointTableModel.h"
@@ -48,9 +49,13 @@ class PointTable final : public QWidget {
 
  private:
   void Read();
+  // The frame's colour-table entries, where the library has them and the
+  // frame is indexed; none otherwise.
+  std::vector<std::uint8_t> ColourIndexes() const;
   void Step(int by);
   void SelectionChanged();
 
+  const DLLFunctions &dll_;
   FrameFetcher fetcher_;
   PointTableModel model_;
   QTableView *view_ = nullptr;

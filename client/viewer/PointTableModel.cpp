@@ -22,7 +22,8 @@ QPixmap Swatch(const MoviePoint &point) {
   return swatch;
 }
 
-QVariant PointText(const MoviePoint &point, int column, int row, std::int32_t dimensions) {
+QVariant PointText(const MoviePoint &point, int column, int row, std::int32_t dimensions,
+                   const std::vector<std::uint8_t> &colourIndexes) {
   if (column == PointTableModel::kNumber) {
     return row;
   }
@@ -39,6 +40,10 @@ QVariant PointText(const MoviePoint &point, int column, int row, std::int32_t di
       return dimensions == 3 ? QVariant(point.Z) : QVariant();
     case PointTableModel::kRgb:
       return QStringLiteral("%1 %2 %3").arg(point.R).arg(point.G).arg(point.B);
+    case PointTableModel::kIndex:
+      return static_cast<std::size_t>(row) < colourIndexes.size()
+                 ? QVariant(colourIndexes[static_cast<std::size_t>(row)])
+                 : QVariant();
     case PointTableModel::kBeam:
       return render::IsBlanked(point) ? QStringLiteral("blanked") : QStringLiteral("lit");
     default:
@@ -48,7 +53,7 @@ QVariant PointText(const MoviePoint &point, int column, int row, std::int32_t di
 
 }  // namespace
 
-void PointTableModel::SetFrame(render::MovieFrame frame) {
+void PointTableModel::SetFrame(render::MovieFrame frame, std::vector<std::uint8_t> colourIndexes) {
   const int before = rowCount();
   const int after = static_cast<int>(frame.points.size());
   if (after < before) {
@@ -61,6 +66,7 @@ void PointTableModel::SetFrame(render::MovieFrame frame) {
     beginInsertRows({}, before, after - 1);
   }
   frame_ = std::move(frame);
+  colourIndexes_ = std::move(colourIndexes);
   if (after > before) {
     endInsertRows();
   }
@@ -82,19 +88,23 @@ QVariant PointTableModel::data(const QModelIndex &index, int role) const {
   const MoviePoint &point = frame_.points[static_cast<std::size_t>(index.row())];
   switch (role) {
     case Qt::DisplayRole:
-      return PointText(point, index.column(), index.row(), frame_.dimensions);
+      return PointText(point, index.column(), index.row(), frame_.dimensions, colourIndexes_);
     case Qt::DecorationRole:
       if (index.column() == kColour && render::IsPresent(point)) {
         return Swatch(point);
       }
       return {};
     case Qt::ToolTipRole:
+      if (index.column() == kIndex && render::IsPresent(point)) {
+        return tr("Entry of the frame's colour table");
+      }
       if ((index.column() == kColour || index.column() == kRgb) && render::IsPresent(point)) {
         return tr("Red %1, green %2, blue %3").arg(point.R).arg(point.G).arg(point.B);
       }
       return {};
     case Qt::TextAlignmentRole:
-      return index.column() <= kZ ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+      return index.column() <= kZ || index.column() == kIndex ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                                              : QVariant();
     case Qt::ForegroundRole:
       // Blanked and absent points are not drawn by the beam; their rows say so.
       return render::IsPresent(point) && !render::IsBlanked(point) ? QVariant() : QVariant(QColor(Qt::gray));
@@ -120,6 +130,8 @@ QVariant PointTableModel::headerData(int section, Qt::Orientation orientation, i
       return tr("Colour");
     case kRgb:
       return QStringLiteral("RGB");
+    case kIndex:
+      return tr("Index");
     case kBeam:
       return tr("Beam");
     default:

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <cstdint>
+#include <vector>
 
 #include "MovieFrame.h"
 
@@ -14,13 +16,15 @@ class PointTableModel final : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  enum Column { kNumber, kX, kY, kZ, kColour, kRgb, kBeam, kColumnCount };
+  enum Column { kNumber, kX, kY, kZ, kColour, kRgb, kIndex, kBeam, kColumnCount };
 
   using QAbstractTableModel::QAbstractTableModel;
 
   // Rows that stay keep their place, so a selected point stays selected
-  // from frame to frame while it exists.
-  void SetFrame(render::MovieFrame frame);
+  // from frame to frame while it exists. `colourIndexes` are the colour-table
+  // entries of an indexed frame's points, one a point; none for a frame whose
+  // points carry their own colours.
+  void SetFrame(render::MovieFrame frame, std::vector<std::uint8_t> colourIndexes = {});
   const render::MovieFrame &Frame() const { return frame_; }
 
   int rowCount(const QModelIndex &parent = {}) const override;
@@ -30,6 +34,7 @@ class PointTableModel final : public QAbstractTableModel {
 
  private:
   render::MovieFrame frame_;
+  std::vector<std::uint8_t> colourIndexes_;
 };
 
 }  // namespace qln::client

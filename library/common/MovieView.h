@@ -47,8 +47,9 @@ enum class FrameFormat : std::uint8_t {
 // Load runs on the loading thread without the table's lock; meanwhile only
 // LoadStatusFor and Stop are called, from other threads under the lock.
 // Every other call is made under the lock, after the load, and the const
-// calls from several threads at once: they must write nothing, not even a
-// cache. FetchNext and MoveCursorBefore run one at a time, beside const
+// calls from several threads at once: they write nothing shared but what
+// they publish whole by one atomic exchange (an ILDA movie's expanded looks
+// of a frame). FetchNext and MoveCursorBefore run one at a time, beside const
 // calls, so they may write the cursor alone; ApplyPalette runs with no other
 // call beside it.
 class MovieView {

@@ -38,6 +38,13 @@ void NoteOpenFailure(int error) noexcept {
   }
 }
 
+// Clears the flag the file was opened with, so that its reads wait; false
+// when it cannot, with errno as the system left it.
+bool WaitsForReads(int descriptor) noexcept {
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  return flags != -1 && (flags & O_NONBLOCK) != 0 && ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != -1;
+}
+
 }  // namespace
 
 Expected<FileForReading> FileForReading::Open(const char *path) noexcept {
@@ -50,12 +57,6 @@ Expected<FileForReading> FileForReading::Open(const char *path) noexcept {
   struct stat status {};
   if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
     NoteFailure(S_ISDIR(status.st_mode) ? kDirectoryWords : kNotRegularFileWords);
-    return Unexpected{Cause::NothingRead};
-  }
-  // Reads wait for the file as they would without the flag.
-  const int flags = ::fcntl(descriptor, F_GETFL);
-  if (flags == -1 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == -1) {
-    NoteOpenFailure(errno);
     return Unexpected{Cause::NothingRead};
   }
   file.size_ = status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
@@ -73,6 +74,12 @@ std::int64_t FileForReading::ReadAt(std::uint64_t offset, std::span<std::uint8_t
     const ssize_t got = ::pread(static_cast<int>(handle_), bytes.data(), bytes.size(), static_cast<off_t>(offset));
     if (got >= 0) {
       return got;
+    }
+    // A regular file's reads do not heed the flag it was opened with; one
+    // that would (on a file system of its own) waits as without it, at the
+    // cost of clearing the flag only then.
+    if ((errno == EAGAIN || errno == EWOULDBLOCK) && WaitsForReads(static_cast<int>(handle_))) {
+      continue;
     }
     if (errno != EINTR) {
       error_ = errno;

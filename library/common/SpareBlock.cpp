@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "common/SpareBlock.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -13,25 +15,55 @@
 namespace qln {
 namespace {
 
-constexpr std::size_t kMostSpare = std::size_t{256} << 20;
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // A block with room for one huge page at least is aligned for them.
 constexpr std::size_t kHugePagesFrom = kHugePage;
 constexpr std::align_val_t kHugePageAlignment{kHugePage};
 
-struct Spare {
-  std::mutex lock;
-  std::uint8_t *block = nullptr;
+struct Block {
+  std::uint8_t *bytes = nullptr;
   std::size_t capacity = 0;
+};
+
+// Blocks taken out of the spares under the lock, given back to the system
+// once it is released: freeing a large block takes longer than another load
+// should wait.
+struct Unkept {
+  std::array<Block, kMostSpareBlocks + 1> blocks{};
+  std::size_t count = 0;
+  void Add(Block block) noexcept { blocks[count++] = block; }
+  ~Unkept();
+};
+
+struct Spares {
+  std::mutex lock;
+  // The oldest first.
+  std::array<Block, kMostSpareBlocks> kept{};
+  std::size_t count = 0;
+  std::size_t bytes = 0;
   std::size_t lent = 0;
+
+  Block Take(std::size_t index) noexcept {
+    const Block block = kept[index];
+    std::copy(kept.begin() + static_cast<std::ptrdiff_t>(index) + 1, kept.begin() + static_cast<std::ptrdiff_t>(count),
+              kept.begin() + static_cast<std::ptrdiff_t>(index));
+    --count;
+    bytes -= block.capacity;
+    return block;
+  }
+  void TakeAll(Unkept &unkept) noexcept {
+    while (count > 0) {
+      unkept.Add(Take(0));
+    }
+  }
 };
 
 // Made on first use and never torn down: a movie still loaded at exit gives
 // its block back after the static destructors have run.
-Spare &TheSpare() noexcept {
-  alignas(Spare) static unsigned char storage[sizeof(Spare)];
-  static Spare *const spare = new (storage) Spare;
-  return *spare;
+Spares &TheSpares() noexcept {
+  alignas(Spares) static unsigned char storage[sizeof(Spares)];
+  static Spares *const spares = new (storage) Spares;
+  return *spares;
 }
 
 // A movie holds its image for as long as it is loaded: a spare much larger
@@ -64,29 +96,32 @@ void DeleteBlock(std::uint8_t *block, std::size_t capacity) noexcept {
   }
 }
 
-void GiveBack(std::uint8_t *block, std::size_t capacity) noexcept {
-  Spare &spare = TheSpare();
-  std::uint8_t *freed = block;
-  std::size_t freedCapacity = capacity;
-  std::uint8_t *alsoFreed = nullptr;
-  std::size_t alsoFreedCapacity = 0;
-  {
-    std::lock_guard guard(spare.lock);
-    --spare.lent;
-    if (spare.lent == 0) {
-      alsoFreed = spare.block;
-      alsoFreedCapacity = spare.capacity;
-      spare.block = nullptr;
-      spare.capacity = 0;
-    } else if (capacity <= kMostSpare) {
-      freed = spare.block;
-      freedCapacity = spare.capacity;
-      spare.block = block;
-      spare.capacity = capacity;
-    }
+Unkept::~Unkept() {
+  for (std::size_t i = 0; i < count; ++i) {
+    DeleteBlock(blocks[i].bytes, blocks[i].capacity);
   }
-  DeleteBlock(freed, freedCapacity);
-  DeleteBlock(alsoFreed, alsoFreedCapacity);
+}
+
+// The block joins the spares as the newest, unless it alone is more than
+// may be kept; the oldest go while there are more bytes than that.
+void GiveBack(std::uint8_t *bytes, std::size_t capacity) noexcept {
+  Spares &spares = TheSpares();
+  Unkept unkept;
+  std::lock_guard guard(spares.lock);
+  --spares.lent;
+  const std::size_t most = spares.lent > 0 ? kMostSpareBytes : kMostIdleSpareBytes;
+  if (capacity > most) {
+    unkept.Add(Block{bytes, capacity});
+  } else {
+    if (spares.count == kMostSpareBlocks) {
+      unkept.Add(spares.Take(0));
+    }
+    spares.kept[spares.count++] = Block{bytes, capacity};
+    spares.bytes += capacity;
+  }
+  while (spares.bytes > most) {
+    unkept.Add(spares.Take(0));
+  }
 }
 
 // The whole pages past what an image keeps are given back: they fault in
@@ -112,40 +147,46 @@ void TrimTail([[maybe_unused]] std::uint8_t *block, [[maybe_unused]] std::size_t
 }  // namespace
 
 Expected<ByteImage> LendImageBlock(std::size_t size) noexcept {
-  Spare &spare = TheSpare();
-  std::uint8_t *unfit = nullptr;
-  std::size_t unfitCapacity = 0;
+  Spares &spares = TheSpares();
   {
-    std::lock_guard guard(spare.lock);
-    ++spare.lent;
-    if (spare.block != nullptr) {
-      std::uint8_t *block = spare.block;
-      const std::size_t capacity = spare.capacity;
-      spare.block = nullptr;
-      spare.capacity = 0;
-      if (Fits(capacity, size)) {
-        return ByteImage::Lent(block, size, capacity, &GiveBack, &TrimTail);
+    // Declared first, so that what does not fit goes once the lock is
+    // given back, and before the new block is made.
+    Unkept unfit;
+    std::lock_guard guard(spares.lock);
+    ++spares.lent;
+    std::size_t best = spares.count;
+    for (std::size_t i = 0; i < spares.count; ++i) {
+      if (Fits(spares.kept[i].capacity, size) &&
+          (best == spares.count || spares.kept[i].capacity < spares.kept[best].capacity)) {
+        best = i;
       }
-      unfit = block;
-      unfitCapacity = capacity;
     }
+    if (best < spares.count) {
+      const Block block = spares.Take(best);
+      return ByteImage::Lent(block.bytes, size, block.capacity, &GiveBack, &TrimTail);
+    }
+    spares.TakeAll(unfit);
   }
-  // The spare that does not fit goes before the new block is made, so that
-  // the two are never held at once.
-  DeleteBlock(unfit, unfitCapacity);
   std::uint8_t *block = NewBlock(size);
   if (block == nullptr) {
-    std::lock_guard guard(spare.lock);
-    --spare.lent;
+    std::lock_guard guard(spares.lock);
+    --spares.lent;
     return Unexpected{Cause::OutOfMemory};
   }
   return ByteImage::Lent(block, size, size, &GiveBack, &TrimTail);
 }
 
-std::size_t SpareBlockCapacity() noexcept {
-  Spare &spare = TheSpare();
-  std::lock_guard guard(spare.lock);
-  return spare.capacity;
+std::size_t SpareBlockBytes() noexcept {
+  Spares &spares = TheSpares();
+  std::lock_guard guard(spares.lock);
+  return spares.bytes;
+}
+
+void ReleaseSpareBlocks() noexcept {
+  Spares &spares = TheSpares();
+  Unkept unkept;
+  std::lock_guard guard(spares.lock);
+  spares.TakeAll(unkept);
 }
 
 }  // namespace qln

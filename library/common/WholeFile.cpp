@@ -12,11 +12,25 @@
 namespace qln {
 namespace {
 
+// A file up to this size is read with one read, its head judged once it is
+// in: reading the rest of a file that its head refuses costs less than a
+// read of its own for the head would.
+constexpr std::size_t kReadInOneUpTo = std::size_t{1} << 20;
+
 // Reads `bytes.size()` bytes from `offset`, or notes why the file could not
-// give them.
+// give them: in the words of an empty or unreadable file when not one byte
+// of it could be read.
 bool ReadExactly(FileForReading &file, std::uint64_t offset, std::span<std::uint8_t> bytes) noexcept {
   while (!bytes.empty()) {
     const std::int64_t got = file.ReadAt(offset, bytes);
+    if (got <= 0 && offset == 0) {
+      if (got == 0) {
+        NoteFailure("empty file");
+      } else {
+        NoteFailure("the file cannot be read (error %d)", file.Error());
+      }
+      return false;
+    }
     // A file that shrinks while it is read is refused rather than parsed short.
     if (got <= 0) {
       NoteFailure("the file changed or could not be read while it was read");
@@ -26,6 +40,15 @@ bool ReadExactly(FileForReading &file, std::uint64_t offset, std::span<std::uint
     bytes = bytes.subspan(static_cast<std::size_t>(got));
   }
   return true;
+}
+
+// Tells why a file whose size is 0 cannot be read whole: it is empty, or it
+// cannot be read, or it has bytes but no size (those of /proc).
+void NoteWhyNoSize(FileForReading &file) noexcept {
+  std::uint8_t first = 0;
+  if (ReadExactly(file, 0, {&first, 1})) {
+    NoteFailure("not a file that can be read whole (it has no size)");
+  }
 }
 
 }  // namespace
@@ -39,21 +62,9 @@ Expected<ByteImage> ReadWholeFile(const char *path, const FileStart &start, Imag
   if (!file) {
     return Unexpected{file.error()};
   }
-  // The first byte tells an empty file from one that cannot be read, and a
-  // file without a size from an empty one.
-  std::uint8_t first = 0;
-  const std::int64_t got = file->ReadAt(0, {&first, 1});
-  if (got <= 0) {
-    if (got == 0) {
-      NoteFailure("empty file");
-    } else {
-      NoteFailure("the file cannot be read (error %d)", file->Error());
-    }
-    return Unexpected{Cause::NothingRead};
-  }
   const std::uint64_t end = file->Size();
   if (end == 0) {
-    NoteFailure("not a file that can be read whole (it has no size)");
+    NoteWhyNoSize(*file);
     return Unexpected{Cause::NothingRead};
   }
   if (end > std::numeric_limits<std::size_t>::max()) {
@@ -61,8 +72,10 @@ Expected<ByteImage> ReadWholeFile(const char *path, const FileStart &start, Imag
     return Unexpected{Cause::OutOfMemory};
   }
   const auto size = static_cast<std::size_t>(end);
+  const bool judgedByHead = start.JudgedByHead(size);
+  const bool headFirst = judgedByHead && size > kReadInOneUpTo;
   ByteImage head;
-  if (start.JudgedByHead(size)) {
+  if (headFirst) {
     Expected<ByteImage> opening = ByteImage::Allocate(start.headLength);
     if (!opening) {
       NoteFailure("out of memory");
@@ -87,6 +100,10 @@ Expected<ByteImage> ReadWholeFile(const char *path, const FileStart &start, Imag
   std::copy(known.begin(), known.end(), bytes.begin());
   if (!ReadExactly(*file, known.size(), bytes.subspan(known.size()))) {
     return Unexpected{Cause::NothingRead};
+  }
+  // A file read in one is what its head alone would have been.
+  if (judgedByHead && !headFirst && start.HeadIsAll(std::as_const(*image).Bytes().first(start.headLength))) {
+    image->Shorten(start.headLength);
   }
   return image;
 }

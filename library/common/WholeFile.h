@@ -49,13 +49,14 @@ struct FileStart {
 using ImageBlock = Expected<ByteImage> (*)(std::size_t size) noexcept;
 
 // The bytes of the whole file at `path`, read with one bulk read into a
-// block from `makeBlock`. A file that does not begin with `start.magic` is
-// read only as far as its first `start.headLength` bytes: the image is
-// then those bytes, so that its parser refuses it at once, with the same
-// answer, whatever the file's size; so is one whose head `start.settles`. NothingRead when it is missing,
-// unreadable or empty, is not a regular file, or could not be read whole;
-// InUse when another program holds it and lets no one read it; OutOfMemory
-// when no block of its size can be had.
+// block from `makeBlock`. A file that does not begin with `start.magic`, or
+// whose head `start.settles`, gives only its first `start.headLength` bytes
+// as the image, so that its parser refuses it at once, with the same answer,
+// whatever the file's size; a file of more than 1 MB is then read no further
+// than that head. NothingRead when it is missing, unreadable or empty, is
+// not a regular file, or could not be read whole; InUse when another program
+// holds it and lets no one read it; OutOfMemory when no block of its size
+// can be had.
 Expected<ByteImage> ReadWholeFile(const char *path, const FileStart &start = {},
                                   ImageBlock makeBlock = &ByteImage::Allocate) noexcept;
 

@@ -71,7 +71,8 @@ template <IldaRecordFormat Format>
 // How each kind of record with colours of its own or from its colour
 // table is served many at a time: big-endian coordinates swapped in place,
 // the status's blanking bit, and for the flat ones the depth of every
-// two-dimensional point. Those coloured by a true-colour table are served
+// two-dimensional point; an indexed record's blanking and colour from its
+// frame's expanded looks. Those coloured by a true-colour table are served
 // one by one.
 constexpr std::int8_t kZero = RecordShuffle::kZero;
 constexpr std::uint8_t kAny = 0xFF;
@@ -87,8 +88,7 @@ constexpr std::optional<RecordShuffle> kShuffle<k3DIndexedRecords> =
                   .from = {1, 0, 3, 2, 5, 4, kZero, kZero, kZero, kZero, kZero, kZero},
                   .blankingByte = 6,
                   .blankingBit = ilda::kBlankedBit,
-                  .presence = {kAny, kAny, kAny, kAny, kAny, kAny, ilda::kBlankedBit, kAny},
-                  .colourIndexByte = 7};
+                  .expandedColours = true};
 
 template <>
 constexpr std::optional<RecordShuffle> kShuffle<k2DIndexedRecords> =
@@ -97,7 +97,7 @@ constexpr std::optional<RecordShuffle> kShuffle<k2DIndexedRecords> =
                   .constant = {0, 0, 0, 0, kDepthLow, kDepthHigh},
                   .blankingByte = 4,
                   .blankingBit = ilda::kBlankedBit,
-                  .colourIndexByte = 5};
+                  .expandedColours = true};
 
 template <>
 constexpr std::optional<RecordShuffle> kShuffle<k3DTrueColourRecords> =
@@ -118,15 +118,20 @@ constexpr std::optional<RecordShuffle> kShuffle<k2DTrueColourRecords> =
 // The points from `from` on that exist, up to `to` (at most the frame's
 // count, the records' size from `from`): the count written. The kind of
 // record chosen once for them all; as many as can be taken many at a time
-// first, the rest one by one.
+// first, the rest one by one. `expanded` is the frame's expanded looks,
+// for indexed records; without them (no memory), every point is taken one
+// by one.
 template <IldaRecordFormat Format>
 std::size_t ServeRun(const IldaFrame &frame, std::size_t from, std::size_t to, std::int16_t frameNr,
-                     RecordSink records) noexcept {
+                     const std::uint8_t *expanded, RecordSink records) noexcept {
   std::size_t count = 0;
   if constexpr (kShuffle<Format>.has_value()) {
-    const std::span<const std::uint8_t> run =
-        frame.Records().subspan(from * Format.length, (to - from) * Format.length);
-    count = ShuffleRecords<*kShuffle<Format>>(run, frameNr, frame.Colours().EntryBytes(), records);
+    if (!kShuffle<Format>->expandedColours || expanded != nullptr) {
+      const std::span<const std::uint8_t> run =
+          frame.Records().subspan(from * Format.length, (to - from) * Format.length);
+      const std::uint8_t *colours = expanded != nullptr ? expanded + from * shuffle::kExpandedColour : nullptr;
+      count = ShuffleRecords<*kShuffle<Format>>(run, frameNr, colours, records);
+    }
   }
   for (std::size_t index = from + count; index < to; ++index) {
     const Found found = Serve<Format>(frame, index, frameNr);
@@ -177,7 +182,9 @@ IldaMovieView::IldaMovieView(const char *path) noexcept {
 
 Status IldaMovieView::Load(const ImageSource &source, const ReadSettings &settings, bool previewOnly) noexcept {
   load_.SetReadingPriority(settings.readingPriority);
-  return IldaReader().ReadMovie(source, movie_, load_, previewOnly, settings);
+  const Status read = IldaReader().ReadMovie(source, movie_, load_, previewOnly, settings);
+  expandedColours_.Reset(movie_.GetNumOfFrames());
+  return read;
 }
 
 // Watched by the name QLN_GetMovieName gives, as callers always have, and
@@ -221,6 +228,7 @@ void IldaMovieView::ApplyPalette(const RgbTable &colours) noexcept {
     entry.SetGreen(colours[i].g);
     entry.SetBlue(colours[i].b);
   }
+  expandedColours_.Forget();
 }
 
 std::int32_t IldaMovieView::PointsOfFrame(std::int32_t frame) const noexcept {
@@ -273,7 +281,11 @@ std::size_t IldaMovieView::Points(std::int32_t frame, std::int32_t first, Record
   const std::size_t to = std::min(static_cast<std::size_t>(found->GetNumOfPoints()), from + records.size());
   const auto frameNr = static_cast<std::int16_t>(frame);
   return WithRecordFormat(found->RecordFormat(), [&]<IldaRecordFormat Format>() {
-    return ServeRun<Format>(*found, from, to, frameNr, records);
+    const std::uint8_t *expanded = nullptr;
+    if constexpr (kShuffle<Format>.has_value() && kShuffle<Format>->expandedColours) {
+      expanded = expandedColours_.Of(frame, *found);
+    }
+    return ServeRun<Format>(*found, from, to, frameNr, expanded, records);
   });
 }
 

@@ -10,6 +10,7 @@
 #include "common/Cursor.h"
 #include "common/LoadState.h"
 #include "common/MovieView.h"
+#include "ilda/ExpandedColours.h"
 #include "ilda/IldaMovie.h"
 
 namespace qln {
@@ -60,6 +61,7 @@ class IldaMovieView final : public MovieView {
 
  private:
   IldaMovie movie_;
+  ExpandedColours expandedColours_;
   std::unique_ptr<char[]> wholePath_;
   LoadState load_;
   Cursor cursor_;

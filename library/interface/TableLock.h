@@ -69,7 +69,9 @@ class alignas(kSeparateLines) SerialLock {
 // every thread of the process between raising the flag and reading the
 // marks (SystemBarrier.h): on the reader's processor it falls either before the reader
 // raised its mark, so the reader then sees the flag, or after, so the
-// writer then sees the mark. That keeps the barrier off the readers' path.
+// writer then sees the mark. That keeps the barrier off the readers' path;
+// and while no other thread has a mark of its own, the writer skips it, and
+// the look at those marks, too (AnotherThreadHasAMark).
 // Then: a reader that sees the flag backs off before it touches the table;
 // a writer that sees a mark waits until it is lowered. Lowering a mark is
 // a release that the writer's reading acquires, and lowering the flag a
@@ -120,6 +122,8 @@ class TableLock {
     }
     return mark;
   }
+  // Whether a thread other than the caller holds a mark of its own.
+  static bool AnotherThreadHasAMark() noexcept;
   // Backs off while a writer is at work, and enters again after it.
   void WaitForWriter(Mark &mark) noexcept;
   static void Leave(Mark &mark) noexcept {

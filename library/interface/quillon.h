@@ -184,6 +184,15 @@ QLN_API int32_t QLN_CALL QLN_GetPointsOfFrame(int32_t slot, int32_t frame);
  * `points` with a `capacity` above 0. All of them read at one moment of the movie. */
 QLN_API int32_t QLN_CALL QLN_GetFramePoints(int32_t slot, int32_t frame, int32_t first, MoviePoint *points,
                                             int32_t capacity);
+/* The colour-table entries of an indexed frame's point positions from `first`
+ * on (ILDA formats 0 and 1 coloured by a palette), those QLN_GetPoint does not
+ * serve included, at most `capacity` of them, into the caller's `indexes`: the
+ * count written, 0 from the frame's end on; -1 where QLN_GetPointsOfFrame is
+ * -1, for a frame whose points carry their own colours (ILDA formats 4 and 5,
+ * ZPM) or take them from a format 3 table, a negative `first` or `capacity`,
+ * or a null `indexes` with a `capacity` above 0. */
+QLN_API int32_t QLN_CALL QLN_GetFrameColorIndexes(int32_t slot, int32_t frame, int32_t first, uint8_t *indexes,
+                                                  int32_t capacity);
 /* 2 or 3 for an existing frame (always 3 for ZPM), or -1. */
 QLN_API int32_t QLN_CALL QLN_GetNumOfDimensions(int32_t slot, int32_t frame);
 /* Name of frame 0, or "Unknown" (a fixed text). The name is the movie's

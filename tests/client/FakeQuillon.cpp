@@ -86,6 +86,18 @@ QLN_API int32_t QLN_CALL QLN_GetFramePoints(int32_t slot, int32_t frame, int32_t
   }
   return count;
 }
+// Frame 0 is indexed (format 0); each position's entry is its number.
+QLN_API int32_t QLN_CALL QLN_GetFrameColorIndexes(int32_t, int32_t frame, int32_t first, uint8_t *indexes,
+                                                  int32_t capacity) {
+  if (frame != 0 || first < 0 || capacity < 0 || (indexes == nullptr && capacity > 0)) {
+    return -1;
+  }
+  const int32_t count = first < 100 ? std::min(capacity, 100 - first) : 0;
+  for (int32_t i = 0; i < count; ++i) {
+    indexes[i] = static_cast<uint8_t>(first + i);
+  }
+  return count;
+}
 QLN_API int32_t QLN_CALL QLN_GetMovieNumOfScannerHeads(int32_t) { return 1; }
 QLN_API const char *QLN_CALL QLN_GetFrameName(int32_t) { return "Unknown"; }
 QLN_API const char *QLN_CALL QLN_GetCompanyName(int32_t) { return "Fake"; }

@@ -125,11 +125,11 @@ void PointTableTest::rowsFollowTheFrame() {
   const MoviePoint first = session->functions.QLN_GetPoint(0, 0, 0);
   const MoviePoint blanked = session->functions.QLN_GetPoint(0, 0, 1);
   QCOMPARE(Row(model, 0), (QStringList{"0", "-20000", "-20000", "5", "",
-                                       QStringLiteral("%1 %2 %3").arg(first.R).arg(first.G).arg(first.B), "lit"}));
+                                       QStringLiteral("%1 %2 %3").arg(first.R).arg(first.G).arg(first.B), "1", "lit"}));
   QCOMPARE(model.data(model.index(0, PointTableModel::kColour), Qt::ToolTipRole).toString(),
            QStringLiteral("Red %1, green %2, blue %3").arg(first.R).arg(first.G).arg(first.B));
   QCOMPARE(Row(model, 1).constLast(), QStringLiteral("blanked"));
-  QCOMPARE(Row(model, 2), (QStringList{"2", "", "", "", "", "", "absent"}));
+  QCOMPARE(Row(model, 2), (QStringList{"2", "", "", "", "", "", "", "absent"}));
   QCOMPARE(Swatch(model, 1).pixelColor(Swatch(model, 1).rect().center()), QColor(blanked.R, blanked.G, blanked.B));
   QVERIFY(!model.data(model.index(2, PointTableModel::kColour), Qt::DecorationRole).isValid());
 
@@ -137,6 +137,7 @@ void PointTableTest::rowsFollowTheFrame() {
   QCOMPARE(model.rowCount(), 2);
   QCOMPARE(Row(model, 0).mid(0, 4), (QStringList{"0", "100", "200", ""}));
   QCOMPARE(Row(model, 1).mid(0, 3), (QStringList{"1", "300", "0"}));
+  QCOMPARE(Row(model, 1).at(PointTableModel::kIndex), QStringLiteral("6"));
 }
 
 void PointTableTest::swatchesShowOnEveryBackground_data() {

@@ -45,6 +45,26 @@ TEST(ReadWholeFile, MissingEmptyAndDirectoryYieldNothing) {
   EXPECT_FALSE(ReadWholeFile(nullptr));
 }
 
+// A file with a size of 0 is empty, or has bytes the system gives no size
+// for (those of /proc): each is told in its own words.
+TEST(ReadWholeFile, AFileWithoutASizeIsToldFromAnEmptyOne) {
+  test::TempDir dir;
+  struct Case {
+    std::string path;
+    const char *words;
+  };
+  const Case cases[] = {
+      {dir.WriteText("empty.ild", ""), "empty file"},
+      {"/proc/self/status", "not a file that can be read whole (it has no size)"},
+  };
+  for (const Case &c : cases) {
+    const Expected<ByteImage> image = ReadWholeFile(c.path.c_str());
+    ASSERT_FALSE(image) << c.path;
+    EXPECT_EQ(image.error(), Cause::NothingRead) << c.path;
+    EXPECT_STREQ(FailureText(), c.words) << c.path;
+  }
+}
+
 // A socket listening at the path, closed when the test ends.
 class ListeningSocket {
  public:
@@ -89,6 +109,7 @@ TEST(ReadWholeFile, AFifoASocketOrADeviceIsRefusedAtOnce) {
 // does not is read as far as its parser needs to refuse it, and one no
 // longer than that head is read whole either way.
 TEST(ReadWholeFile, AFileWithoutTheMagicIsReadOnlyAsFarAsItsHead) {
+  constexpr std::size_t kBeyondReadInOne = std::size_t{2} << 20;
   static constexpr std::uint8_t kMagic[] = {'M', 'C'};
   const FileStart start{kMagic, 4};
   struct Case {
@@ -96,7 +117,14 @@ TEST(ReadWholeFile, AFileWithoutTheMagicIsReadOnlyAsFarAsItsHead) {
     std::size_t read;
   };
   const Case cases[] = {
-      {"MC" + std::string(5000, 'x'), 5002}, {"XC" + std::string(5000, 'x'), 4}, {"XCab", 4}, {"XCa", 3}, {"MCa", 3},
+      {"MC" + std::string(5000, 'x'), 5002},
+      {"XC" + std::string(5000, 'x'), 4},
+      {"XCab", 4},
+      {"XCa", 3},
+      {"MCa", 3},
+      // Beyond 1 MB the head is read first, and alone when it refuses.
+      {"MC" + std::string(kBeyondReadInOne, 'x'), kBeyondReadInOne + 2},
+      {"XC" + std::string(kBeyondReadInOne, 'x'), 4},
   };
   test::TempDir dir;
   for (const Case &c : cases) {

@@ -270,5 +270,42 @@ TEST_F(Concurrency, ThreadsFetchingFromOneSlotEachGetADifferentPoint) {
   }
 }
 
+// The first runs of a frame expand its colours once, whichever thread asks
+// first: threads that ask at once all get what QLN_GetPoint gives.
+TEST_F(Concurrency, ThreadsServingAFrameFirstAtOnceGetItsPointsWhole) {
+  constexpr int kThreads = 4;
+  const std::vector<int> shape(8, kPointsPerFrame);
+  const int32_t slot = Load("first.ild", IldaMovieOf(shape).Bytes());
+  ASSERT_GE(slot, 0);
+  std::vector<std::vector<MoviePoint>> expected(shape.size());
+  for (int32_t frame = 0; frame < static_cast<int32_t>(shape.size()); ++frame) {
+    for (int32_t point = 0; point < kPointsPerFrame; ++point) {
+      expected[static_cast<std::size_t>(frame)].push_back(q.GetPoint(slot, frame, point));
+    }
+  }
+  std::atomic<int> mismatches{0};
+  std::atomic<int> waiting{kThreads};
+  std::vector<std::thread> servers;
+  for (int t = 0; t < kThreads; ++t) {
+    servers.emplace_back([&] {
+      waiting.fetch_sub(1);
+      while (waiting.load() > 0) {
+        std::this_thread::yield();
+      }
+      std::vector<MoviePoint> run(kPointsPerFrame);
+      for (int32_t frame = 0; frame < static_cast<int32_t>(shape.size()); ++frame) {
+        const bool whole = q.GetFramePoints(slot, frame, 0, run.data(), kPointsPerFrame) == kPointsPerFrame;
+        const bool same = std::equal(run.begin(), run.end(), expected[static_cast<std::size_t>(frame)].begin(),
+                                     [](const MoviePoint &a, const MoviePoint &b) { return SamePoint(a, b); });
+        mismatches.fetch_add(whole && same ? 0 : 1);
+      }
+    });
+  }
+  for (auto &server : servers) {
+    server.join();
+  }
+  EXPECT_EQ(mismatches.load(), 0);
+}
+
 }  // namespace
 }  // namespace qln::test

@@ -162,6 +162,26 @@ TEST_P(FramePoints, EveryRunIsWhatGetPointGives) {
   EXPECT_TRUE(SamePoint(unused, kUntouched));
 }
 
+// A frame's runs take its colours as they were when it was first served;
+// a palette read afterwards must colour the next runs as it colours
+// QLN_GetPoint.
+TEST_F(FramePoints, APaletteReadAfterAFrameWasServedColoursItsNextRuns) {
+  const int32_t slot = Load("kinds.ild", EveryRecordKind());
+  ASSERT_GE(slot, 0) << q.GetLastError();
+  for (const int32_t frame : {0, 1}) {
+    ExpectRunsAsGetPoint(slot, frame);
+  }
+  std::string palette;
+  for (int entry = 0; entry < 64; ++entry) {
+    palette += std::to_string(entry) + " " + std::to_string(entry + 3) + " 7 9\n";
+  }
+  ASSERT_EQ(q.ReadPalette(slot, dir.WriteText("p.txt", palette).c_str()), QLN_OK);
+  ASSERT_EQ(q.GetPoint(slot, 0, 1).R, 40) << "point 1 has colour index 37";
+  for (const int32_t frame : {0, 1}) {
+    ExpectRunsAsGetPoint(slot, frame);
+  }
+}
+
 const Movie kMovies[] = {
     {"IndexedWithHoles", "holes.ild", IndexedWithHoles, 0},
     {"LongFrameAcrossBatches", "long.ild", LongFrameWithHoles, 0},

@@ -178,6 +178,11 @@ void IldaMovie(Quillon &q, const TempDir &folder) {
   CheckPoint(run[0], {1, 2, 3, 0, 255, 0, 0, 0}, __LINE__);
   CheckPoint(run[1], {6, -8, 9, 0, 0, 0, 255, 0}, __LINE__);
   QLN_CHECK_EQ(q.GetFramePoints(slot, 2, 0, run, 4), -1);
+  std::uint8_t colours[4] = {};
+  QLN_CHECK_EQ(q.GetFrameColorIndexes(slot, 0, 1, colours, 4), 2);
+  QLN_CHECK_EQ(colours[0], 0);
+  QLN_CHECK_EQ(colours[1], 40);
+  QLN_CHECK_EQ(q.GetFrameColorIndexes(slot, 2, 0, colours, 4), -1);
 
   CheckPoint(q.FetchNextMoviePoint(slot), {1, 2, 3, 0, 255, 0, 0, 0}, __LINE__);
   CheckPoint(q.FetchNextMoviePoint(slot), {6, -8, 9, 0, 0, 0, 255, 0}, __LINE__);
