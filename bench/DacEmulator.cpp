@@ -8,6 +8,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace qln::bench {
 namespace {
@@ -50,6 +54,35 @@ bool ReadSummary(Protocol protocol, const std::string &line, unsigned long long 
   return false;
 }
 
+// The text of a file of /proc, empty when it cannot be read.
+std::string ProcText(const std::string &path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The child of this process run with `argument` among its arguments.
+pid_t ChildWith(const std::string &argument) {
+  std::error_code error;
+  for (const auto &entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) {
+      continue;
+    }
+    // "PID (COMMAND) STATE PPID ...": the command may hold spaces, never a ')'.
+    const std::string stat = ProcText(entry.path() / "stat");
+    const std::size_t afterCommand = stat.rfind(')');
+    if (afterCommand == std::string::npos ||
+        std::strtol(stat.c_str() + afterCommand + 4, nullptr, 10) != static_cast<long>(::getpid())) {
+      continue;
+    }
+    // The arguments, each ended by a NUL.
+    if (ProcText(entry.path() / "cmdline").find(std::string(1, '\0') + argument + '\0') != std::string::npos) {
+      return static_cast<pid_t>(std::stol(name));
+    }
+  }
+  return -1;
+}
+
 }  // namespace
 
 const char *ProtocolName(Protocol protocol) {
@@ -64,7 +97,7 @@ const char *ProtocolName(Protocol protocol) {
   return "";
 }
 
-DacEmulator::DacEmulator(Protocol protocol, std::string logPath) : protocol_(protocol) {
+DacEmulator::DacEmulator(Protocol protocol, std::string logPath) : protocol_(protocol), logPath_(logPath) {
   // A LaserCube takes three ports side by side, which the emulator finds
   // itself and names as it starts.
   const std::uint16_t port = protocol == Protocol::LaserCube ? 0 : FreePort(protocol);
@@ -87,6 +120,16 @@ DacEmulator::DacEmulator(Protocol protocol, std::string logPath) : protocol_(pro
   } else if (line) {
     std::fprintf(stderr, "%s\n", line->c_str());
   }
+}
+
+std::uint64_t DacEmulator::ResidentKb() const {
+  const pid_t pid = process_ ? ChildWith(logPath_) : -1;
+  if (pid <= 0) {
+    return 0;
+  }
+  const std::string status = ProcText("/proc/" + std::to_string(pid) + "/status");
+  const std::size_t at = status.find("\nVmRSS:");
+  return at == std::string::npos ? 0 : std::strtoull(status.c_str() + at + 7, nullptr, 10);
 }
 
 std::string DacEmulator::Url() const {

@@ -44,8 +44,12 @@ class DacEmulator {
   // Waits for it to end, which its stream's end brings.
   Ending Finish();
 
+  // The memory it holds resident now, in kB; 0 when it cannot be read.
+  std::uint64_t ResidentKb() const;
+
  private:
   Protocol protocol_;
+  std::string logPath_;
   std::uint16_t port_ = 0;
   std::optional<ChildProcess> process_;
 };

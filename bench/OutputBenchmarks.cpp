@@ -89,13 +89,18 @@ void Play(benchmark::State &state, const Player &player, std::int32_t pointsPerS
   if (!loaded.Ok() || !dac.Ok()) {
     return;
   }
+  // Without --record the emulator keeps nothing of what it shows, so its
+  // memory as the play is stopped is what it was at its start.
+  const std::uint64_t emulatorKbBefore = emulator.ResidentKb();
+  std::uint64_t emulatorKbAtStop = 0;
   std::int32_t played = QLN_OK;
   double processorSeconds = 0;
   double playSeconds = 0;
   for (auto _ : state) {
     std::promise<void> ended;
-    std::thread stopper([&dac, done = ended.get_future()] {
+    std::thread stopper([&dac, &emulator, &emulatorKbAtStop, done = ended.get_future()] {
       done.wait_for(kPlayTime);
+      emulatorKbAtStop = emulator.ResidentKb();
       QLN_StopDac(dac.Number());
     });
     const double processorBefore = ThreadCpuSeconds();
@@ -126,6 +131,8 @@ void Play(benchmark::State &state, const Player &player, std::int32_t pointsPerS
   state.counters["peak_fullness"] = shown->peakFullness;
   state.counters["cpu_percent"] = 100 * processorSeconds / playSeconds;
   state.counters["play_s"] = playSeconds;
+  state.counters["emulator_kb_before"] = static_cast<double>(emulatorKbBefore);
+  state.counters["emulator_kb_at_stop"] = static_cast<double>(emulatorKbAtStop);
 }
 
 // From QLN_StopDac to the moment the output ended, by the emulator's last

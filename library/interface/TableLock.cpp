@@ -40,13 +40,11 @@ TableLock::Mark &TableLock::TakeMark() noexcept {
   for (std::size_t i = 0; i < kOwnMarks; ++i) {
     bool free = false;
     if (marks[i].taken.compare_exchange_strong(free, true, std::memory_order_acquire)) {
-      // Counted before the thread's first look reads the writer flag, and
-      // sequentially consistent, for AnotherThreadHasAMark. The fence keeps
-      // that look's reading of the flag, which may be relaxed, after the
-      // count in the one order: a writer that missed the count raised the
-      // flag before it, and the look sees the flag.
+      // Counted before the thread's first look reads the writer flag, both
+      // sequentially consistent, for AnotherThreadHasAMark: a writer that
+      // missed the count raised the flag before it, and the look sees the
+      // flag.
       ownMarksTaken.fetch_add(1, std::memory_order_seq_cst);
-      std::atomic_thread_fence(std::memory_order_seq_cst);
       marks[i].light = SystemBarrierAvailable();
       given.mark = &marks[i];
       return marks[i];

@@ -25,7 +25,8 @@ Status PlayEtherDream(const net::DacAddress &address, FrameSource &source, const
   if (!connection) {
     return Unexpected{connection.error()};
   }
-  return etherdream::PlayEtherDream(source, **connection, clock, settings, kSmallestEtherDreamBuffer, stop, status);
+  return etherdream::PlayEtherDream(source, **connection, clock, settings, kSmallestEtherDreamBuffer, stop, status,
+                                    address.endpoint);
 }
 
 Status PlayIdn(const net::DacAddress &address, FrameSource &source, const StreamSettings &settings,

@@ -1,13 +1,43 @@
 // SPDX-License-Identifier: MIT
 #include "EmulatorProcess.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 namespace qln::test {
+namespace {
+
+// The child of this process whose errors go to `log`: the emulator, told
+// apart from every other child by the file it writes.
+pid_t ChildWritingTo(const std::string &log) {
+  std::error_code error;
+  const std::filesystem::path wanted = std::filesystem::weakly_canonical(log, error);
+  for (const auto &entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) {
+      continue;
+    }
+    // "PID (COMMAND) STATE PPID ...": the command may hold spaces, never a ')'.
+    const std::string stat = Contents(entry.path() / "stat");
+    const std::size_t afterCommand = stat.rfind(')');
+    if (afterCommand == std::string::npos ||
+        std::strtol(stat.c_str() + afterCommand + 4, nullptr, 10) != static_cast<long>(::getpid())) {
+      continue;
+    }
+    if (std::filesystem::read_symlink(entry.path() / "fd" / "2", error) == wanted) {
+      return static_cast<pid_t>(std::stol(name));
+    }
+  }
+  return -1;
+}
+
+}  // namespace
 
 std::string Contents(const std::string &path) {
   std::ifstream in(path);
@@ -58,6 +88,23 @@ EmulatorProcess::EmulatorProcess(const std::string &protocol, const std::vector<
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
+  if (!port_.empty()) {
+    pid_ = ChildWritingTo(log);
+  }
+}
+
+std::uint64_t EmulatorProcess::PeakResidentKb() const {
+  if (pid_ <= 0) {
+    return 0;
+  }
+  std::istringstream lines(Contents("/proc/" + std::to_string(pid_) + "/status"));
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.starts_with("VmHWM:")) {
+      return std::strtoull(line.c_str() + 6, nullptr, 10);
+    }
+  }
+  return 0;
 }
 
 }  // namespace qln::test

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,12 +34,16 @@ class EmulatorProcess {
   std::string Url() const { return protocol_ + "://127.0.0.1:" + port_; }
   const std::string &Log() const noexcept { return log_; }
   Background &Process() noexcept { return *process_; }
+  // The most memory it has held resident so far (the kernel's high-water
+  // mark), in kB; 0 when it cannot be read.
+  std::uint64_t PeakResidentKb() const;
 
  private:
   std::string protocol_;
   std::string log_;
   std::unique_ptr<Background> process_;
   std::string port_;
+  pid_t pid_ = -1;
 };
 
 }  // namespace qln::test

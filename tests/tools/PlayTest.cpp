@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -222,6 +223,92 @@ INSTANTIATE_TEST_SUITE_P(
                                 false,
                                 "quillon: --frames 1-2 reaches past the movie's 2 frames (0 to 1)\n"}),
     [](const testing::TestParamInfo<RefusalCase> &row) { return std::string(row.param.name); });
+
+struct LongPlayCase {
+  const char *protocol;
+  const char *pointsPerSecond;
+  // Of the movie's 600 points: over 125 000 points shown, which would take
+  // 1.5 MB to keep.
+  const char *loops;
+};
+
+void PrintTo(const LongPlayCase &row, std::ostream *out) { *out << row.protocol; }
+
+class LongPlay : public Play, public testing::WithParamInterface<LongPlayCase> {};
+
+// Without --record an emulator left running for hours holds what it held
+// when it started: what it shows is counted, not kept.
+TEST_P(LongPlay, WithoutARecordingTheEmulatorKeepsNothingOfWhatItShows) {
+  const LongPlayCase &row = GetParam();
+  const std::string movie = dir.Write("movie.ild", TwoFrames().Bytes());
+  EmulatorProcess emulator(row.protocol, {}, dir.File("emulator.txt"));
+  ASSERT_FALSE(emulator.Port().empty()) << Contents(emulator.Log());
+  // A short play first, so that what a first stream costs once (its
+  // buffers, a sanitizer's stacks) is not counted as what a long one keeps.
+  const Outcome first = RunPiped({"play", movie, emulator.Url(), "--pps", row.pointsPerSecond});
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::uint64_t before = emulator.PeakResidentKb();
+  ASSERT_GT(before, 0u);
+
+  const Outcome played = RunPiped({"play", movie, emulator.Url(), "--pps", row.pointsPerSecond, "--loop", row.loops});
+  EXPECT_EQ(played.status, 0) << played.err;
+  EXPECT_LE(emulator.PeakResidentKb(), before + 512) << "kB";
+  emulator.Process().Signal(SIGINT);
+  EXPECT_EQ(emulator.Process().Wait(5s), 0) << Contents(emulator.Log());
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, LongPlay,
+                         testing::Values(LongPlayCase{"etherdream", "100000", "210"},
+                                         LongPlayCase{"idn", "100000", "210"},
+                                         LongPlayCase{"lasercube", "30000", "210"}),
+                         [](const testing::TestParamInfo<LongPlayCase> &row) {
+                           return std::string(row.param.protocol);
+                         });
+
+// A host that sends commands as fast as it can and never reads a reply is
+// held back by TCP, since the emulator reads no further than it can
+// answer, and then dropped in words; the next host is served as before.
+TEST_F(Play, AnEtherDreamHostThatNeverReadsIsHeldBackAndDropped) {
+  const std::string movie = dir.Write("movie.ild", TwoFrames().Bytes());
+  EmulatorProcess emulator("etherdream", {}, dir.File("emulator.txt"));
+  ASSERT_FALSE(emulator.Port().empty()) << Contents(emulator.Log());
+  const std::uint64_t before = emulator.PeakResidentKb();
+  ASSERT_GT(before, 0u);
+
+  const int host = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(host, 0);
+  const timeval sendLimit{.tv_sec = 5, .tv_usec = 0};
+  ::setsockopt(host, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<std::uint16_t>(std::stoi(emulator.Port())));
+  ASSERT_EQ(::connect(host, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+  // Pings, a byte each, each answered by a reply of 22.
+  const std::vector<char> pings(64 * 1024, '?');
+  std::size_t sent = 0;
+  // Until the emulator takes no more, or as much as one that took it all
+  // would hold in 64 MB.
+  while (sent < 64u << 20) {
+    const ssize_t taken = ::send(host, pings.data(), pings.size(), MSG_NOSIGNAL);
+    if (taken <= 0) {
+      break;
+    }
+    sent += static_cast<std::size_t>(taken);
+  }
+  ::close(host);
+  EXPECT_TRUE(Eventually([&] {
+    return Contents(emulator.Log())
+               .find(
+                   "the host: it sends commands but reads none of the replies, so the DAC "
+                   "closed its connection\n") != std::string::npos;
+  })) << Contents(emulator.Log());
+  EXPECT_LE(emulator.PeakResidentKb(), before + 2048) << "kB, after " << sent << " bytes sent";
+
+  const Outcome played = RunPiped({"play", movie, emulator.Url()});
+  EXPECT_EQ(played.status, 0) << played.err;
+  EXPECT_NE(played.out.find(" points played, 0 underruns, 0 refusals"), std::string::npos) << played.out;
+}
 
 TEST_F(Play, ADacThatIsNotThereIsSaidInWords) {
   const std::string movie = dir.Write("movie.ild", TwoFrames().Bytes());

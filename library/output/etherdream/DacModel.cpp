@@ -19,18 +19,6 @@ struct Overloaded : Visitors... {
 template <typename... Visitors>
 Overloaded(Visitors...) -> Overloaded<Visitors...>;
 
-const char *StateName(PlaybackState playback) noexcept {
-  switch (playback) {
-    case PlaybackState::Idle:
-      return "idle";
-    case PlaybackState::Prepared:
-      return "prepared";
-    case PlaybackState::Playing:
-      return "playing";
-  }
-  return "in no known state";
-}
-
 }  // namespace
 
 DacModel::DacModel(const Clock &clock, PointSink &sink, DacModelSettings settings, ViolationSink *violations)
@@ -39,6 +27,8 @@ DacModel::DacModel(const Clock &clock, PointSink &sink, DacModelSettings setting
 void DacModel::Connect() noexcept {
   reader_.Reset();
   storingData_ = false;
+  // Replies a host went without were for it alone.
+  replyBytes_ = 0;
   CatchUp();
   Reply(Response::Ack, command::kPing);
 }

@@ -42,7 +42,7 @@ class DacModel {
   DacModel(const Clock &clock, PointSink &sink, DacModelSettings settings = {}, ViolationSink *violations = nullptr);
 
   // A host connected: the status as if it had pinged, and a command stream
-  // from its start.
+  // from its start; replies the last host left unread are gone with it.
   void Connect() noexcept;
   // The host went away: the DAC stops showing, as a stream without its
   // host has nothing to show.

@@ -42,4 +42,16 @@ bool DacStatus::Write(ByteWriter &writer) const noexcept {
   return true;
 }
 
+const char *StateName(PlaybackState playback) noexcept {
+  switch (playback) {
+    case PlaybackState::Idle:
+      return "idle";
+    case PlaybackState::Prepared:
+      return "prepared";
+    case PlaybackState::Playing:
+      return "playing";
+  }
+  return "in no known state";
+}
+
 }  // namespace qln::output::etherdream

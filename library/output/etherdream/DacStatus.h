@@ -23,6 +23,9 @@ inline constexpr std::uint16_t kShutterOpen = 1u << 0;
 inline constexpr std::uint16_t kEndedInUnderflow = 1u << 1;
 inline constexpr std::uint16_t kEndedInEmergencyStop = 1u << 2;
 
+// "idle", "prepared" or "playing", for words.
+const char *StateName(PlaybackState playback) noexcept;
+
 // What the DAC tells of itself in every reply and broadcast.
 struct DacStatus {
   static constexpr std::size_t kSize = 20;

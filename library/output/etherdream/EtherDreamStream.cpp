@@ -20,6 +20,8 @@
 #include "output/etherdream/DataHeader.h"
 #include "output/etherdream/PlayMarks.h"
 #include "output/etherdream/SimpleCommand.h"
+#include "output/etherdream/TakenPoints.h"
+#include "output/net/DacAddress.h"
 
 namespace qln::output::etherdream {
 namespace {
@@ -28,6 +30,19 @@ namespace {
 // them, before the stream gives up on a DAC that cannot keep its buffer.
 constexpr int kMostRestarts = 3;
 constexpr std::array<std::uint8_t, 1> kStopCommand{command::kStop};
+
+// " at 192.168.1.20", or nothing for a DAC whose address the stream was not told.
+struct DacWhere {
+  char text[24];
+};
+
+DacWhere WhereOf(const Endpoint &dac) noexcept {
+  DacWhere where{};
+  if (dac.address != 0) {
+    std::snprintf(where.text, sizeof where.text, " at %s", net::Dotted(dac.address).text);
+  }
+  return where;
+}
 
 // The words of a failure, kept while the stream tries to stop the DAC
 // after it: what that attempt notes must not hide why the play ended.
@@ -43,7 +58,7 @@ class KeptFailureText {
 class Player {
  public:
   Player(FrameSource &source, Connection &connection, Clock &clock, const StreamSettings &settings,
-         std::uint16_t bufferCapacity, const std::atomic<bool> &stop, PlayStatus &status) noexcept
+         std::uint16_t bufferCapacity, const std::atomic<bool> &stop, PlayStatus &status, const Endpoint &dac) noexcept
       : connection_(connection),
         clock_(clock),
         settings_(settings),
@@ -51,6 +66,8 @@ class Player {
         status_(status),
         exchange_(connection, clock, settings.replyTimeout, bufferCapacity, stop),
         rate_(settings.pointsPerSecond),
+        capacity_(bufferCapacity),
+        where_(WhereOf(dac)),
         marks_(PlayMarksFor(settings.pointsPerSecond, bufferCapacity)),
         feed_(source, status) {}
 
@@ -77,6 +94,9 @@ class Player {
   // waiting to be sent; after the show's last, the dark tail.
   void Gather(std::uint32_t count) noexcept;
   void Note(const DacReply &reply) noexcept;
+  // BadReply, in words, when the DAC has taken more points than it could
+  // hold, whatever `status` says.
+  Status Believe(const DacStatus &status) noexcept;
   Clock::Duration TimeToShow(std::uint32_t points) const noexcept {
     return Clock::Duration(static_cast<Clock::Duration::rep>(std::uint64_t{points} * 1'000'000'000u / rate_));
   }
@@ -88,6 +108,8 @@ class Player {
   PlayStatus &status_;
   DacExchange exchange_;
   const std::uint32_t rate_;
+  const std::uint16_t capacity_;
+  const DacWhere where_;
   const PlayMarks marks_;
 
   BufferEstimate estimate_;
@@ -98,6 +120,10 @@ class Player {
   bool began_ = false;
   int restarts_ = 0;
   std::optional<Clock::TimePoint> fullSince_;
+  // What the DAC took since its prepare: the begin goes out by it, not by
+  // the fullness the DAC reports, and no more than it could hold is believed.
+  TakenPoints taken_;
+  bool doubted_ = false;
 
   PointFeed feed_;
   std::vector<OutputPoint> gathered_;
@@ -157,7 +183,7 @@ Status Player::Play() noexcept {
       if (!feed_.ShowEnded()) {
         // The source gave only empty frames: let time pass rather than spin.
         SleepUntil(now + TimeToShow(marks_.high - marks_.low));
-      } else if (!began_ && estimate > 0) {
+      } else if (!began_ && taken_.Count() > 0) {
         // A show shorter than the low mark.
         if (const Status begun = Begin(); !begun) {
           return begun;
@@ -172,7 +198,7 @@ Status Player::Play() noexcept {
     if (const Status sent = SendData(); !sent) {
       return sent;
     }
-    if (!began_ && lastFullness_ >= marks_.low) {
+    if (!began_ && taken_.Count() >= marks_.low) {
       if (const Status begun = Begin(); !begun) {
         return begun;
       }
@@ -192,6 +218,7 @@ Status Player::Prepare() noexcept {
   if (reply->response != Response::Ack) {
     return Refusal(*reply);
   }
+  taken_.Prepared();
   return {};
 }
 
@@ -227,13 +254,14 @@ Status Player::SendData() noexcept {
   switch (reply->response) {
     case Response::Ack:
       status_.pointsSent.fetch_add(pendingPoints_ - pendingTail_, std::memory_order_relaxed);
+      taken_.Took(pendingPoints_, now);
       pendingPoints_ = 0;
       pending_.clear();
       fullSince_.reset();
       if (began_) {
         restarts_ = 0;
       }
-      return {};
+      return Believe(reply->status);
     case Response::Full:
       if (!fullSince_) {
         fullSince_ = now;
@@ -271,7 +299,26 @@ void Player::SleepUntil(Clock::TimePoint until) noexcept {
   }
 }
 
+Status Player::Believe(const DacStatus &status) noexcept {
+  const Clock::TimePoint now = clock_.Now();
+  if (taken_.Possible(now, rate_, capacity_)) {
+    return {};
+  }
+  // Nothing it says can be trusted now, its idle state neither.
+  doubted_ = true;
+  NoteFailure(
+      "the Ether Dream%s reports %u points in its buffer while %s, having taken %llu points in %lld ms (more than "
+      "its buffer of %u and %u points a second could hold): its reports cannot be true",
+      where_.text, unsigned{status.bufferFullness}, StateName(status.playback),
+      static_cast<unsigned long long>(taken_.Count()), taken_.MillisecondsSinceFirst(now), unsigned{capacity_},
+      unsigned{rate_});
+  return Unexpected{Cause::BadReply};
+}
+
 bool Player::DacMayStream() const noexcept {
+  if (doubted_) {
+    return true;
+  }
   switch (lastPlayback_) {
     case PlaybackState::Idle:
       return prepareOwed_;
@@ -352,8 +399,9 @@ void Player::Note(const DacReply &reply) noexcept {
 }  // namespace
 
 Status PlayEtherDream(FrameSource &source, Connection &connection, Clock &clock, const StreamSettings &settings,
-                      std::uint16_t bufferCapacity, const std::atomic<bool> &stop, PlayStatus &status) noexcept {
-  return Player(source, connection, clock, settings, bufferCapacity, stop, status).Run();
+                      std::uint16_t bufferCapacity, const std::atomic<bool> &stop, PlayStatus &status,
+                      const Endpoint &dac) noexcept {
+  return Player(source, connection, clock, settings, bufferCapacity, stop, status, dac).Run();
 }
 
 }  // namespace qln::output::etherdream

@@ -25,9 +25,14 @@ namespace qln::output::etherdream {
 // settings.replyTimeout with TimedOut, one that closes the connection with
 // ConnectionLost, one that answers outside the protocol with BadReply, each
 // noted in words; the DAC, when it may still listen, is told to stop.
+// A DAC that takes more points than its buffer and its rate could have
+// held, whatever it reports (an empty buffer it never plays, say), ends the
+// stream with BadReply, in words that name it by `dac`'s address (when
+// given) and say its reports cannot be true.
 // `status` counts every underrun and refusal the DAC reports, and the
 // show's points the DAC took (the dark tail is none of them).
 Status PlayEtherDream(FrameSource &source, Connection &connection, Clock &clock, const StreamSettings &settings,
-                      std::uint16_t bufferCapacity, const std::atomic<bool> &stop, PlayStatus &status) noexcept;
+                      std::uint16_t bufferCapacity, const std::atomic<bool> &stop, PlayStatus &status,
+                      const Endpoint &dac = {}) noexcept;
 
 }  // namespace qln::output::etherdream

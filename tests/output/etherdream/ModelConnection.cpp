@@ -105,6 +105,15 @@ Status ModelConnection::Send(std::span<const std::uint8_t> bytes) noexcept {
         fresh[2 + 10] = 0xFF;
         fresh[2 + 11] = 0xFF;
         break;
+      case Fault::ReportsIdleAndEmpty:
+        // An acknowledgement whose status is all idle: playback, its flags,
+        // the fullness and the points played.
+        fresh[0] = static_cast<std::uint8_t>(Response::Ack);
+        fresh[2 + 2] = static_cast<std::uint8_t>(PlaybackState::Idle);
+        std::fill(fresh.begin() + 2 + 6, fresh.begin() + 2 + 8, std::uint8_t{0});
+        std::fill(fresh.begin() + 2 + 10, fresh.begin() + 2 + 12, std::uint8_t{0});
+        std::fill(fresh.begin() + 2 + 16, fresh.begin() + 2 + 20, std::uint8_t{0});
+        break;
       default:
         break;
     }

@@ -21,6 +21,7 @@ enum class Fault : std::uint8_t {
   AnswersGarbage,        // a reply none the protocol knows
   AnswersOtherCommand,   // the reply echoes a command not sent
   ReportsOverfull,       // a fullness beyond the buffer
+  ReportsIdleAndEmpty,   // acknowledges every command, its buffer always empty and idle, nothing ever played
   AnswersFull,           // replies 'F' while it plays on
   FullOnce,              // takes nothing and replies 'F', once
   StaysFull,             // takes nothing and replies 'F', from then on

@@ -30,6 +30,8 @@ using test::ModelConnection;
 using test::NumberedPoint;
 
 constexpr std::uint16_t kCapacity = 1799;
+// Where the DAC is, as the stream's words name it.
+constexpr Endpoint kDac{.address = 0xC0A80114, .port = 7765};
 
 // The longest the points queued in the DAC may take to play: what a player
 // that dies without a word leaves lit.
@@ -76,7 +78,7 @@ struct Rig {
   Status Play(FrameSource &show, std::uint32_t pointsPerSecond) {
     settings.pointsPerSecond = pointsPerSecond;
     ClearFailureText();
-    return PlayEtherDream(show, connection, stopping, settings, kCapacity, stop, status);
+    return PlayEtherDream(show, connection, stopping, settings, kCapacity, stop, status, kDac);
   }
   // Lets the DAC's time run on long after the play, as it would once its
   // host is gone.
@@ -331,6 +333,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "the DAC answered command 0x3F when the data command was sent"},
         FaultCase{"ReportsOverfull", Fault::ReportsOverfull, 10, Cause::BadReply,
                   "the DAC reports 65535 points in its buffer of 1799"},
+        FaultCase{"ReportsAnIdleEmptyBufferItNeverPlays", Fault::ReportsIdleAndEmpty, 1, Cause::BadReply,
+                  "the Ether Dream at 192.168.1.20 reports 0 points in its buffer while idle, having taken 3000 "
+                  "points in 0 ms (more than its buffer of 1799 and 30000 points a second could hold): its reports "
+                  "cannot be true"},
         FaultCase{"StaysFull", Fault::StaysFull, 10, Cause::TimedOut, "the DAC's buffer stayed full for 1000 ms"},
         FaultCase{"FallsSilent", Fault::FallsSilent, 10, Cause::TimedOut,
                   "no reply from the DAC to the data command within 1000 ms"},
@@ -339,6 +345,21 @@ INSTANTIATE_TEST_SUITE_P(
                   "its begin"},
         FaultCase{"Closes", Fault::Closes, 10, Cause::ConnectionLost, "the DAC closed the connection"}),
     [](const ::testing::TestParamInfo<FaultCase> &row) { return row.param.name; });
+
+// The begin goes out once the DAC has taken the low mark's points, whatever
+// fullness it reports; a DAC that then takes more than it could hold is
+// disbelieved, and told to stop in case it plays after all.
+TEST(EtherDreamStream, ADacThatSaysItHoldsNothingIsBegunThenDisbelievedAndStopped) {
+  Rig rig(60s, Fault::ReportsIdleAndEmpty, 1);
+  NumberedShow show(300);
+  EXPECT_EQ(rig.Play(show, 30000), qln::test::Failed(Cause::BadReply));
+  std::string commands;
+  for (const test::SentCommand &sent : rig.connection.Sent()) {
+    commands += static_cast<char>(sent.command);
+  }
+  EXPECT_EQ(commands, "pdbds");
+  EXPECT_LE(rig.status.pointsSent.load(), 2u * kCapacity);
+}
 
 // A DAC that runs dry again and again is prepared a bounded number of
 // times, each underrun counted, and then given up.

@@ -32,11 +32,13 @@ constexpr const char *kUsage =
     "                            [--once]\n"
     "  plays a network DAC's part on this machine (an Ether Dream, an IDN unit, or a LaserCube,\n"
     "  whose --port is its command port, its alive port the one below and its data port the one\n"
-    "  above) and records what it was sent to show: as a movie (.ild, .zpm: colours of 8 bits, as\n"
-    "  those formats hold them) or as every point with its 16-bit values (.csv); each mistake of\n"
-    "  the sender is written to standard error as it happens. A USB DAC is not emulated: this\n"
-    "  machine cannot be a USB device. Ctrl-C (or, with --once, the end of its first stream) ends\n"
-    "  it and writes the recording\n";
+    "  above) and, with --record, records what it was sent to show: as a movie (.ild, .zpm: colours\n"
+    "  of 8 bits, as those formats hold them; its first 32767 frames, up to 8388608 points) or as\n"
+    "  every point with its 16-bit values (.csv, written as they are shown); without --record it\n"
+    "  keeps nothing of it. Each mistake of the sender is written to standard error as it happens;\n"
+    "  an Ether Dream's host that sends without reading the replies is dropped. A USB DAC is not\n"
+    "  emulated: this machine cannot be a USB device. Ctrl-C (or, with --once, the end of its first\n"
+    "  stream) ends it and writes the recording\n";
 
 std::atomic<bool> stopped{false};
 extern "C" void Stop(int) { stopped = true; }

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "emulator/EtherDreamEmulator.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 #include "common/ByteCursor.h"
 #include "common/FailureText.h"
@@ -74,13 +74,26 @@ void Broadcast(net::DatagramSocket &socket, const EmulatorOptions &options, cons
   }
 }
 
-// Sends the model's replies; false when the host has gone.
-bool SendReplies(output::Connection &host, etherdream::DacModel &model) {
+// The most command bytes read ahead of the model. The model takes no more
+// commands while its replies wait for the host, so what comes beyond this
+// stays in the host's socket: a host that sends without reading the replies
+// is held back by TCP itself, as a real DAC holds it, rather than held in
+// the emulator's memory.
+constexpr std::size_t kMostUnread = 64 * 1024;
+
+// Sends the model's replies: false when the host has gone, or has read so
+// few of them for so long that the connection holds no more (said in the
+// log, as the DAC drops a host that floods it).
+bool SendReplies(output::Connection &host, etherdream::DacModel &model, ViolationLog &violations, Clock &clock) {
   const std::span<const std::uint8_t> replies = model.Replies();
   if (replies.empty()) {
     return true;
   }
-  if (!host.Send(replies)) {
+  if (const Status sent = host.Send(replies); !sent) {
+    if (sent.error() == Cause::TimedOut) {
+      violations.Note(clock.Now(), "the host",
+                      "it sends commands but reads none of the replies, so the DAC closed its connection");
+    }
     return false;
   }
   model.TakeReplies(replies.size());
@@ -89,21 +102,26 @@ bool SendReplies(output::Connection &host, etherdream::DacModel &model) {
 
 // One host, from its connection until it goes or the emulator is stopped.
 void Serve(output::Connection &host, etherdream::DacModel &model, net::DatagramSocket &broadcasts,
-           const EmulatorOptions &options, TimingLog &log, const std::atomic<bool> &stop, Clock &clock,
-           Clock::TimePoint start, Clock::TimePoint &nextBroadcast) {
+           const EmulatorOptions &options, TimingLog &log, ViolationLog &violations, const std::atomic<bool> &stop,
+           Clock &clock, Clock::TimePoint start, Clock::TimePoint &nextBroadcast) {
   model.Connect();
-  std::vector<std::uint8_t> pending;
-  std::array<std::uint8_t, 65536> buffer{};
-  while (!stop && SendReplies(host, model)) {
-    const Expected<std::size_t> got = host.ReceiveSome(buffer, clock.Now() + 2ms);
-    if (!got && got.error() != Cause::TimedOut) {
-      break;
+  std::array<std::uint8_t, kMostUnread> unread{};
+  std::size_t held = 0;
+  while (!stop && SendReplies(host, model, violations, clock)) {
+    // With its replies sent, the model takes at least the next whole
+    // command from a full buffer, so there is room again next time round.
+    if (held < unread.size()) {
+      const Expected<std::size_t> got =
+          host.ReceiveSome(std::span<std::uint8_t>(unread).subspan(held), clock.Now() + 2ms);
+      if (!got && got.error() != Cause::TimedOut) {
+        break;
+      }
+      held += got ? *got : 0;
     }
-    if (got) {
-      pending.insert(pending.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(*got));
-    }
-    const std::size_t taken = model.Receive(pending);
-    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(taken));
+    const std::size_t taken = model.Receive(std::span<const std::uint8_t>(unread).first(held));
+    std::copy(unread.begin() + static_cast<std::ptrdiff_t>(taken), unread.begin() + static_cast<std::ptrdiff_t>(held),
+              unread.begin());
+    held -= taken;
     model.CatchUp();
     const etherdream::DacStatus status = model.Status();
     log.Line(std::chrono::duration<double>(clock.Now() - start).count(),
@@ -124,13 +142,13 @@ int RunEtherDreamEmulator(const EmulatorOptions &options, const std::atomic<bool
   Expected<std::unique_ptr<net::Listener>> listener = net::ListenTcp({options.bind, port});
   Expected<std::unique_ptr<net::DatagramSocket>> broadcasts = net::OpenUdp({options.bind, 0});
   TimingLog log;
-  if (!listener || !broadcasts || !log.Open(options.log)) {
+  Recording recording(options.record, stderr);
+  if (!listener || !broadcasts || !log.Open(options.log) || !recording.Open()) {
     std::fprintf(stderr, "quillon: the emulator cannot start: %s\n", HasFailureText() ? FailureText() : "no log file");
     return 1;
   }
   std::fprintf(stderr, "quillon: an Ether Dream on TCP port %u\n", static_cast<unsigned>((*listener)->Port()));
   const Clock::TimePoint start = clock.Now();
-  Recording recording;
   ShownFrames frames(recording);
   RecordingSink sink(frames);
   ViolationLog violationLog(stderr, start);
@@ -145,14 +163,14 @@ int RunEtherDreamEmulator(const EmulatorOptions &options, const std::atomic<bool
     }
     Expected<std::unique_ptr<output::Connection>> host = (*listener)->Accept(clock.Now() + 100ms);
     if (host) {
-      Serve(**host, model, **broadcasts, options, log, stop, clock, start, nextBroadcast);
+      Serve(**host, model, **broadcasts, options, log, violationLog, stop, clock, start, nextBroadcast);
       served = true;
     }
   }
   frames.Flush();
   std::fprintf(stderr, "quillon: %zu frames shown, %u underruns, %u invalid commands\n", recording.Frames(),
                model.Underruns(), model.InvalidCommands());
-  if (!options.record.empty() && !recording.Write(options.record)) {
+  if (!recording.Finish()) {
     std::fprintf(stderr, "quillon: %s: %s\n", options.record.c_str(), FailureText());
     return 1;
   }

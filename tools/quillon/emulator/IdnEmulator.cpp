@@ -139,13 +139,13 @@ int RunIdnEmulator(const EmulatorOptions &options, const std::atomic<bool> &stop
   const std::uint16_t port = options.port.value_or(idn::kHelloPort);
   Expected<std::unique_ptr<net::DatagramSocket>> socket = net::OpenUdp({options.bind, port});
   TimingLog log;
-  if (!socket || !log.Open(options.log)) {
+  Recording recording(options.record, stderr);
+  if (!socket || !log.Open(options.log) || !recording.Open()) {
     std::fprintf(stderr, "quillon: the emulator cannot start: %s\n", HasFailureText() ? FailureText() : "no log file");
     return 1;
   }
   std::fprintf(stderr, "quillon: an IDN unit on UDP port %u\n", static_cast<unsigned>((*socket)->Port()));
   const Clock::TimePoint start = clock.Now();
-  Recording recording;
   ViolationLog violations(stderr, start);
   EmulatorSink sink(recording, log, violations, start);
   idn::ServiceModel model(Unit(), Services(), sink);
@@ -169,7 +169,7 @@ int RunIdnEmulator(const EmulatorOptions &options, const std::atomic<bool> &stop
                recording.Frames(), static_cast<unsigned long long>(counts.malformed),
                static_cast<unsigned long long>(counts.ignored), static_cast<unsigned long long>(violations.Count()),
                violations.Count() == 1 ? "violation" : "violations");
-  if (!options.record.empty() && !recording.Write(options.record)) {
+  if (!recording.Finish()) {
     std::fprintf(stderr, "quillon: %s: %s\n", options.record.c_str(), FailureText());
     return 1;
   }

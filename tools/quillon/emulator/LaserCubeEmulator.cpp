@@ -146,13 +146,13 @@ int RunLaserCubeEmulator(const EmulatorOptions &options, const std::atomic<bool>
   output::SteadyClock clock;
   DevicePorts ports;
   TimingLog log;
-  if (!OpenPorts(options, ports) || !log.Open(options.log)) {
+  Recording recording(options.record, stderr);
+  if (!OpenPorts(options, ports) || !log.Open(options.log) || !recording.Open()) {
     std::fprintf(stderr, "quillon: the emulator cannot start: %s\n", HasFailureText() ? FailureText() : "no log file");
     return 1;
   }
   std::fprintf(stderr, "quillon: a LaserCube on UDP port %u\n", static_cast<unsigned>(ports.command->Port()));
   const Clock::TimePoint start = clock.Now();
-  Recording recording;
   ShownFrames frames(recording);
   ViolationLog violations(stderr, start);
   EmulatorSink sink(frames, violations);
@@ -166,7 +166,7 @@ int RunLaserCubeEmulator(const EmulatorOptions &options, const std::atomic<bool>
   frames.Flush();
   std::fprintf(stderr, "quillon: %zu frames shown, %u underruns, %llu violations\n", recording.Frames(),
                model.Underruns(), static_cast<unsigned long long>(violations.Count()));
-  if (!options.record.empty() && !recording.Write(options.record)) {
+  if (!recording.Finish()) {
     std::fprintf(stderr, "quillon: %s: %s\n", options.record.c_str(), FailureText());
     return 1;
   }

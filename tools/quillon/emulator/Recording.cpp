@@ -2,12 +2,15 @@
 #include "emulator/Recording.h"
 
 #include <algorithm>
-#include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "common/FailureText.h"
 #include "common/PointRecord.h"
+#include "common/StdioFile.h"
 #include "common/WholeFile.h"
 #include "ilda/IldaDraft.h"
 #include "ilda/IldaWriter.h"
@@ -69,41 +72,95 @@ Expected<ByteImage> IldaImage(const std::vector<std::vector<output::OutputPoint>
   return WriteIlda(draft, IldaFormat::Keeping);
 }
 
-// Every point as the DAC was sent it, all 16 bits of each colour.
-std::string CsvText(const std::vector<std::vector<output::OutputPoint>> &frames) {
-  std::string text = "frame,point,x,y,r,g,b,intensity\n";
-  std::array<char, 96> line{};
-  for (std::size_t f = 0; f < frames.size(); ++f) {
-    for (std::size_t p = 0; p < frames[f].size(); ++p) {
-      const output::OutputPoint &point = frames[f][p];
-      const int length =
-          std::snprintf(line.data(), line.size(), "%zu,%zu,%d,%d,%u,%u,%u,%u\n", f, p, point.x, point.y,
-                        unsigned{point.r}, unsigned{point.g}, unsigned{point.b}, unsigned{point.intensity});
-      text.append(line.data(), static_cast<std::size_t>(std::max(length, 0)));
-    }
-  }
-  return text;
-}
-
 }  // namespace
 
-void Recording::AddFrame(std::span<const output::OutputPoint> points) {
-  frames_.emplace_back(points.begin(), points.end());
+Recording::Recording(std::string path, std::FILE *notes) noexcept
+    : path_(std::move(path)),
+      notes_(notes),
+      kind_(path_.empty()           ? Kind::None
+            : EndsIn(path_, ".csv") ? Kind::Csv
+            : EndsIn(path_, ".zpm") ? Kind::Zpm
+                                    : Kind::Ilda) {}
+
+Recording::~Recording() {
+  if (csv_ != nullptr) {
+    std::fclose(csv_);
+  }
 }
 
-Status Recording::Write(const std::string &path) const noexcept {
+Status Recording::Open() noexcept {
+  if (kind_ != Kind::Csv) {
+    return {};
+  }
+  csv_ = OpenStdioFile(path_.c_str(), "w");
+  if (csv_ == nullptr || std::fputs("frame,point,x,y,r,g,b,intensity\n", csv_) < 0) {
+    NoteFailure("the recording cannot be made: %s", std::strerror(errno));
+    return Unexpected{Cause::WriteFailed};
+  }
+  return {};
+}
+
+void Recording::AddFrame(std::span<const output::OutputPoint> points) {
+  if (kind_ == Kind::Csv) {
+    WriteCsv(points);
+  } else if (kind_ != Kind::None) {
+    Keep(points);
+  }
+  ++shown_;
+}
+
+// Every point as the DAC was sent it, all 16 bits of each colour, through
+// the file's own buffer.
+void Recording::WriteCsv(std::span<const output::OutputPoint> points) noexcept {
+  if (csv_ == nullptr) {
+    return;
+  }
+  for (std::size_t p = 0; p < points.size(); ++p) {
+    const output::OutputPoint &point = points[p];
+    std::fprintf(csv_, "%zu,%zu,%d,%d,%u,%u,%u,%u\n", shown_, p, point.x, point.y, unsigned{point.r}, unsigned{point.g},
+                 unsigned{point.b}, unsigned{point.intensity});
+  }
+}
+
+void Recording::Keep(std::span<const output::OutputPoint> points) {
+  if (full_) {
+    return;
+  }
+  if (frames_.size() == kMostFrames || heldPoints_ + points.size() > kMostPoints) {
+    full_ = true;
+    std::fprintf(notes_,
+                 "quillon: the recording keeps its first %zu frames (%zu points); what is shown after them is left "
+                 "out (a .csv recording keeps every point)\n",
+                 frames_.size(), heldPoints_);
+    std::fflush(notes_);
+    return;
+  }
+  frames_.emplace_back(points.begin(), points.end());
+  heldPoints_ += points.size();
+}
+
+Status Recording::Finish() noexcept {
   try {
-    if (EndsIn(path, ".csv")) {
-      const std::string text = CsvText(frames_);
-      return WriteWholeFile(path.c_str(), std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
+    if (kind_ == Kind::None) {
+      return {};
     }
-    const Expected<ByteImage> image = EndsIn(path, ".zpm") ? ZpmImage(frames_) : IldaImage(frames_);
+    if (kind_ == Kind::Csv) {
+      const bool whole = csv_ != nullptr && std::ferror(csv_) == 0;
+      const bool closed = csv_ != nullptr && std::fclose(csv_) == 0;
+      csv_ = nullptr;
+      if (!whole || !closed) {
+        NoteFailure("the recording could not be written whole");
+        return Unexpected{Cause::WriteFailed};
+      }
+      return {};
+    }
+    const Expected<ByteImage> image = kind_ == Kind::Zpm ? ZpmImage(frames_) : IldaImage(frames_);
     if (!image) {
       NoteFailure("the recording cannot be written (%s)",
                   image.error() == Cause::TooLarge ? "too large" : "out of memory");
       return Unexpected{image.error()};
     }
-    return WriteWholeFile(path.c_str(), image->Bytes());
+    return WriteWholeFile(path_.c_str(), image->Bytes());
   } catch (...) {
     NoteFailure("out of memory");
     return Unexpected{Cause::OutOfMemory};
