@@ -7,8 +7,6 @@
 // second (at most the ticks'); the time is what the simulation costs.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-
 #include "bench/BoundMovie.h"
 #include "tests/client/FakeClock.h"
 #include "viewer/Playback.h"
@@ -55,14 +53,3 @@ void BM_PointsPacedPlayback(benchmark::State &state) {
 BENCHMARK(BM_PointsPacedPlayback)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char **argv) {
-  QCoreApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-    return 1;
-  }
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -77,15 +77,3 @@ BENCHMARK(BM_TimelineThumbnails)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OneThumbnail)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char **argv) {
-  // The workers hand their thumbnails back through the event loop.
-  QCoreApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-    return 1;
-  }
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
