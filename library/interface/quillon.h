@@ -232,7 +232,10 @@ QLN_API QLN_BOOL QLN_CALL QLN_SetReadingPriority(int32_t priority);
  * that answers gives the result. An ILDA movie answers when `name` is its
  * load path exactly (case-sensitive; the name given to
  * QLN_ReadmovieFromMemory) or the name QLN_GetMovieName gives (its first
- * 254 characters), with 100 once it is loaded. A ZPM movie keeps
+ * 254 characters), with the percent its reader last published: sections
+ * read against the frames its first header counts, a value beyond 100 not
+ * published, so that a file of more sections than frames (palettes, tables)
+ * may end below 100. A ZPM movie keeps
  * no path: one whose load still runs answers whatever `name` is, and a
  * loaded one answers no name, so that a finished ZPM load reads -1. */
 QLN_API int32_t QLN_CALL QLN_GetLoadStatus(const char *name);
