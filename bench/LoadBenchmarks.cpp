@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <iterator>
@@ -262,6 +263,43 @@ void Readmovie(benchmark::State &state, const Movie *movie, const std::string *b
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(movie->fileBytes));
 }
 
+// A small file's load takes a few microseconds, and PauseTiming with
+// ResumeTiming, which read the thread's CPU clock by a system call each,
+// add about a tenth of that to the load alone. These two rows time only
+// their own call on the steady clock, the load as the read: what follows
+// it (the delete, the free of the buffer) lies outside both.
+using SteadyClock = std::chrono::steady_clock;
+
+void SteadyReadmovie(benchmark::State &state, const Movie *movie) {
+  for (auto _ : state) {
+    const SteadyClock::time_point start = SteadyClock::now();
+    const std::int32_t slot = QLN_Readmovie(movie->path.c_str());
+    const SteadyClock::time_point end = SteadyClock::now();
+    if (slot < 0) {
+      state.SkipWithError("QLN_Readmovie failed");
+      break;
+    }
+    QLN_DeleteMovie(slot);
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(movie->fileBytes));
+}
+
+void SteadyFileRead(benchmark::State &state, const Movie *movie) {
+  for (auto _ : state) {
+    const SteadyClock::time_point start = SteadyClock::now();
+    Image image = ReadWholeFile(movie->path);
+    benchmark::DoNotOptimize(image.bytes.get());
+    const SteadyClock::time_point end = SteadyClock::now();
+    if (image.size != movie->fileBytes) {
+      state.SkipWithError("the movie file cannot be read");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(movie->fileBytes));
+}
+
 // The small movies of the fixed cost of a load, made once for the session.
 std::deque<Movie> smallMovies;
 
@@ -314,7 +352,16 @@ void RegisterLoadBenchmarks(Session &session) {
   benchmark::RegisterBenchmark(load.c_str(), Readmovie, &small, nullptr, Emptying::DeleteMovie)
       ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark(read.c_str(), FileRead, &small)->Unit(benchmark::kMicrosecond);
-  session.summary.AddRatio("ILDA load " + small.shape.name + " / file read", load, read, 1.5,
+  const std::string steadyLoad = "Load/ReadmovieSteadyClock/" + small.shape.name;
+  const std::string steadyRead = "Load/FileReadSteadyClock/" + small.shape.name;
+  benchmark::RegisterBenchmark(steadyLoad.c_str(), SteadyReadmovie, &small)
+      ->UseManualTime()
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(steadyRead.c_str(), SteadyFileRead, &small)
+      ->UseManualTime()
+      ->Unit(benchmark::kMicrosecond);
+  session.summary.AddRatio("ILDA load " + small.shape.name + " / file read, each call alone on the steady clock",
+                           steadyLoad + "/manual_time", steadyRead + "/manual_time", 1.5,
                            Rate{static_cast<double>(small.fileBytes), 1e6, "MB/s"});
 }
 

@@ -66,7 +66,9 @@ void LoadFootprint(benchmark::State &state, const Movie *movie, const std::strin
 // movie of its own: what it holds must be what its sections are.
 Movie PaddedCopy(const Movie &movie, std::size_t padding, const std::filesystem::path &folder) {
   Movie padded = movie;
-  padded.shape.name += "+" + std::to_string(padding >> 20) + "M-after-its-sections";
+  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about
+  // operator+ on a temporary string.
+  padded.shape.name.append("+").append(std::to_string(padding >> 20)).append("M-after-its-sections");
   padded.path = (folder / (padded.shape.name + ".ild")).string();
   std::filesystem::copy_file(movie.path, padded.path, std::filesystem::copy_options::overwrite_existing);
   std::ofstream out(padded.path, std::ios::binary | std::ios::app);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ilda/ColorTable.h"
 
+#include <array>
+#include <cstddef>
 #include <string>
 
 #include "ilda/PaletteText.h"
@@ -22,29 +24,24 @@ constexpr std::uint32_t kIldaDefaultColors[64] = {
     0xFFFFFF, 0xFFE0E0, 0xFFC0C0, 0xFFA0A0, 0xFF8080, 0xFF6060, 0xFF4040, 0xFF2020,  // 56..63
 };
 
+// The whole table the default palette fills, made when the library is
+// built: a load copies it in one go.
+constexpr std::array<ColorEntry, ColorTable::kEntries> kDefaultEntries = [] {
+  std::array<ColorEntry, ColorTable::kEntries> entries{};
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    // The entries beyond the standard's 64 repeat its last colour.
+    entries[i].SetColor(kIldaDefaultColors[i < 64 ? i : 63]);
+  }
+  return entries;
+}();
+
 // A palette of all 256 lines takes about 4 KB: what lies beyond this is no
 // palette, and reading a device such as /dev/zero must end somewhere.
 constexpr std::size_t kPaletteFileLimit = 64 * 1024;
 
 }  // namespace
 
-void ColorEntry::SetColor(std::uint32_t rgb) noexcept {
-  R = static_cast<std::uint8_t>(rgb >> 16);
-  G = static_cast<std::uint8_t>(rgb >> 8);
-  B = static_cast<std::uint8_t>(rgb);
-}
-
-const ColorTable &ColorTable::Black() noexcept {
-  static constexpr ColorTable kBlack{};
-  return kBlack;
-}
-
-void ColorTable::SetDefaultPalette() noexcept {
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    // The entries beyond the standard's 64 repeat its last colour.
-    entries_[i].SetColor(kIldaDefaultColors[i < 64 ? i : 63]);
-  }
-}
+void ColorTable::SetDefaultPalette() noexcept { entries_ = kDefaultEntries; }
 
 Status ColorTable::ReadPaletteFile(const char *path) noexcept {
   std::string text;

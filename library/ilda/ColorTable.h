@@ -13,7 +13,11 @@ namespace qln {
 class ColorEntry {
  public:
   // 0xRRGGBB; bits 24..31 are ignored.
-  void SetColor(std::uint32_t rgb) noexcept;
+  constexpr void SetColor(std::uint32_t rgb) noexcept {
+    R = static_cast<std::uint8_t>(rgb >> 16);
+    G = static_cast<std::uint8_t>(rgb >> 8);
+    B = static_cast<std::uint8_t>(rgb);
+  }
   void SetRed(std::uint8_t value) noexcept { R = value; }
   void SetGreen(std::uint8_t value) noexcept { G = value; }
   void SetBlue(std::uint8_t value) noexcept { B = value; }
@@ -41,8 +45,12 @@ class ColorTable {
   ColorEntry &GetEntry(std::int32_t index) noexcept { return entries_[static_cast<std::uint8_t>(index)]; }
   const ColorEntry &GetEntry(std::int32_t index) const noexcept { return entries_[static_cast<std::uint8_t>(index)]; }
 
-  // A table of black only, for a frame that has no other.
-  static const ColorTable &Black() noexcept;
+  // A table of black only, for a frame that has no other. Inline: every
+  // frame a movie makes starts with it.
+  static const ColorTable &Black() noexcept {
+    static constexpr ColorTable kBlack{};
+    return kBlack;
+  }
 
   // The 64 colours of the ILDA standard's default palette; 64..255 repeat entry 63.
   void SetDefaultPalette() noexcept;

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
+#include <type_traits>
 
 #include "common/ByteOrder.h"
 #include "ilda/ColorTable.h"
@@ -73,7 +76,6 @@ class alignas(64) IldaFrame {
   // Copied whole when its movie makes room for frames its header left out.
   IldaFrame(const IldaFrame &) noexcept = default;
   IldaFrame &operator=(const IldaFrame &) noexcept = default;
-  virtual ~IldaFrame() = default;
 
   // The most points a frame holds: what an unsigned 16-bit count carries.
   static constexpr std::int32_t kMaxPoints = 65535;
@@ -84,9 +86,10 @@ class alignas(64) IldaFrame {
   // frame then holds no points. The red-green-blue triples of
   // `tableColours`, when there are any, colour the indexed points one by
   // one from point 0 on, in place of their colour table.
-  bool Init(IldaRecordFormat format, const char *name, const char *company, std::span<const std::uint8_t> records,
-            std::int32_t numberOfPoints, std::int8_t scannerHead, std::uint8_t colorTableIndex,
-            const ColorTable &colours = ColorTable::Black(), std::span<const std::uint8_t> tableColours = {}) noexcept;
+  bool Init(const IldaRecordFormat &format, const char *name, const char *company,
+            std::span<const std::uint8_t> records, std::int32_t numberOfPoints, std::int8_t scannerHead,
+            std::uint8_t colorTableIndex, const ColorTable &colours = ColorTable::Black(),
+            std::span<const std::uint8_t> tableColours = {}) noexcept;
 
   // The point, or nothing (after the frame's message while it shows
   // errors) when the index is not below the number of points.
@@ -204,6 +207,43 @@ class alignas(64) IldaFrame {
   CopiedShowErrors showErrors_;
 };
 
+// Inline: a load makes every frame with it, and out of line its many
+// arguments go through the stack.
+inline bool IldaFrame::Init(const IldaRecordFormat &format, const char *name, const char *company,
+                            std::span<const std::uint8_t> records, std::int32_t numberOfPoints, std::int8_t scannerHead,
+                            std::uint8_t colorTableIndex, const ColorTable &colours,
+                            std::span<const std::uint8_t> tableColours) noexcept {
+  format_ = format;
+  std::memcpy(name_, name, kNameLength);
+  std::memcpy(company_, company, kNameLength);
+  scannerHead_ = scannerHead;
+  colorTableIndex_ = colorTableIndex;
+  colours_ = &colours;
+
+  records_ = nullptr;
+  numberOfPoints_ = 0;
+  tableColours_ = nullptr;
+  tableColourCount_ = 0;
+  if (numberOfPoints < 0 || numberOfPoints > kMaxPoints ||
+      records.size() != static_cast<std::size_t>(numberOfPoints) * format.length) {
+    return false;
+  }
+  records_ = records.data();
+  numberOfPoints_ = static_cast<std::uint16_t>(numberOfPoints);
+  // Colours past the frame's points colour nothing.
+  const std::size_t coloured =
+      std::min(tableColours.size() / ilda::kTrueColourEntryLength, static_cast<std::size_t>(numberOfPoints));
+  if (!format.trueColour && coloured > 0) {
+    format_.tableColours = true;
+    tableColours_ = tableColours.data();
+    tableColourCount_ = static_cast<std::uint16_t>(coloured);
+  }
+  return true;
+}
+
 static_assert(sizeof(IldaFrame) == 64);
+// A movie's frames are made in one pass and let go of in one free, with
+// nothing run for each frame.
+static_assert(std::is_trivially_destructible_v<IldaFrame>);
 
 }  // namespace qln

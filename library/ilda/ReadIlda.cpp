@@ -52,29 +52,33 @@ bool ReadsCode(std::uint8_t code, const ReadSettings &settings) noexcept {
   }
 }
 
-// How the points of a frame section of the code lie; nothing for the codes
-// of other sections.
-std::optional<IldaRecordFormat> FrameRecords(std::uint8_t code) noexcept {
+// How the points of a frame section of the code lie; null for the codes of
+// other sections. A pointer to the constant, not an optional copy: the walk
+// reads it back whole right after, which a value built a byte at a time
+// would stall.
+const IldaRecordFormat *FrameRecords(std::uint8_t code) noexcept {
   switch (code) {
     case ilda::kFormat3DFrame:
-      return k3DIndexedRecords;
+      return &k3DIndexedRecords;
     case ilda::kFormat2DFrame:
-      return k2DIndexedRecords;
+      return &k2DIndexedRecords;
     case ilda::kFormat3DTrueColourFrame:
-      return k3DTrueColourRecords;
+      return &k3DTrueColourRecords;
     case ilda::kFormat2DTrueColourFrame:
-      return k2DTrueColourRecords;
+      return &k2DTrueColourRecords;
     default:
-      return std::nullopt;
+      return nullptr;
   }
 }
 
-// How one section left the walk, when it did not fail it.
-enum class SectionEnd {
+// How one section left the walk. A plain code, the cause of a failure kept
+// apart, for the same reason as above.
+enum class SectionEnd : std::uint8_t {
   Next,       // go on with the next section
   DataEnded,  // the file ended cleanly before this section
   Malformed,  // no "ILDA" here
   Cut,        // the file ends inside this section, and says so
+  Failed,     // the movie cannot hold what the section asks for: the walk's failure says why
 };
 
 // The colours a true-colour table gives the points of the section after it.
@@ -102,21 +106,21 @@ class SectionWalk {
       currentColorTable_ = static_cast<std::uint8_t>(movie_.GetNumOfColorTables() - 1);
       PublishProgress(steering);
       sectionOffset_ = reader_.Position();
-      const Expected<SectionEnd> end = ReadSection();
-      if (!end) {
-        return Unexpected{end.error()};
+      const SectionEnd end = ReadSection();
+      if (end == SectionEnd::Failed) {
+        return Unexpected{failure_};
       }
-      if (*end == SectionEnd::Malformed) {
+      if (end == SectionEnd::Malformed) {
         ReportParsingProblem(showErrors, kNotIldaQuestion);
         break;
       }
       readEnd_ = reader_.Position();
-      if (*end == SectionEnd::Cut) {
+      if (end == SectionEnd::Cut) {
         ReportParsingProblem(showErrors, cutQuestion_);
         break;
       }
       // A frame header without points is the end header.
-      if (*end == SectionEnd::DataEnded || lastNumberOfPoints_ == 0) {
+      if (end == SectionEnd::DataEnded || lastNumberOfPoints_ == 0) {
         break;
       }
     }
@@ -151,7 +155,7 @@ class SectionWalk {
     }
   }
 
-  Expected<SectionEnd> ReadSection() noexcept {
+  SectionEnd ReadSection() noexcept {
     // A true-colour table colours the section right after it, or nothing.
     const std::optional<TrueColourTable> table = std::exchange(pendingTable_, std::nullopt);
     if (reader_.AtEnd()) {
@@ -180,7 +184,7 @@ class SectionWalk {
       unknownCodeEnds_ = reader_.Position();
       return SectionEnd::Next;
     }
-    if (const std::optional<IldaRecordFormat> records = FrameRecords(code)) {
+    if (const IldaRecordFormat *records = FrameRecords(code)) {
       // Only an indexed frame takes the colours of a true-colour table.
       if (!records->trueColour) {
         return ReadFrame(*records, table);
@@ -250,7 +254,13 @@ class SectionWalk {
     return complete ? records : reader_.Take(reader_.Remaining() / length * length);
   }
 
-  Expected<SectionEnd> ReadFrame(IldaRecordFormat format, const std::optional<TrueColourTable> &table) noexcept {
+  // Ends the walk with the cause as its failure.
+  SectionEnd Fail(Cause cause) noexcept {
+    failure_ = cause;
+    return SectionEnd::Failed;
+  }
+
+  SectionEnd ReadFrame(const IldaRecordFormat &format, const std::optional<TrueColourTable> &table) noexcept {
     const auto header = reader_.Take(ilda::kFrameHeaderLength);
     if (header.empty()) {
       return CutShort("a frame header", "a frame header");
@@ -285,7 +295,7 @@ class SectionWalk {
         if (totalFrames < 0) {
           NoteFailure("the first frame header declares %d frames", totalFrames);
         }
-        return Unexpected{Cause::OutOfMemory};
+        return Fail(Cause::OutOfMemory);
       }
     }
     if (numberOfPoints == 0) {
@@ -301,7 +311,7 @@ class SectionWalk {
     // is one more, as long as the movie can number it.
     const bool onePast = frameIndex == movie_.GetNumOfFrames() && headerTotal_ > 0;
     if (onePast && movie_.GetNumOfFrames() < IldaMovie::kMaxFrames && !movie_.AddOneFrame()) {
-      return Unexpected{Cause::OutOfMemory};
+      return Fail(Cause::OutOfMemory);
     }
     NoteFrameOutside(frameIndex, onePast);
     IldaFrame *frame = movie_.GetFrame(frameIndex);
@@ -310,7 +320,7 @@ class SectionWalk {
       // read ends without frames anyway. A negative count is still an
       // allocation that cannot be made.
       if (numberOfPoints < 0) {
-        return Unexpected{Cause::OutOfMemory};
+        return Fail(Cause::OutOfMemory);
       }
       return SectionEnd::Next;
     }
@@ -320,7 +330,7 @@ class SectionWalk {
     const std::span<const std::uint8_t> tableColours = table ? table->colours : std::span<const std::uint8_t>{};
     if (!frame->Init(format, bytes + kNameOffset, bytes + kCompanyOffset, records, numberOfPoints, scannerHead,
                      currentColorTable_, colours != nullptr ? *colours : ColorTable::Black(), tableColours)) {
-      return Unexpected{Cause::OutOfMemory};
+      return Fail(Cause::OutOfMemory);
     }
     if (table && tableColours.size() / ilda::kTrueColourEntryLength != static_cast<std::size_t>(numberOfPoints)) {
       NoteFailure("frame %d has %d points and its true-colour table %lu colours", frameIndex, numberOfPoints,
@@ -355,7 +365,7 @@ class SectionWalk {
     }
   }
 
-  Expected<SectionEnd> ReadPalette() noexcept {
+  SectionEnd ReadPalette() noexcept {
     const auto header = reader_.Take(ilda::kPaletteHeaderLength);
     if (header.empty()) {
       return CutShort("a colour palette", "a colour palette");
@@ -371,7 +381,7 @@ class SectionWalk {
       if (added.error() == Cause::TooManyColorTables) {
         NoteFailure("%d colour tables already", IldaMovie::kMaxColorTables);
       }
-      return Unexpected{added.error()};
+      return Fail(added.error());
     }
     ColorTable &table = *movie_.GetColorTable(*added - 1);
     // Palettes longer than 256 colours wrap onto the same table.
@@ -390,7 +400,7 @@ class SectionWalk {
   // fields around them as well; otherwise the 24-byte header of a palette,
   // whose count is that of the colours. A proposal's table of no colours
   // would not be told from a header of empty names, nor colour anything.
-  Expected<SectionEnd> ReadTrueColourTable() noexcept {
+  SectionEnd ReadTrueColourTable() noexcept {
     const std::size_t offset = sectionOffset_;
     std::size_t colours = 0;
     const auto proposed = reader_.Peek(ilda::kProposedTableHeaderLength);
@@ -432,6 +442,8 @@ class SectionWalk {
   int unknownCode_ = -1;
   std::size_t unknownCodeEnds_ = 0;
   std::optional<TrueColourTable> pendingTable_;
+  // Why the section that ended the walk with Failed did.
+  Cause failure_ = Cause::OutOfMemory;
   char cutQuestion_[200] = {};
 };
 
@@ -459,7 +471,7 @@ bool HeadRefuses(std::span<const std::uint8_t> head, const ReadSettings &setting
     if (!ReadsCode(code, settings)) {
       continue;
     }
-    const std::optional<IldaRecordFormat> records = FrameRecords(code);
+    const IldaRecordFormat *records = FrameRecords(code);
     const std::size_t headerAt = at + ilda::kSectionStartLength;
     const std::size_t headerEnd = headerAt + ilda::kFrameHeaderLength;
     if (settings.fullCounts || !records || headerEnd > head.size()) {

@@ -2,10 +2,12 @@
 // Writing any loaded movie out as a ZPM file. The movie is copied point by
 // point, as a caller would see it, into a temporary movie in a slot of its
 // own, whose writer then makes the file image.
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "common/FailureText.h"
 #include "common/MovieView.h"
@@ -20,22 +22,45 @@
 namespace qln {
 namespace {
 
+// The stored point positions of every frame, a batch of frames a look.
+std::vector<std::int32_t> LengthsOf(const SourceReader &source) {
+  std::vector<std::int32_t> lengths(static_cast<std::size_t>(std::max(source.FrameCount(), 0)));
+  for (std::size_t first = 0; first < lengths.size(); first += kBatchPoints) {
+    source.FrameLengths(static_cast<std::int32_t>(first),
+                        std::span(lengths).subspan(first, std::min(kBatchPoints, lengths.size() - first)));
+  }
+  return lengths;
+}
+
 // Copies every frame and every point position, so that each frame keeps
 // its length and each point its number: a frame or a point that the
 // exports do not serve is there all the same, empty or unset.
 Status CopyMovie(const SourceReader &source, WritableMovie &target) {
   source.CopyFrameZeroName(target);
-  auto batch = std::make_unique<Batch>();
-  const std::int32_t frames = source.FrameCount();
-  // Every frame made whole before its points: the copy lays its file out
-  // once, and each point goes straight into its record.
-  for (std::int32_t frame = 0; frame < frames; ++frame) {
-    if (Status made = target.MakeFrame(frame, source.PointsOfFrame(frame)); !made) {
+  const std::vector<std::int32_t> lengths = LengthsOf(source);
+  if (lengths.empty()) {
+    return {};
+  }
+  // The last frame first: a movie of more frames than the copy's file can
+  // carry is refused before anything else is made, and the frames before
+  // it are made in one step, empty. Then every frame with points is made
+  // whole before its points: the copy lays its file out once, and each
+  // point goes straight into its record.
+  const auto last = static_cast<std::int32_t>(lengths.size() - 1);
+  if (Status made = target.MakeFrame(last, lengths.back()); !made) {
+    return made;
+  }
+  for (std::int32_t frame = 0; frame < last; ++frame) {
+    if (lengths[static_cast<std::size_t>(frame)] == 0) {
+      continue;
+    }
+    if (Status made = target.MakeFrame(frame, lengths[static_cast<std::size_t>(frame)]); !made) {
       return made;
     }
   }
-  for (std::int32_t frame = 0; frame < frames; ++frame) {
-    const std::int32_t length = source.PointsOfFrame(frame);
+  auto batch = std::make_unique<Batch>();
+  for (std::int32_t frame = 0; frame <= last; ++frame) {
+    const std::int32_t length = lengths[static_cast<std::size_t>(frame)];
     for (std::int32_t first = 0; first < length;) {
       const std::span<const PointRecord> points = source.Points(frame, first, *batch);
       if (Status set = target.SetPoints(frame, first, points); !set) {

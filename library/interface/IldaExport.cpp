@@ -3,6 +3,7 @@
 // by frame through its view, each look at it shared, and the
 // draft's image written whole; the source and its cursor stay as they are.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -79,35 +80,65 @@ void DraftPoints(const MovieView &movie, std::int32_t frame, std::int32_t first,
   }
 }
 
-void DraftFrameOf(const SourceReader &source, std::int32_t frame, IldaDraft &draft) {
-  DraftFrame &drafted = draft.frames.emplace_back();
-  RgbTable palette;
-  bool indexed = false;
-  std::int32_t length = 0;
-  source.Look([&](const MovieView &movie) {
+// Frames whose headings one look at the source drafts: a movie of many
+// empty frames costs a look for each run of them, not for each.
+constexpr std::int32_t kFramesPerLook = 64;
+
+// What one look tells of each frame of a run beside its heading.
+struct FrameLooks {
+  std::array<std::int32_t, kFramesPerLook> lengths{};
+  std::array<bool, kFramesPerLook> indexed{};
+  std::array<RgbTable, kFramesPerLook> palettes{};
+};
+
+void DraftHeadings(const MovieView &movie, std::int32_t first, std::int32_t count, IldaDraft &draft,
+                   FrameLooks &looks) {
+  for (std::int32_t at = 0; at < count; ++at) {
+    const std::int32_t frame = first + at;
+    const auto i = static_cast<std::size_t>(at);
+    DraftFrame &drafted = draft.frames.emplace_back();
     const FrameHeading heading = movie.Heading(frame);
     CopyText8(drafted.name, heading.name);
     CopyText8(drafted.company, heading.company);
     drafted.scannerHead = heading.scannerHead;
     drafted.dimensions = movie.Dimensions(frame) == 2 ? 2 : 3;
-    length = std::max(movie.PointsOfFrame(frame), 0);
+    looks.lengths[i] = std::max(movie.PointsOfFrame(frame), 0);
     // A frame without points goes out as no frame, or as frame 0's blanked
     // point in the colours in force: its table would only cost a palette
     // section, and a look at every table of a header's 65535 empty frames.
-    indexed = length > 0 && movie.FramePalette(frame, palette);
-  });
-  if (indexed) {
-    if (draft.palettes.empty() || draft.palettes.back() != palette) {
-      draft.palettes.push_back(palette);
-    }
-    drafted.palette = draft.palettes.size() - 1;
+    looks.indexed[i] = looks.lengths[i] > 0 && movie.FramePalette(frame, looks.palettes[i]);
   }
-  drafted.points.resize(static_cast<std::size_t>(length));
-  const std::span<DraftPoint> points(drafted.points);
-  for (std::size_t first = 0; first < points.size(); first += kBatchPoints) {
-    const std::span<DraftPoint> batch = points.subspan(first, std::min(kBatchPoints, points.size() - first));
-    source.Look(
-        [&](const MovieView &movie) { DraftPoints(movie, frame, static_cast<std::int32_t>(first), indexed, batch); });
+}
+
+// The frames from `first` on, `count` of them, appended to the draft.
+void DraftFramesOf(const SourceReader &source, std::int32_t first, std::int32_t count, IldaDraft &draft,
+                   FrameLooks &looks) {
+  const std::size_t drafted = draft.frames.size();
+  looks.lengths.fill(0);
+  if (!source.Look([&](const MovieView &movie) { DraftHeadings(movie, first, count, draft, looks); })) {
+    draft.frames.resize(drafted + static_cast<std::size_t>(count));
+  }
+  for (std::int32_t at = 0; at < count; ++at) {
+    const auto i = static_cast<std::size_t>(at);
+    const std::int32_t length = looks.lengths[i];
+    if (length == 0) {
+      continue;
+    }
+    DraftFrame &frame = draft.frames[drafted + i];
+    if (looks.indexed[i]) {
+      if (draft.palettes.empty() || draft.palettes.back() != looks.palettes[i]) {
+        draft.palettes.push_back(looks.palettes[i]);
+      }
+      frame.palette = draft.palettes.size() - 1;
+    }
+    frame.points.resize(static_cast<std::size_t>(length));
+    const std::span<DraftPoint> points(frame.points);
+    for (std::size_t from = 0; from < points.size(); from += kBatchPoints) {
+      const std::span<DraftPoint> batch = points.subspan(from, std::min(kBatchPoints, points.size() - from));
+      source.Look([&](const MovieView &movie) {
+        DraftPoints(movie, first + at, static_cast<std::int32_t>(from), looks.indexed[i], batch);
+      });
+    }
   }
 }
 
@@ -144,8 +175,10 @@ Status SaveAsIlda(std::int32_t slot, const char *path, std::int32_t format) {
     if (static_cast<std::size_t>(frames) > kIldaMaxCount) {
       return Unexpected{Cause::TooLarge};
     }
-    for (std::int32_t frame = 0; frame < frames; ++frame) {
-      DraftFrameOf(*source, frame, *draft);
+    draft->frames.reserve(static_cast<std::size_t>(frames));
+    auto looks = std::make_unique<FrameLooks>();
+    for (std::int32_t first = 0; first < frames; first += kFramesPerLook) {
+      DraftFramesOf(*source, first, std::min(kFramesPerLook, frames - first), *draft, *looks);
     }
   } catch (const std::bad_alloc &) {
     return Unexpected{Cause::OutOfMemory};

@@ -53,6 +53,17 @@ class SourceReader {
     return movie != nullptr ? movie->PointsOfFrame(frame) : 0;
   }
 
+  // Every stored point position of each frame from `first` on, as many
+  // frames as `lengths` holds, in one look: a movie of many short or empty
+  // frames costs no look for each. Zero for a frame once the source is gone.
+  void FrameLengths(std::int32_t first, std::span<std::int32_t> lengths) const {
+    SharedLook guard(table_.Lock());
+    const MovieView *movie = StillThere();
+    for (std::size_t at = 0; at < lengths.size(); ++at) {
+      lengths[at] = movie != nullptr ? movie->PointsOfFrame(first + static_cast<std::int32_t>(at)) : 0;
+    }
+  }
+
   // The records of up to a batch of points of the frame from `first` on, as
   // far as they exist: fewer mean that a point that does not exist, or the
   // end of the frame, comes next.

@@ -68,21 +68,29 @@ inline PointRecord PointOf(const std::uint8_t *record, std::int16_t frame) noexc
   return record::FromWords(PointWords(record, frame));
 }
 
-// The record of a point; only bit 0 of the flags is written.
-inline void PutPoint(std::uint8_t *record, const PointRecord &point) noexcept {
-  const std::uint64_t head = std::uint64_t{static_cast<std::uint16_t>(point.x)} |
-                             std::uint64_t{static_cast<std::uint16_t>(point.y)} << 16 |
-                             std::uint64_t{static_cast<std::uint16_t>(point.z)} << 32 | std::uint64_t{point.r} << 48 |
-                             std::uint64_t{point.g} << 56;
+// The record of a point; only bit 0 of the flags is written. On
+// little-endian machines the served record's first eight bytes are X, Y, Z,
+// the blanking and red, so the record is one 8-byte store of them moved
+// and two bytes: a copy writes every point it makes here.
+[[gnu::always_inline]] inline void PutPoint(std::uint8_t *record, const PointRecord &point) noexcept {
   if constexpr (std::endian::native == std::endian::little) {
+    const record::Words words = record::WordsOf(point);
+    const std::uint64_t head =
+        (words.low & 0xFFFF'FFFF'FFFFu) | (words.low >> 56) << 48 | std::uint64_t{words.high & 0xFFu} << 56;
     std::memcpy(record, &head, sizeof head);
+    record[8] = static_cast<std::uint8_t>(words.high >> 8);
+    record[9] = (words.low >> 48 & 0xFFu) == record::kBlanked ? kBlankedFlag : std::uint8_t{0};
   } else {
+    const std::uint64_t head = std::uint64_t{static_cast<std::uint16_t>(point.x)} |
+                               std::uint64_t{static_cast<std::uint16_t>(point.y)} << 16 |
+                               std::uint64_t{static_cast<std::uint16_t>(point.z)} << 32 | std::uint64_t{point.r} << 48 |
+                               std::uint64_t{point.g} << 56;
     for (std::size_t byte = 0; byte < sizeof head; ++byte) {
       record[byte] = static_cast<std::uint8_t>(head >> (8 * byte));
     }
+    record[8] = point.b;
+    record[9] = point.blanking == record::kBlanked ? kBlankedFlag : std::uint8_t{0};
   }
-  record[8] = point.b;
-  record[9] = point.blanking == record::kBlanked ? kBlankedFlag : std::uint8_t{0};
 }
 
 // What a point position that was never set goes to the file as.

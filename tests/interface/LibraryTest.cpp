@@ -2,6 +2,7 @@
 #include "interface/LibraryTest.h"
 
 #include <cstring>
+#include <sstream>
 #include <string>
 
 namespace qln::test {
@@ -48,5 +49,12 @@ bool IsNoPoint(const MoviePoint &p) {
 }
 
 bool SamePoint(const MoviePoint &a, const MoviePoint &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+std::string PointText(const MoviePoint &p) {
+  std::ostringstream text;
+  text << '(' << p.X << ", " << p.Y << ", " << p.Z << ") blanking " << int{p.Blanking} << " rgb " << int{p.R} << ','
+       << int{p.G} << ',' << int{p.B} << " frame " << p.FrameNr;
+  return text.str();
+}
 
 }  // namespace qln::test

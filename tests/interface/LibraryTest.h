@@ -69,5 +69,9 @@ ZpmBuilder ZpmMovieOf(const std::vector<int> &pointsPerFrame, std::string_view n
 
 bool IsNoPoint(const MoviePoint &p);
 bool SamePoint(const MoviePoint &a, const MoviePoint &b);
+// The record in words, for a failure message.
+std::string PointText(const MoviePoint &p);
+// The record in words, for a failure message.
+std::string PointText(const MoviePoint &p);
 
 }  // namespace qln::test

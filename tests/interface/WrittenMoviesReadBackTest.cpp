@@ -123,12 +123,6 @@ std::vector<SourceMovie> SourceMovies() {
   return movies;
 }
 
-std::string Text(const MoviePoint &p) {
-  return "(" + std::to_string(p.X) + ", " + std::to_string(p.Y) + ", " + std::to_string(p.Z) + ") blanking " +
-         std::to_string(p.Blanking) + " rgb " + std::to_string(p.R) + "," + std::to_string(p.G) + "," +
-         std::to_string(p.B) + " frame " + std::to_string(p.FrameNr);
-}
-
 bool Lit(const MoviePoint &p) { return !IsNoPoint(p) && p.Blanking != 255; }
 
 int32_t WrittenDimensions(const Output &output, int32_t source) {
@@ -148,11 +142,11 @@ void ExpectWrittenPoint(const MoviePoint &source, const MoviePoint &back, const 
     if (dimensions == 2) {
       expected.Z = 32767;
     }
-    EXPECT_TRUE(SamePoint(back, expected)) << Text(back) << " for " << Text(source);
+    EXPECT_TRUE(SamePoint(back, expected)) << PointText(back) << " for " << PointText(source);
     return;
   }
   if (!output.zpm && dimensions == 3) {
-    EXPECT_TRUE(IsNoPoint(back)) << Text(back) << " for an absent point";
+    EXPECT_TRUE(IsNoPoint(back)) << PointText(back) << " for an absent point";
     return;
   }
   // No record of ZPM or of a 2D format reads back absent: a blanked point
@@ -164,7 +158,7 @@ void ExpectWrittenPoint(const MoviePoint &source, const MoviePoint &back, const 
     expected.G = back.G;
     expected.B = back.B;
   }
-  EXPECT_TRUE(SamePoint(back, expected)) << Text(back) << " for an absent point";
+  EXPECT_TRUE(SamePoint(back, expected)) << PointText(back) << " for an absent point";
 }
 
 // The file holds every frame; ILDA needs a frame 0 with a point, and has
@@ -179,7 +173,7 @@ void ExpectReadBack(const Quillon &q, int32_t source, int32_t back, const Output
       ASSERT_EQ(q.GetPointsOfFrame(back, frame), !output.zpm && frame == 0 ? 1 : 0);
       if (frame == 0 && !output.zpm) {
         const MoviePoint got = q.GetPoint(back, 0, 0);
-        EXPECT_TRUE(got.X == 0 && got.Y == 0 && got.Blanking == 255) << Text(got) << " stands for no point";
+        EXPECT_TRUE(got.X == 0 && got.Y == 0 && got.Blanking == 255) << PointText(got) << " stands for no point";
       }
       continue;
     }
@@ -238,7 +232,7 @@ TEST_F(WrittenMovies, AMovieWithoutFramesReadsBackWithEveryOptionOff) {
   ASSERT_EQ(back, 1) << q.GetLastError();
   EXPECT_EQ(q.GetFrameFormat(back, 0), QLN_FRAME_ILDA_3D);
   const MoviePoint point = q.GetPoint(back, 0, 0);
-  EXPECT_TRUE(point.X == 0 && point.Y == 0 && point.Blanking == 255) << Text(point);
+  EXPECT_TRUE(point.X == 0 && point.Y == 0 && point.Blanking == 255) << PointText(point);
 }
 
 }  // namespace

@@ -146,12 +146,6 @@ bool Indexed(int32_t frameFormat) { return frameFormat == QLN_FRAME_ILDA_3D || f
 
 std::uint32_t Packed(const MoviePoint &p) { return std::uint32_t{p.R} << 16 | std::uint32_t{p.G} << 8 | p.B; }
 
-std::string Text(const MoviePoint &p) {
-  return "(" + std::to_string(p.X) + ", " + std::to_string(p.Y) + ", " + std::to_string(p.Z) + ") blanking " +
-         std::to_string(p.Blanking) + " rgb " + std::to_string(p.R) + "," + std::to_string(p.G) + "," +
-         std::to_string(p.B) + " frame " + std::to_string(p.FrameNr);
-}
-
 // How the save writes one frame of the source.
 struct Written {
   bool zpm = false;
@@ -252,7 +246,7 @@ class SavedCopy {
       // have no record that does, and a blanked point at the origin stands
       // in its place, black but where it indexes a palette's entry 0.
       if (!written.zpm && written.dimensions == 3) {
-        EXPECT_TRUE(IsNoPoint(copied)) << Text(copied) << " for an absent point";
+        EXPECT_TRUE(IsNoPoint(copied)) << PointText(copied) << " for an absent point";
         return;
       }
       MoviePoint expected{0, 0, written.zpm ? int16_t{0} : k2DDepth, kBlanked, 0, 0, 0, static_cast<int16_t>(frame)};
@@ -261,7 +255,7 @@ class SavedCopy {
         expected.G = copied.G;
         expected.B = copied.B;
       }
-      EXPECT_TRUE(SamePoint(copied, expected)) << Text(copied) << " for an absent point";
+      EXPECT_TRUE(SamePoint(copied, expected)) << PointText(copied) << " for an absent point";
       return;
     }
     MoviePoint expected = source;
@@ -273,7 +267,7 @@ class SavedCopy {
       expected.G = copied.G;
       expected.B = copied.B;
     }
-    EXPECT_TRUE(SamePoint(copied, expected)) << Text(copied) << " for " << Text(source);
+    EXPECT_TRUE(SamePoint(copied, expected)) << PointText(copied) << " for " << PointText(source);
   }
 
   const Quillon &q_;
