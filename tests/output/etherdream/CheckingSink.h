@@ -2,12 +2,12 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "output/Clock.h"
+#include "output/ShownPoints.h"
 #include "output/etherdream/DacPoint.h"
 #include "output/etherdream/PointSink.h"
 #include "output/etherdream/ViolationSink.h"
@@ -26,59 +26,12 @@ inline OutputPoint NumberedPoint(std::uint64_t n) {
 }
 
 // Checks as the model shows them that the lit points are the show's
-// numbered points in order, counts the dark ones apart, and keeps what the
-// DAC's output was last.
-class CheckingSink final : public PointSink {
+// numbered points in order; the DAC's outputs at 0 V after its last point
+// are its blanking.
+class CheckingSink final : public PointSink, public output::test::ShownPoints<OutputPoint, &NumberedPoint> {
  public:
-  void Show(const DacPoint &point, Clock::TimePoint at) noexcept override {
-    const OutputPoint shown = point.Output();
-    last_ = shown;
-    lastAt_ = at;
-    blanked_ = false;
-    if (shown.IsDark()) {
-      ++dark_;
-      return;
-    }
-    if (shown != NumberedPoint(shown_) && !firstWrong_) {
-      firstWrong_ = shown_;
-    }
-    if (shown_ == 0) {
-      first_ = at;
-    }
-    lastLit_ = shown;
-    lastLitAt_ = at;
-    ++shown_;
-  }
-  void Blank(Clock::TimePoint at) noexcept override {
-    blanked_ = true;
-    blankAt_ = at;
-  }
-
-  // The lit points shown, and the first of them out of place.
-  std::uint64_t Shown() const { return shown_; }
-  std::optional<std::uint64_t> FirstWrong() const { return firstWrong_; }
-  std::uint64_t DarkShown() const { return dark_; }
-  Clock::TimePoint First() const { return first_; }
-  Clock::TimePoint Last() const { return lastLitAt_; }
-  // The last point the DAC showed from its buffer, lit or dark.
-  std::optional<OutputPoint> LastPoint() const { return last_; }
-  Clock::TimePoint LastPointAt() const { return lastAt_; }
-  std::optional<OutputPoint> LastLit() const { return lastLit_; }
-  // Whether the DAC's outputs went to 0 V after its last point, and when.
-  bool Blanked() const { return blanked_; }
-  Clock::TimePoint BlankAt() const { return blankAt_; }
-
- private:
-  std::uint64_t shown_ = 0;
-  std::uint64_t dark_ = 0;
-  std::optional<std::uint64_t> firstWrong_;
-  Clock::TimePoint first_{};
-  std::optional<OutputPoint> last_;
-  Clock::TimePoint lastAt_{};
-  std::optional<OutputPoint> lastLit_;
-  Clock::TimePoint lastLitAt_{};
-  bool blanked_ = false;
-  Clock::TimePoint blankAt_{};
+  void Show(const DacPoint &point, Clock::TimePoint at) noexcept override { NoteShown(point.Output(), at); }
+  void Blank(Clock::TimePoint at) noexcept override { NoteBlanked(at); }
 };
 
 // Each violation the model tells, as "COMMAND: WHAT".

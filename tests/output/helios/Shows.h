@@ -3,12 +3,12 @@
 
 #include <atomic>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "HeliosModel.h"
 #include "output/Clock.h"
 #include "output/NumberedShow.h"
+#include "output/ShownPoints.h"
 #include "output/Stream.h"
 #include "output/helios/FrameBytes.h"
 
@@ -42,53 +42,11 @@ inline OutputPoint NumberedOutputPoint(std::uint64_t n) {
 using NumberedShow = output::test::NumberedShowOf<NumberedOutputPoint>;
 
 // Checks as the model shows them that the lit points are the show's
-// numbered points in order, counts the dark ones apart, and keeps what the
-// output was last.
-class CheckingSink final : public PointSink {
+// numbered points in order.
+class CheckingSink final : public PointSink, public output::test::ShownPoints<HeliosPoint, &NumberedPoint> {
  public:
-  void Show(const HeliosPoint &point, Clock::TimePoint at) noexcept override {
-    last_ = point;
-    blanked_ = false;
-    if (point.IsDark()) {
-      ++dark_;
-      return;
-    }
-    if (point != NumberedPoint(shown_) && !firstWrong_) {
-      firstWrong_ = shown_;
-    }
-    if (shown_ == 0) {
-      first_ = at;
-    }
-    lastLit_ = point;
-    lastLitAt_ = at;
-    ++shown_;
-  }
-  void Blank(Clock::TimePoint at) noexcept override {
-    blanked_ = true;
-    blankAt_ = at;
-  }
-
-  std::uint64_t Shown() const { return shown_; }
-  std::optional<std::uint64_t> FirstWrong() const { return firstWrong_; }
-  std::uint64_t DarkShown() const { return dark_; }
-  Clock::TimePoint First() const { return first_; }
-  Clock::TimePoint Last() const { return lastLitAt_; }
-  std::optional<HeliosPoint> LastPoint() const { return last_; }
-  std::optional<HeliosPoint> LastLit() const { return lastLit_; }
-  // Whether the output went dark after its last point, and when.
-  bool Blanked() const { return blanked_; }
-  Clock::TimePoint BlankAt() const { return blankAt_; }
-
- private:
-  std::uint64_t shown_ = 0;
-  std::uint64_t dark_ = 0;
-  std::optional<std::uint64_t> firstWrong_;
-  Clock::TimePoint first_{};
-  std::optional<HeliosPoint> last_;
-  std::optional<HeliosPoint> lastLit_;
-  Clock::TimePoint lastLitAt_{};
-  bool blanked_ = false;
-  Clock::TimePoint blankAt_{};
+  void Show(const HeliosPoint &point, Clock::TimePoint at) noexcept override { NoteShown(point, at); }
+  void Blank(Clock::TimePoint at) noexcept override { NoteBlanked(at); }
 };
 
 // The stream's clock, which sets `stop` once the time it is asked for has
