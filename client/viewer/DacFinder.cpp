@@ -18,29 +18,28 @@ bool DacFinder::Start() {
   if (IsFinding()) {
     return false;
   }
+  addresses_.clear();
+  names_.clear();
+  failure_.clear();
   worker_ = std::thread([this] {
-    QStringList addresses;
-    QStringList names;
-    QString failure;
     const std::int32_t count = dll_.QLN_FindDacs(kListenMs);
     if (count < 0) {
-      failure = FailureWords(dll_, count);
+      failure_ = FailureWords(dll_, count);
     }
     for (std::int32_t index = 0; index < count; ++index) {
-      addresses.append(CopyLibraryText(dll_.QLN_GetFoundDac(index)));
-      names.append(dll_.QLN_GetFoundDacName != nullptr ? CopyLibraryText(dll_.QLN_GetFoundDacName(index)) : QString());
+      addresses_.append(CopyLibraryText(dll_.QLN_GetFoundDac(index)));
+      names_.append(dll_.QLN_GetFoundDacName != nullptr ? CopyLibraryText(dll_.QLN_GetFoundDacName(index)) : QString());
     }
     // Dropped with the finder when it goes first; its destructor waits for
     // this thread, so `this` is alive here.
-    QMetaObject::invokeMethod(
-        this, [this, addresses, names, failure] { Finish(addresses, names, failure); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, "Finish", Qt::QueuedConnection);
   });
   return true;
 }
 
-void DacFinder::Finish(const QStringList &addresses, const QStringList &names, const QString &failure) {
+void DacFinder::Finish() {
   worker_.join();
-  emit finished(addresses, names, failure);
+  emit finished(addresses_, names_, failure_);
 }
 
 }  // namespace qln::client

@@ -34,10 +34,16 @@ class DacFinder final : public QObject {
   void finished(const QStringList &addresses, const QStringList &names, const QString &failure);
 
  private:
-  void Finish(const QStringList &addresses, const QStringList &names, const QString &failure);
+  // On the GUI thread, once the worker has set what it found: that is read
+  // after the worker is joined, so nothing of it crosses the threads by
+  // Qt's queue.
+  Q_INVOKABLE void Finish();
 
   const DLLFunctions &dll_;
   std::thread worker_;
+  QStringList addresses_;
+  QStringList names_;
+  QString failure_;
 };
 
 }  // namespace qln::client
